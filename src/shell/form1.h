@@ -1,0 +1,151 @@
+// The main window: owns the price store and every control, and wires the controls
+// to the core. Its handlers are defined beside the logic they drive, in the folder
+// of their subsystem.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "shell/form_settings.h"
+#include "store/price_store.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+namespace tarnwick {
+
+class MessageBoxes;
+class PageControl;
+class SpinEdit;
+class ListBox;
+
+// What the window is given from outside: the working folder of its files, where its
+// settings live, and how it asks the user.
+struct FormEnvironment {
+  std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios
+  QString settingsFile;          // an INI file; empty for the user's own settings
+  MessageBoxes* boxes = nullptr;
+};
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(const FormEnvironment& environment, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Start-up: loads the prices, restores the settings, fills the lists. False when no
+  // prices file could be loaded; the user has been told and the program must end.
+  bool FormCreate();
+  // Close: offers to save unsaved changes and writes the settings. False keeps the
+  // window open.
+  bool FormCloseQuery();
+
+  // Prices file.
+  bool getPricesFile(const std::string& extension);
+  bool savePricesFile();
+  bool btnSaveClick();
+  void btnRevertClick();
+
+  // Lists and selection.
+  void refreshLists();
+  void lstAllSharesClick();
+  void changeSpinValues();
+
+  const PriceStore& store() const { return Store; }
+
+  // Controls outside the page control.
+  QPushButton *btnUpdate, *btnSave, *btnRevert, *btnHelp, *btnExit;
+  QToolButton* btnHint;
+  QLabel *lblSearch, *Label2, *lblAllShares, *lblGraphTitle, *lblMonths, *lblAvg1, *lblAvg2, *lblGraphTip;
+  QLineEdit* edtSearch;
+  PageControl* PageControl2;
+  QComboBox* lstPennies;
+  ListBox* lstAllShares;
+  QTableWidget* grdPrice;
+  QWidget* Graph;
+  SpinEdit* spnMonths;
+  QCheckBox* chkShowGrid;
+  QMenu *PopupMenu1, *ColourMenu;
+  QAction *AddtoPortfolio, *Copytoclipboard1, *ChangeColour, *Returntodefault;
+
+  // The sheets.
+  QWidget *averagesSheet, *moversSheet, *delistedSheet, *portfolioSheet, *highLowSheet;
+
+  // Averages.
+  QLabel *lblAverage1, *lblAverage2, *lblCrossing, *lblPercentDiff, *lblMovingUp, *lblMovingDown;
+  SpinEdit *spnAverage1, *spnAverage2, *spnCrossing, *spnPercentDiff;
+  QRadioButton *optSimple, *optExp;
+  QCheckBox *chkRecentCrossing, *chkPriceWithin, *chkRising, *chkFalling;
+  ListBox *lstMovingUp, *lstMovingDown;
+
+  // Risers & Fallers.
+  QLabel *lblFrom, *lblTo, *lblPeriod, *lblRisers, *lblFallers;
+  QDateEdit *pickerFrom, *pickerTo;
+  QComboBox* comboPeriod;
+  ListBox *lstRisers, *lstFallers;
+
+  // New & Delisted.
+  QLabel *lblDelisted, *lblRecentList, *lblAddedWithinLast, *lblRecentDays;
+  ListBox *lstDelisted, *lstRecentIssues;
+  QPushButton *btnDelete, *btnCombine, *btnSelectAll;
+  SpinEdit* spnRecentDays;
+
+  // Portfolios.
+  QRadioButton *optPortfolio1, *optPortfolio2;
+  QTableWidget* grdPortfolio;
+  QLabel* lblTotal;
+  QPushButton *btnRemove, *btnAdd;
+  QDateEdit* DateTimePicker1;
+
+  // Highs & Lows.
+  QLabel *lblWithin, *lblPercentOf, *lblMonthHighLow, *lblHighs, *lblLows;
+  SpinEdit *spnHighLow, *spnHighLowMonths;
+  ListBox *lstNearHigh, *lstNearLow;
+
+  // State.
+  int SelectedShare = 0;
+  std::string SelectedShareName;
+  int LowerPeriod = 28;
+  int HigherPeriod = 87;
+  bool PortfolioDirty = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void createControls();
+  void createAveragesSheet();
+  void createMoversSheet();
+  void createDelistedSheet();
+  void createPortfolioSheet();
+  void createHighLowSheet();
+  void connectHandlers();
+
+  void restoreSettings();
+  void applySettings(const FormSettings& settings, bool withColours, bool withColour2);
+  FormSettings currentSettings() const;
+  void writeSettings();
+
+  void btnExitClick();
+  void lstPenniesChange();
+
+  FormEnvironment env;
+  PriceStore Store;
+  QSize pendingOuterSize;  // a stored outer size, applied once the frame is known
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,29 @@
+// The window asks and tells through this seam, so that tests can script the answers
+// instead of blocking on a modal box.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tarnwick {
+
+class MessageBoxes {
+ public:
+  enum class Answer { Yes, No, Cancel };
+  virtual ~MessageBoxes() = default;
+  // A confirmation box with Yes and No, and Cancel when `withCancel`; closing it is Cancel
+  // (or No where there is no Cancel).
+  virtual Answer confirm(QWidget* parent, const QString& text, bool withCancel = false) = 0;
+  // An error box with an OK button.
+  virtual void error(QWidget* parent, const QString& text) = 0;
+};
+
+// The real modal message boxes.
+class QtMessageBoxes final : public MessageBoxes {
+ public:
+  Answer confirm(QWidget* parent, const QString& text, bool withCancel) override;
+  void error(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace tarnwick

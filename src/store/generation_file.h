@@ -1,0 +1,45 @@
+// Crash-safe saving of a file that keeps one older generation beside it
+// ("name.dat" and "name.bak"). The new generation is written whole to a temporary
+// file in the same folder and synced before anything is renamed, so the files on
+// disk are always a complete old generation or a complete new one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// The file-system calls a save makes, so that tests can make any one of them fail.
+// Each returns 0 on success, or an errno value.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  // Creates a new file that did not exist and writes `bytes` into it, then syncs it.
+  virtual int createSynced(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) = 0;
+  virtual int link(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual int remove(const std::filesystem::path& path) = 0;
+  virtual int syncFolder(const std::filesystem::path& folder) = 0;
+  virtual bool exists(const std::filesystem::path& path) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& path) = 0;
+};
+
+FileOps& systemFileOps();
+
+struct SaveResult {
+  bool ok = true;
+  std::string error;  // the system's message, with the file it concerns
+};
+
+// Saves `bytes` as folder/(base + ".dat"); the previous ".dat" becomes the ".bak" and
+// the previous ".bak" is dropped. On failure both files are left as they were.
+SaveResult saveGeneration(const std::filesystem::path& folder, const std::string& base,
+                          const std::vector<std::uint8_t>& bytes, FileOps& ops = systemFileOps());
+
+// Reads a whole file; nullopt when it is missing or cannot be read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+}  // namespace tarnwick

@@ -1,0 +1,34 @@
+// Small fixtures shared by the core tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/price_store.h"
+
+namespace tarnwick {
+
+// A store of `shares` slots named S0, S1, ... with distinct prices and dates,
+// the first `delisted` of them delisted.
+PriceStore tinyStore(int shares, int delisted);
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+std::set<std::string> folderEntries(const std::filesystem::path& folder);
+
+}  // namespace tarnwick

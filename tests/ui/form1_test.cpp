@@ -1,0 +1,365 @@
+// The main window's start-up, Save and Revert, settings and close.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include "shell/widgets/list_box.h"
+#include "shell/widgets/page_control.h"
+#include "shell/widgets/spin_edit.h"
+#include "store/prices_file.h"
+#include "test_support.h"
+
+using namespace tarnwick;
+using Answer = MessageBoxes::Answer;
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsEveryControlAtItsDesignPlace_data();
+  void showsEveryControlAtItsDesignPlace();
+  void startsOnThePricesFile();
+  void fallsBackToTheBackup_data();
+  void fallsBackToTheBackup();
+  void endsWhenNeitherFileLoads();
+  void saveAndRevertFollowTheStateTable();
+  void failedSaveKeepsEverything();
+  void closeAsksWhileThereAreUnsavedChanges();
+  void settingsSurviveCloseAndRestart();
+  void firstRunShowsTheFormDefaults();
+  void incompleteOrBadSettingsAreHandled_data();
+  void incompleteOrBadSettingsAreHandled();
+};
+
+void Form1Test::showsEveryControlAtItsDesignPlace_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("helpContext");
+  QTest::newRow("btnUpdate") << "btnUpdate" << QRect(8, 24, 81, 25) << "&Update" << 50;
+  QTest::newRow("btnSave") << "btnSave" << QRect(98, 24, 75, 25) << "&Save" << 70;
+  QTest::newRow("btnRevert") << "btnRevert" << QRect(182, 24, 75, 25) << "&Revert" << 80;
+  QTest::newRow("edtSearch") << "edtSearch" << QRect(312, 26, 89, 21) << "" << 140;
+  QTest::newRow("btnHelp") << "btnHelp" << QRect(424, 24, 75, 25) << "&Help" << 90;
+  QTest::newRow("btnHint") << "btnHint" << QRect(504, 24, 23, 25) << "?" << 0;
+  QTest::newRow("btnExit") << "btnExit" << QRect(536, 24, 75, 25) << "&Exit" << 100;
+  QTest::newRow("PageControl2") << "PageControl2" << QRect(8, 72, 249, 425) << "" << 0;
+  QTest::newRow("lstPennies") << "lstPennies" << QRect(272, 90, 89, 21) << "" << 120;
+  QTest::newRow("lstAllShares") << "lstAllShares" << QRect(272, 134, 89, 361) << "" << 130;
+  QTest::newRow("grdPrice") << "grdPrice" << QRect(376, 90, 441, 54) << "" << 150;
+  QTest::newRow("Graph") << "Graph" << QRect(376, 152, 441, 313) << "" << 160;
+  QTest::newRow("spnMonths") << "spnMonths" << QRect(418, 472, 39, 22) << "" << 170;
+  QTest::newRow("chkShowGrid") << "chkShowGrid" << QRect(476, 471, 45, 17) << "&Grid" << 460;
+  QTest::newRow("lstDelisted") << "lstDelisted" << QRect(16, 32, 97, 161) << "" << 350;
+  QTest::newRow("btnDelete") << "btnDelete" << QRect(142, 32, 73, 25) << "&Delete" << 360;
+  QTest::newRow("btnCombine") << "btnCombine" << QRect(142, 66, 73, 25) << "&Combine" << 370;
+  QTest::newRow("btnSelectAll") << "btnSelectAll" << QRect(142, 100, 73, 25) << "Select &All" << 380;
+}
+
+void Form1Test::showsEveryControlAtItsDesignPlace() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, caption);
+  QFETCH(int, helpContext);
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(3, 1));
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  auto* control = form->findChild<QWidget*>(name);
+  QVERIFY2(control, qPrintable(name));
+  QCOMPARE(control->geometry(), geometry);
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), caption);
+  QCOMPARE(control->property("helpContext").toInt(), helpContext);
+}
+
+void Form1Test::startsOnThePricesFile() {
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(4, 2, {"ZETA", "ALPHA", "bp", "CAIRN"}));
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  QCOMPARE(form->windowTitle(), QString("Tarnwick"));
+  QCOMPARE(form->PageControl2->currentPage(), form->portfolioSheet);
+  QVERIFY(!form->btnSave->isEnabled());
+  QVERIFY(form->btnRevert->isEnabled());
+  QVERIFY(!form->btnAdd->isEnabled() && !form->btnRemove->isEnabled());
+  QCOMPARE(form->lstAllShares->count(), 5);
+  QCOMPARE(form->lstAllShares->item(0)->text(), QString("AllShareAvg"));
+  QCOMPARE(form->lstAllShares->item(1)->text(), QString("ALPHA    "));
+  QCOMPARE(form->lstAllShares->item(2)->text(), QString("bp       "));
+  QCOMPARE(form->lstAllShares->currentRow(), 0);
+  QCOMPARE(form->lblAllShares->text(), QString("Shares (5)"));
+  QCOMPARE(form->lstDelisted->count(), 2);
+  QCOMPARE(form->lstDelisted->item(0)->text(), QString("ALPHA    "));
+  QCOMPARE(form->lblDelisted->text(), QString("Delisted? (2)"));
+  QVERIFY(boxes.errors.isEmpty());
+}
+
+void Form1Test::fallsBackToTheBackup_data() {
+  QTest::addColumn<QByteArray>("current");
+  const auto good = encodePricesFile(sampleStore(2, 0));
+  const QByteArray whole(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
+  QTest::newRow("missing") << QByteArray();
+  QTest::newRow("short") << whole.left(whole.size() - 1);
+  QTest::newRow("long") << whole + 'x';
+  QTest::newRow("garbage") << QByteArray("not a prices file at all");
+}
+
+void Form1Test::fallsBackToTheBackup() {
+  QFETCH(QByteArray, current);
+  WorkingFolder folder;
+  if (!current.isNull()) folder.writeBytes("tarnwick.dat", current);
+  folder.writePrices(sampleStore(3, 1), "bak");
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  QCOMPARE(form->store().ShareCount(), 3);
+  QVERIFY2(form->btnSave->isEnabled(), "a store taken from the backup is unsaved");
+  QCOMPARE(folder.readBytes("tarnwick.dat"), current.isNull() ? QByteArray() : current);
+}
+
+void Form1Test::endsWhenNeitherFileLoads() {
+  WorkingFolder folder;
+  folder.writeBytes("tarnwick.dat", "damaged");
+  ScriptedBoxes boxes;
+  auto form = folder.window(boxes);
+  QVERIFY(!form->FormCreate());
+  QCOMPARE(boxes.errors,
+           QStringList{"The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of "
+                       "the file, please reinstall the Tarnwick software."});
+  QCOMPARE(folder.readBytes("tarnwick.dat"), QByteArray("damaged"));
+  QVERIFY(!folder.exists("tarnwick.bak"));
+}
+
+void Form1Test::saveAndRevertFollowTheStateTable() {
+  const QString toBackup = "Are you sure you want to revert to the backup (the version before the last-saved version)?";
+  const QString toSaved = "Are you sure you want to revert to the last-saved version?";
+  WorkingFolder folder;
+  const PriceStore first = sampleStore(2, 1), second = sampleStore(3, 1);
+  folder.writePrices(first);
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+
+  // Nothing unsaved: Revert offers the backup, also in help mode; there is none yet.
+  form->btnHint->setChecked(true);
+  boxes.answers = {Answer::Yes};
+  form->btnRevertClick();
+  QCOMPARE(boxes.asked, QStringList{toBackup});
+  QCOMPARE(boxes.errors, QStringList{"This file is damaged or cannot be found."});
+  form->btnHint->setChecked(false);
+
+  // Save with nothing changed still rotates: the old file becomes the backup.
+  QVERIFY(form->btnSaveClick());
+  QVERIFY(!form->btnSave->isEnabled());
+  QCOMPARE(folder.readBytes("tarnwick.bak"), folder.readBytes("tarnwick.dat"));
+  folder.writePrices(second);  // a newer last-saved generation
+
+  boxes.asked.clear();
+  boxes.answers = {Answer::No};
+  form->btnRevertClick();
+  QCOMPARE(boxes.asked, QStringList{toBackup});
+  QCOMPARE(form->store(), first);
+
+  boxes.answers = {Answer::Yes};
+  form->btnRevertClick();
+  QCOMPARE(form->store(), first);
+  QVERIFY2(form->btnSave->isEnabled(), "the backup is an unsaved change");
+
+  // Unsaved changes and help mode: Revert does nothing at all.
+  boxes.asked.clear();
+  form->btnHint->setChecked(true);
+  form->btnRevertClick();
+  QVERIFY(boxes.asked.isEmpty());
+  form->btnHint->setChecked(false);
+
+  boxes.answers = {Answer::Yes};
+  form->btnRevertClick();
+  QCOMPARE(boxes.asked, QStringList{toSaved});
+  QCOMPARE(form->store(), second);
+  QVERIFY(!form->btnSave->isEnabled());
+  QCOMPARE(form->lstAllShares->count(), 4);
+}
+
+void Form1Test::failedSaveKeepsEverything() {
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(2, 0));
+  folder.writePrices(sampleStore(1, 0), "bak");
+  ScriptedBoxes boxes;
+  auto form = folder.window(boxes);
+  QVERIFY(form->FormCreate());
+  form->btnSave->setEnabled(true);
+  const QByteArray dat = folder.readBytes("tarnwick.dat"), bak = folder.readBytes("tarnwick.bak");
+
+  // A "tarnwick.dat" that is a folder can be neither kept as the backup nor replaced.
+  const auto current = folder.path() / "tarnwick.dat";
+  std::filesystem::rename(current, folder.path() / "kept");
+  std::filesystem::create_directories(current / "inside");
+  boxes.answers = {Answer::Yes};
+  QVERIFY(!form->FormCloseQuery());
+  QCOMPARE(boxes.errors.size(), 1);
+  QVERIFY2(boxes.errors[0].contains("tarnwick.dat"), qPrintable(boxes.errors[0]));
+  QVERIFY(form->btnSave->isEnabled());
+  QVERIFY(std::filesystem::is_directory(current / "inside"));
+  QCOMPARE(folder.readBytes("tarnwick.bak"), bak);
+  std::filesystem::remove_all(current);
+  std::filesystem::rename(folder.path() / "kept", current);
+  QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
+  QVERIFY2(std::distance(std::filesystem::directory_iterator(folder.path()), {}) == 2,
+           "no temporary file may be left behind, and no setting is written");
+}
+
+void Form1Test::closeAsksWhileThereAreUnsavedChanges() {
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(2, 0));
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+
+  QVERIFY(form->FormCloseQuery());
+  QVERIFY2(boxes.asked.isEmpty(), "nothing unsaved: no question");
+  QVERIFY(QFile::exists(folder.settingsFile()));
+  QFile::remove(folder.settingsFile());
+
+  form->btnSave->setEnabled(true);
+  boxes.answers = {Answer::Cancel};
+  QVERIFY(!form->FormCloseQuery());
+  QCOMPARE(boxes.asked, QStringList{"Save changes?"});
+  QVERIFY2(!QFile::exists(folder.settingsFile()), "Cancel writes no setting");
+
+  boxes.answers = {Answer::No};
+  QVERIFY(form->FormCloseQuery());
+  QVERIFY(!folder.exists("tarnwick.bak"));
+  QVERIFY(QFile::exists(folder.settingsFile()));
+
+  boxes.answers = {Answer::Yes};
+  QVERIFY(form->FormCloseQuery());
+  QVERIFY(folder.exists("tarnwick.bak"));
+}
+
+void Form1Test::settingsSurviveCloseAndRestart() {
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(2, 0));
+  ScriptedBoxes boxes;
+  {
+    auto form = folder.started(boxes);
+    QVERIFY(form);
+    form->resize(900, 600);
+    form->spnAverage1->setValue(120);
+    form->spnAverage2->setText("15");
+    form->spnCrossing->setValue(7);
+    form->spnMonths->setValue(6);
+    form->lstPennies->setCurrentIndex(1);
+    form->chkRising->setChecked(true);
+    form->chkRecentCrossing->setChecked(false);
+    form->chkShowGrid->setChecked(false);
+    form->optExp->setChecked(true);
+    form->spnHighLow->setValue(12);
+    form->spnPercentDiff->setValue(5);
+    form->chkPriceWithin->setChecked(true);
+    form->spnHighLowMonths->setValue(3);
+    QVERIFY(form->FormCloseQuery());
+  }
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  QCOMPARE(form->size(), QSize(900, 600));
+  QCOMPARE(form->spnAverage1->value(), 120);
+  QCOMPARE(form->spnAverage2->value(), 15);
+  QCOMPARE(form->LowerPeriod, 15);
+  QCOMPARE(form->HigherPeriod, 120);
+  QCOMPARE(form->lblAvg1->text(), QString("15-day"));
+  QCOMPARE(form->spnCrossing->value(), 7);
+  QCOMPARE(form->spnMonths->value(), 6);
+  QCOMPARE(form->lstPennies->currentIndex(), 1);
+  QVERIFY(form->chkRising->isChecked() && !form->chkFalling->isChecked());
+  QVERIFY(!form->chkRecentCrossing->isChecked() && !form->chkShowGrid->isChecked());
+  QVERIFY(form->optExp->isChecked());
+  QCOMPARE(form->spnHighLow->value(), 12);
+  QCOMPARE(form->spnPercentDiff->value(), 5);
+  QVERIFY(form->chkPriceWithin->isChecked());
+  QCOMPARE(form->spnHighLowMonths->value(), 3);
+}
+
+void Form1Test::firstRunShowsTheFormDefaults() {
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(2, 0));
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  QCOMPARE(form->size(), QSize(839, 545));
+  QCOMPARE(form->spnAverage1->value(), 28);
+  QCOMPARE(form->spnAverage2->value(), 87);
+  QCOMPARE(form->spnCrossing->value(), 1);
+  QVERIFY(form->chkRecentCrossing->isChecked() && form->chkShowGrid->isChecked() && form->optSimple->isChecked());
+  QVERIFY(!form->chkRising->isChecked() && !form->chkFalling->isChecked() && !form->chkPriceWithin->isChecked());
+  QCOMPARE(form->lstPennies->currentText(), QString("All shares"));
+  QCOMPARE(form->spnMonths->value(), 24);
+  QCOMPARE(form->spnHighLowMonths->value(), 24);
+  QCOMPARE(form->spnRecentDays->value(), 1);
+  QCOMPARE(form->comboPeriod->currentText(), QString("Day"));
+  QCOMPARE(form->lblAvg1->palette().color(QPalette::WindowText), QColor(Qt::red));
+  QCOMPARE(form->lblAvg2->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QCOMPARE(form->lblAvg1->text(), QString("28-day"));
+  QCOMPARE(form->lblAvg2->text(), QString("87-day"));
+}
+
+void Form1Test::incompleteOrBadSettingsAreHandled_data() {
+  QTest::addColumn<QStringList>("values");  // name=value pairs stored before the start
+  QTest::addColumn<int>("average1");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QColor>("average1Colour");
+  QTest::addColumn<int>("highLowMonths");
+  const QString defaults = QString::number(50 << 1 | 200 << 10 | 5 << 19 | 12 << 26);
+  const QString xy = QString::number(700 << 16 | 1000);
+  const QString flags = QString::number(2 + 64 + (3 << 7));
+  QTest::newRow("no flags: nothing applied") << QStringList{"defaults=" + defaults, "xy=" + xy} << 28
+                                             << QSize(839, 545) << QColor(Qt::red) << 24;
+  QTest::newRow("flags not a number") << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=abc"} << 28
+                                      << QSize(839, 545) << QColor(Qt::red) << 24;
+  QTest::newRow("no colours") << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=" + flags} << 50
+                              << QSize(1000, 700) << QColor(Qt::red) << 24;
+  QTest::newRow("colour1 only")
+      << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=" + flags,
+                     "colour1=" + QString::number(0x00FF00 << 8)}
+      << 50 << QSize(1000, 700) << QColor(Qt::green) << 24;
+  QTest::newRow("out of bounds")
+      << QStringList{"defaults=0", "xy=" + xy, "flags=0", "colour1=0", "colour2=" + QString::number(31)} << 1
+      << QSize(1000, 700) << QColor(Qt::black) << 24;
+}
+
+void Form1Test::incompleteOrBadSettingsAreHandled() {
+  QFETCH(QStringList, values);
+  QFETCH(int, average1);
+  QFETCH(QSize, size);
+  QFETCH(QColor, average1Colour);
+  QFETCH(int, highLowMonths);
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(2, 0));
+  {
+    QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+    for (const QString& pair : values) settings.setValue(pair.section('=', 0, 0), pair.section('=', 1));
+  }
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  form->show();
+  QCOMPARE(form->spnAverage1->value(), average1);
+  // A stored size is the outer size; without one the client area has its design size.
+  if (size == QSize(839, 545))
+    QCOMPARE(form->size(), size);
+  else
+    QCOMPARE(form->frameGeometry().size(), size);
+  QCOMPARE(form->lblAvg1->palette().color(QPalette::WindowText), average1Colour);
+  QCOMPARE(form->spnHighLowMonths->value(), highLowMonths);
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,69 @@
+#include "test_support.h"
+
+#include <QFile>
+#include <QTest>
+
+#include "store/price_text.h"
+#include "store/prices_file.h"
+
+namespace tarnwick {
+
+MessageBoxes::Answer ScriptedBoxes::confirm(QWidget*, const QString& text, bool withCancel) {
+  asked << text;
+  if (answers.empty()) return withCancel ? Answer::Cancel : Answer::No;
+  const Answer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void ScriptedBoxes::error(QWidget*, const QString& text) { errors << text; }
+
+PriceStore sampleStore(int shares, int delisted, const QStringList& names) {
+  PriceStore store;
+  for (int day = 0; day < DayCount; ++day)
+    store.DayDates[day] = makeMarketDate({2024 + day / 250, 1 + day % 250 / 21, 1 + day % 21});
+  for (int slot = 0; slot < shares; ++slot) {
+    store.addShare(slot < names.size() ? names[slot].toStdString() : "S" + std::to_string(slot));
+    auto row = store.row(slot);
+    for (int day = 0; day < DayCount; ++day) row[day] = SharePrice(20 + 37 * slot + day % 11);
+  }
+  store.DelistedCount = std::uint16_t(delisted);
+  return store;
+}
+
+WorkingFolder::WorkingFolder() { dir_.setAutoRemove(true); }
+
+std::filesystem::path WorkingFolder::path() const { return dir_.path().toStdString(); }
+
+QString WorkingFolder::settingsFile() const { return dir_.filePath("settings/Tarnwick.conf"); }
+
+void WorkingFolder::writePrices(const PriceStore& store, const char* extension) const {
+  const auto bytes = encodePricesFile(store);
+  writeBytes((std::string("tarnwick.") + extension).c_str(),
+             QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+}
+
+void WorkingFolder::writeBytes(const char* file, const QByteArray& bytes) const {
+  QFile out(dir_.filePath(file));
+  QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(bytes);
+}
+
+QByteArray WorkingFolder::readBytes(const char* file) const {
+  QFile in(dir_.filePath(file));
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool WorkingFolder::exists(const char* file) const { return QFile::exists(dir_.filePath(file)); }
+
+std::unique_ptr<TForm1> WorkingFolder::window(ScriptedBoxes& boxes) const {
+  return std::make_unique<TForm1>(FormEnvironment{path(), settingsFile(), &boxes});
+}
+
+std::unique_ptr<TForm1> WorkingFolder::started(ScriptedBoxes& boxes) const {
+  auto form = window(boxes);
+  if (!form->FormCreate()) return nullptr;
+  return form;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,52 @@
+// Fixtures for the window tests: scripted message boxes and a working folder with a
+// small prices file and its own settings file.
+#pragma once
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "shell/form1.h"
+#include "shell/message_boxes.h"
+#include "store/price_store.h"
+
+namespace tarnwick {
+
+// Answers questions from a script and records every text shown.
+class ScriptedBoxes final : public MessageBoxes {
+ public:
+  Answer confirm(QWidget*, const QString& text, bool withCancel) override;
+  void error(QWidget*, const QString& text) override;
+
+  std::deque<Answer> answers;  // taken in order; an empty script answers No (Cancel if offered)
+  QStringList asked;           // every question, in order
+  QStringList errors;          // every error shown, in order
+};
+
+// A store of `shares` slots named by `names` (or S0, S1, ...), the first `delisted` of
+// them delisted, with a price history that differs per slot.
+PriceStore sampleStore(int shares, int delisted, const QStringList& names = {});
+
+// A working folder holding the window's files, and the settings file beside it.
+class WorkingFolder {
+ public:
+  WorkingFolder();
+  std::filesystem::path path() const;
+  QString settingsFile() const;
+  void writePrices(const PriceStore& store, const char* extension = "dat") const;
+  void writeBytes(const char* file, const QByteArray& bytes) const;
+  QByteArray readBytes(const char* file) const;
+  bool exists(const char* file) const;
+
+  // A window on this folder, not yet created (FormCreate not yet run).
+  std::unique_ptr<TForm1> window(ScriptedBoxes& boxes) const;
+  // A window on this folder after a successful start-up.
+  std::unique_ptr<TForm1> started(ScriptedBoxes& boxes) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace tarnwick

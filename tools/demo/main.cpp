@@ -1,0 +1,147 @@
+// tarnwick-demo: writes the prices file of a made-up market into a folder, so that
+// the program can be tried and tested without a price service.
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "market_generator.h"
+#include "store/prices_file.h"
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr const char* Usage =
+    "usage: tarnwick-demo [--seed N] [--today YYYY-MM-DD] [--shares N] FOLDER\n"
+    "\n"
+    "Writes FOLDER/tarnwick.dat, the prices file of a made-up market of about N shares\n"
+    "(default 2500) over the market days up to today (default: the current date). The\n"
+    "file ends a few market days before today, as if it had not been brought up to\n"
+    "date since. The same seed (default 1) and date always give the same file.\n";
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "tarnwick-demo: %s\n\n%s", message.c_str(), Usage);
+  return 2;
+}
+
+template <class Int>
+std::optional<Int> parseNumber(std::string_view text) {
+  Int value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<CalendarDate> parseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto year = parseNumber<int>(text.substr(0, 4));
+  const auto month = parseNumber<int>(text.substr(5, 2));
+  const auto day = parseNumber<int>(text.substr(8, 2));
+  if (!year || !month || !day) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(unsigned(*month)),
+                                         std::chrono::day(unsigned(*day))};
+  if (!date.ok()) return std::nullopt;
+  return CalendarDate{*year, *month, *day};
+}
+
+CalendarDate localToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string isoText(MarketDate date) {
+  const CalendarDate parts = marketDateParts(date);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  demo::MarketOptions options;
+  options.today = localToday();
+  std::optional<std::filesystem::path> folder;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (arg.starts_with("--")) {
+      // "--name value" or "--name=value".
+      std::string_view name = arg;
+      std::string_view value;
+      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      } else if (name == "--seed" || name == "--today" || name == "--shares") {
+        if (i + 1 >= argc) return usageError(std::string(name) + " needs a value");
+        value = argv[++i];
+      }
+      if (name == "--seed") {
+        const auto seed = parseNumber<std::uint64_t>(value);
+        if (!seed) return usageError("--seed wants a whole number, not \"" + std::string(value) + "\"");
+        options.seed = *seed;
+      } else if (name == "--today") {
+        const auto today = parseIsoDate(value);
+        if (!today) return usageError("--today wants a date as YYYY-MM-DD, not \"" + std::string(value) + "\"");
+        options.today = *today;
+      } else if (name == "--shares") {
+        const auto shares = parseNumber<int>(value);
+        if (!shares || *shares < 1 || *shares > demo::MaxDemoShares)
+          return usageError("--shares wants a number from 1 to " + std::to_string(demo::MaxDemoShares) +
+                            ", not \"" + std::string(value) + "\"");
+        options.shareCount = *shares;
+      } else {
+        return usageError("unknown option " + std::string(name));
+      }
+      continue;
+    }
+    if (folder) return usageError("only one FOLDER, please");
+    folder = std::filesystem::path(arg);
+  }
+  if (!folder) return usageError("no FOLDER given");
+
+  demo::DemoMarket market;
+  try {
+    market = demo::generateMarket(options);
+  } catch (const std::invalid_argument& error) {
+    return usageError(error.what());
+  }
+  const PriceStore store = demo::storeUpTo(market, market.storeEnd);
+
+  std::error_code ec;
+  std::filesystem::create_directories(*folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "tarnwick-demo: cannot create %s: %s\n", folder->string().c_str(), ec.message().c_str());
+    return 1;
+  }
+  // A fresh demo: whatever was there before is not worth keeping as a backup.
+  std::filesystem::remove(pricesFilePath(*folder, "dat"), ec);
+  std::filesystem::remove(pricesFilePath(*folder, "bak"), ec);
+  const SaveResult saved = savePricesFile(*folder, store);
+  if (!saved.ok) {
+    std::fprintf(stderr, "tarnwick-demo: %s\n", saved.error.c_str());
+    return 1;
+  }
+
+  std::printf("%s: %d shares (%d delisted), %d market days from %s to %s, %d more up to %s\n",
+              pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount),
+              DayCount, isoText(store.DayDates.front()).c_str(), isoText(store.DayDates.back()).c_str(),
+              int(market.days.size()) - 1 - market.storeEnd, isoText(market.days.back()).c_str());
+  return 0;
+}

@@ -1,0 +1,80 @@
+// A made-up but plausible stock market for demonstrations and tests: a calendar of
+// market days up to a given "today" and the full price path of every share over
+// all of them, from which the prices file of any day (and later the day files of the
+// days after it) can be cut. Everything follows from the seed alone: the same options
+// give the same market, byte for byte, on every machine and library version.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/price_store.h"
+#include "store/price_text.h"
+
+namespace tarnwick::demo {
+
+constexpr int MaxDemoShares = 60000;  // ShareCount is 16-bit
+constexpr int MaxMissingDays = 255;   // days one download can bring
+
+struct MarketOptions {
+  std::uint64_t seed = 1;
+  CalendarDate today;    // the calendar ends at the last market day on or before it
+  int shareCount = 2500;  // shares in the whole model, those listed after the store included
+  int missingDays = 3;    // market days after the prices file's last day
+};
+
+struct DemoMarket {
+  // Every market day, oldest first; the last is the latest market day on or before today.
+  std::vector<MarketDate> days;
+
+  struct Share {
+    std::string name;  // 1 to NameWidth characters, unpadded, unique in the market
+    int firstDay = 0;  // index into `days` of the first price (0: listed before the calendar)
+    // Index of the last price; days.size()-1 while still listed. A share with
+    // lastDay < days.size()-1 leaves the market on day lastDay+1.
+    int lastDay = 0;
+    bool penny = false;  // whole pence at most 50 on every day
+    // One price per day of `days`: 0 outside [firstDay, lastDay] and on a few days
+    // inside it when no price was delivered. firstDay and lastDay always have a price.
+    std::vector<SharePrice> prices;
+
+    bool listedOn(int day) const { return firstDay <= day && day <= lastDay; }
+  };
+  // Shares listed on day 0 in alphabetical order, then the later listings by first day.
+  std::vector<Share> shares;
+
+  // A price first delivered wrongly for a day and corrected with the next day's prices.
+  // Share::prices holds the corrected price; the store of `day` shows `reported`.
+  struct Revision {
+    int share = 0;
+    int day = 0;
+    SharePrice reported = 0;
+  };
+  std::vector<Revision> revisions;  // ordered by day
+
+  // The day index of the last column of the demo prices file (days.size()-1-missingDays).
+  int storeEnd = 0;
+};
+
+// Builds the market; throws std::invalid_argument when the options make no market
+// (shareCount outside 1..MaxDemoShares, missingDays outside 0..MaxMissingDays, a date
+// that does not exist, or a calendar that would start before 2000 or end after 2127).
+DemoMarket generateMarket(const MarketOptions& options);
+
+// The slots of the price store as it stands after `day`: the share indexes of the
+// delisted region, in the order the shares left, then those of the listed shares in
+// the price service's order. The order is the one a store gets by merging day after
+// day: a share leaving swaps places with the first listed share, new shares join at
+// the end, and a share that leaves with at most one price in the window is dropped.
+struct StoreLayout {
+  std::vector<int> delisted;
+  std::vector<int> listed;
+};
+StoreLayout layoutAt(const DemoMarket& market, int day);
+
+// The price store of the DayCount market days ending with day `lastDay`
+// (DayCount-1 <= lastDay < days.size()), in the slot order of layoutAt.
+PriceStore storeUpTo(const DemoMarket& market, int lastDay);
+
+}  // namespace tarnwick::demo
