@@ -76,6 +76,7 @@ SpinEdit* spinEdit(QWidget* parent, const char* name, QRect rect, int min, int m
 ListBox* listBox(QWidget* parent, const char* name, QRect rect, const char* hint, int help) {
   auto* list = place(new ListBox(parent), name, rect, hint, help);
   list->setUniformItemSizes(true);
+  list->setTextElideMode(Qt::ElideNone);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return list;
 }

@@ -67,6 +67,18 @@ FileOps& systemFileOps() {
   return ops;
 }
 
+bool readFully(int fd, void* to, std::size_t size) {
+  auto* out = static_cast<std::uint8_t*>(to);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, out, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
 std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -74,16 +86,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += std::size_t(n);
-    }
     // A file that changed length while it was read is not trusted.
     char extra;
-    if (done == bytes.size() && ::read(fd, &extra, 1) == 0) result = std::move(bytes);
+    if (readFully(fd, bytes.data(), bytes.size()) && ::read(fd, &extra, 1) == 0) result = std::move(bytes);
   }
   ::close(fd);
   return result;

@@ -39,6 +39,9 @@ struct SaveResult {
 SaveResult saveGeneration(const std::filesystem::path& folder, const std::string& base,
                           const std::vector<std::uint8_t>& bytes, FileOps& ops = systemFileOps());
 
+// Reads exactly `size` bytes from an open file; false on an error or an early end.
+bool readFully(int fd, void* to, std::size_t size);
+
 // Reads a whole file; nullopt when it is missing or cannot be read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
 

@@ -1,5 +1,9 @@
 #include "store/prices_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cstring>
 
@@ -14,7 +18,7 @@ void putU16(std::uint8_t* out, std::uint16_t value) {
 
 std::uint16_t getU16(const std::uint8_t* in) { return std::uint16_t(in[0] | (in[1] << 8)); }
 
-// Copies 16-bit values to or from little-endian bytes; a plain copy on little-endian hosts.
+// Copies 16-bit values to little-endian bytes; a plain copy on little-endian hosts.
 void putU16s(std::uint8_t* out, const std::uint16_t* values, std::size_t count) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(out, values, count * 2);
@@ -23,19 +27,43 @@ void putU16s(std::uint8_t* out, const std::uint16_t* values, std::size_t count) 
   }
 }
 
-void getU16s(std::uint16_t* values, const std::uint8_t* in, std::size_t count) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(values, in, count * 2);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) values[i] = getU16(in + 2 * i);
-  }
-}
-
 }  // namespace
 
 std::size_t pricesFileSize(int shareCount) {
   return PricesFileFixedBytes + PricesFileBytesPerShare * std::size_t(shareCount);
 }
+
+namespace {
+
+// The checks a file must pass before anything of it is taken: its length must be
+// exactly what its counts promise, and no more shares may be delisted than there are.
+bool countsMatch(std::size_t fileSize, int shares, int delisted) {
+  return fileSize == pricesFileSize(shares) && delisted <= shares;
+}
+
+// Turns 16-bit values read as raw little-endian bytes into host order.
+void fromLittleEndian(std::vector<std::uint16_t>& values) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (auto& v : values) v = getU16(reinterpret_cast<const std::uint8_t*>(&v));
+  }
+}
+
+// Fills a store from a source of bytes in file order, given the two counts already read.
+template <class ReadBytes>
+PriceStore readStore(int shares, int delisted, ReadBytes&& readBytes) {
+  PriceStore store;
+  store.DelistedCount = std::uint16_t(delisted);
+  store.NameBlock.resize(std::size_t(shares) * NameWidth);
+  readBytes(store.NameBlock.data(), store.NameBlock.size());
+  readBytes(store.DayDates.data(), 2 * std::size_t(DayCount));
+  store.PriceMatrix.resize(std::size_t(shares) * DayCount);
+  readBytes(store.PriceMatrix.data(), 2 * store.PriceMatrix.size());
+  fromLittleEndian(store.DayDates);
+  fromLittleEndian(store.PriceMatrix);
+  return store;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> encodePricesFile(const PriceStore& store) {
   const int shares = store.ShareCount();
@@ -53,32 +81,39 @@ std::vector<std::uint8_t> encodePricesFile(const PriceStore& store) {
 }
 
 std::optional<PriceStore> decodePricesFile(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < PricesFileFixedBytes) return std::nullopt;
-  const std::uint8_t* in = bytes.data();
-  const int shares = getU16(in);
-  const std::uint16_t delisted = getU16(in + 2);
-  if (bytes.size() != pricesFileSize(shares) || delisted > shares) return std::nullopt;
-  in += 4;
-
-  PriceStore store;
-  store.DelistedCount = delisted;
-  store.NameBlock.assign(reinterpret_cast<const char*>(in), std::size_t(shares) * NameWidth);
-  in += store.NameBlock.size();
-  getU16s(store.DayDates.data(), in, DayCount);
-  in += 2 * DayCount;
-  store.PriceMatrix.resize(std::size_t(shares) * DayCount);
-  getU16s(store.PriceMatrix.data(), in, store.PriceMatrix.size());
-  return store;
+  if (bytes.size() < 4) return std::nullopt;
+  const int shares = getU16(bytes.data()), delisted = getU16(bytes.data() + 2);
+  if (!countsMatch(bytes.size(), shares, delisted)) return std::nullopt;
+  const std::uint8_t* in = bytes.data() + 4;
+  return readStore(shares, delisted, [&](void* to, std::size_t size) {
+    std::memcpy(to, in, size);
+    in += size;
+  });
 }
 
 std::filesystem::path pricesFilePath(const std::filesystem::path& folder, const std::string& extension) {
   return folder / ("tarnwick." + extension);
 }
 
+// Reads the file straight into the new store, with no copy of the whole file between.
 std::optional<PriceStore> loadPricesFile(const std::filesystem::path& folder, const std::string& extension) {
-  const auto bytes = readWholeFile(pricesFilePath(folder, extension));
-  if (!bytes) return std::nullopt;
-  return decodePricesFile(*bytes);
+  const int fd = ::open(pricesFilePath(folder, extension).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<PriceStore> store;
+  struct stat info;
+  std::uint8_t counts[4];
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readFully(fd, counts, 4)) {
+    const int shares = getU16(counts), delisted = getU16(counts + 2);
+    if (countsMatch(std::size_t(info.st_size), shares, delisted)) {
+      bool complete = true;
+      store = readStore(shares, delisted,
+                        [&](void* to, std::size_t size) { complete = complete && readFully(fd, to, size); });
+      std::uint8_t extra;
+      if (!complete || ::read(fd, &extra, 1) != 0) store.reset();
+    }
+  }
+  ::close(fd);
+  return store;
 }
 
 SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store, FileOps& ops) {
