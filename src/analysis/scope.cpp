@@ -19,15 +19,27 @@ std::vector<std::string> namesInScope(const PriceStore& store, Scope scope, cons
   return names;
 }
 
+std::vector<std::string> sortedNames(const PriceStore& store, const std::vector<int>& chosen) {
+  std::vector<std::string> names;
+  names.reserve(chosen.size());
+  for (int slot : chosen) names.push_back(shareName(store, slot));
+  sortForList(names);
+  return names;
+}
+
+// Sorts once by a copy of each name with a-z folded to capitals, then by the name itself,
+// so that each comparison is a plain byte comparison.
 void sortForList(std::vector<std::string>& names) {
-  auto folded = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [&](char x, char y) { return folded(x) < folded(y); });
-    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                      [&](char x, char y) { return folded(x) < folded(y); });
-    return less || (!greater && a < b);
-  });
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (auto& name : names) {
+    std::string folded = name;
+    for (char& c : folded)
+      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    keyed.emplace_back(std::move(folded), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 }  // namespace tarnwick

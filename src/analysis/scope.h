@@ -21,6 +21,9 @@ inline bool inScope(Scope scope, bool penny) {
 // The names of the slots in scope, in the order a sorted list box shows them.
 std::vector<std::string> namesInScope(const PriceStore& store, Scope scope, const std::vector<bool>& pennies);
 
+// The names of the given slots in the order a sorted list box shows them.
+std::vector<std::string> sortedNames(const PriceStore& store, const std::vector<int>& chosen);
+
 // Sorts names as the list boxes show them: letters compared without regard to case,
 // then byte by byte.
 void sortForList(std::vector<std::string>& names);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "analysis/scope.h"
 #include "shell/latin1.h"
 #include "shell/message_boxes.h"
+#include "shell/widgets/date_picker.h"
 #include "shell/widgets/list_box.h"
 #include "shell/widgets/page_control.h"
 #include "shell/widgets/spin_edit.h"
@@ -23,7 +23,6 @@ namespace tarnwick {
 namespace {
 constexpr QSize DesignClientSize(839, 545);
 constexpr QSize MinimumOuterSize(726, 400);
-const char* const MarketAverageEntry = "AllShareAvg";
 }  // namespace
 
 TForm1::TForm1(const FormEnvironment& environment, QWidget* parent) : QWidget(parent), env(environment) {
@@ -41,11 +40,10 @@ void TForm1::connectHandlers() {
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(btnRevert, &QPushButton::clicked, this, &TForm1::btnRevertClick);
   connect(btnExit, &QPushButton::clicked, this, &TForm1::btnExitClick);
-  connect(lstPennies, &QComboBox::activated, this, &TForm1::lstPenniesChange);
-  connect(lstAllShares, &ListBox::userClicked, this, &TForm1::lstAllSharesClick);
-  auto averagesChanged = [this] { changeSpinValues(); };
-  connect(spnAverage1, &SpinEdit::changed, this, averagesChanged);
-  connect(spnAverage2, &SpinEdit::changed, this, averagesChanged);
+  connectAveragesSheet();
+  connectMoversSheet();
+  connectHighLowSheet();
+  connectListRefresh();
 }
 
 bool TForm1::FormCreate() {
@@ -73,11 +71,13 @@ bool TForm1::FormCreate() {
 bool TForm1::FormCloseQuery() {
   if (btnSave->isEnabled()) {
     switch (env.boxes->confirm(this, "Save changes?", true)) {
-      case MessageBoxes::Answer::Cancel: return false;
+      case MessageBoxes::Answer::Cancel:
+        return false;
       case MessageBoxes::Answer::Yes:
         if (!btnSaveClick()) return false;
         break;
-      case MessageBoxes::Answer::No: break;
+      case MessageBoxes::Answer::No:
+        break;
     }
   }
   writeSettings();
@@ -105,49 +105,5 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::btnExitClick() { close(); }
 
 void TForm1::lstPenniesChange() { refreshLists(); }
-
-// Fills the Shares list (the market average first, then the shares in scope in name
-// order) and the captions that count the store, and shows the market average.
-void TForm1::refreshLists() {
-  const auto pennies = pennyFlags(Store);
-  QStringList entries = toQt(namesInScope(Store, Scope(lstPennies->currentIndex()), pennies));
-  entries.prepend(MarketAverageEntry);
-  lstAllShares->setEntries(entries);
-  lblAllShares->setText(QString("Shares (%1)").arg(entries.size()));
-  lblDelisted->setText(QString("Delisted? (%1)").arg(Store.DelistedCount));
-  btnSelectAll->setEnabled(Store.DelistedCount > 0);
-  lstAllShares->selectRow(0);
-  lstAllSharesClick();
-}
-
-void TForm1::lstAllSharesClick() {
-  const int row = lstAllShares->currentRow();
-  SelectedShareName = toStore(lstAllShares->currentText());
-  SelectedShare = row > 0 ? shareIndex(Store, SelectedShareName) : 0;
-  btnAdd->setEnabled(row > 0);
-}
-
-// The two average periods are the smaller and the larger of the two spin edits; the
-// legend under the graph names them.
-void TForm1::changeSpinValues() {
-  LowerPeriod = spnAverage1->value();
-  HigherPeriod = spnAverage2->value();
-  if (LowerPeriod > HigherPeriod) std::swap(LowerPeriod, HigherPeriod);
-  if (1 < LowerPeriod && LowerPeriod < HigherPeriod) {
-    lblAvg1->setText(QString("%1-day").arg(LowerPeriod));
-    lblAvg2->setText(QString("%1-day").arg(HigherPeriod));
-    lblAvg1->setVisible(true);
-    lblAvg2->setVisible(true);
-  } else if (HigherPeriod > 1) {
-    lblAvg1->setText(QString("%1-day").arg(HigherPeriod));
-    lblAvg1->setVisible(true);
-    lblAvg2->setVisible(false);
-  } else {
-    lblAvg1->setVisible(false);
-    lblAvg2->setVisible(false);
-  }
-  lblAvg1->adjustSize();
-  lblAvg2->adjustSize();
-}
 
 }  // namespace tarnwick

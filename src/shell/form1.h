@@ -7,14 +7,15 @@
 #include <QWidget>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "analysis/scope.h"
 #include "shell/form_settings.h"
 #include "store/price_store.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 
@@ -30,6 +31,8 @@ class MessageBoxes;
 class PageControl;
 class SpinEdit;
 class ListBox;
+class DatePicker;
+struct AverageListSettings;
 
 // What the window is given from outside: the working folder of its files, where its
 // settings live, and how it asks the user.
@@ -62,7 +65,47 @@ class TForm1 : public QWidget {
   // Lists and selection.
   void refreshLists();
   void lstAllSharesClick();
+  void updateRightControls(const std::string& name);
+  void refreshGraph();
+
+  // Averages.
   void changeSpinValues();
+  void spnAverage1Change();
+  void spnAverage2Change();
+  void optSimpleClick();
+  void populateUpDownLists();
+  void chkRecentCrossingClick();
+  void spnCrossingChange();
+  void spnPercentDiffChange();
+  void lstMovingUpClick();
+  void lstMovingDownClick();
+  void autoSelectAverageItem();
+
+  // Risers & Fallers.
+  void updateMoversLists();
+  void comboPeriodChange();
+  void pickerToCloseUp();
+  void pickerFromCloseUp();
+  void lstRisersClick();
+  void lstFallersClick();
+  void autoSelectMoversItem();
+
+  // Highs & Lows.
+  void updateHighLowLists();
+  void spnHighLowChange();
+  void spnHighLowMonthsChange();
+  void lstNearHighClick();
+  void lstNearLowClick();
+  void autoSelectHighLowItem();
+
+  // Recent issues.
+  void updateRecentIssues();
+  void spnRecentDaysChange();
+  void lstRecentIssuesClick();
+
+  // Portfolio table.
+  void updatePortfolioGrid();
+  void autoSelectPortfolioItem();
 
   const PriceStore& store() const { return Store; }
 
@@ -93,7 +136,7 @@ class TForm1 : public QWidget {
 
   // Risers & Fallers.
   QLabel *lblFrom, *lblTo, *lblPeriod, *lblRisers, *lblFallers;
-  QDateEdit *pickerFrom, *pickerTo;
+  DatePicker *pickerFrom, *pickerTo;
   QComboBox* comboPeriod;
   ListBox *lstRisers, *lstFallers;
 
@@ -108,7 +151,7 @@ class TForm1 : public QWidget {
   QTableWidget* grdPortfolio;
   QLabel* lblTotal;
   QPushButton *btnRemove, *btnAdd;
-  QDateEdit* DateTimePicker1;
+  DatePicker* DateTimePicker1;
 
   // Highs & Lows.
   QLabel *lblWithin, *lblPercentOf, *lblMonthHighLow, *lblHighs, *lblLows;
@@ -121,6 +164,7 @@ class TForm1 : public QWidget {
   int LowerPeriod = 28;
   int HigherPeriod = 87;
   bool PortfolioDirty = false;
+  std::vector<float> AllShareAvg = std::vector<float>(DayCount, 0.0f);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -134,6 +178,20 @@ class TForm1 : public QWidget {
   void createPortfolioSheet();
   void createHighLowSheet();
   void connectHandlers();
+  void connectAveragesSheet();
+  void connectMoversSheet();
+  void connectHighLowSheet();
+  void connectListRefresh();
+  void sheetShown();
+  AverageListSettings averageListSettings() const;
+  // True when the spin edit's text is a whole number within its bounds.
+  static bool processSpinEdit(const SpinEdit* spin);
+  // "market day" for the text "1", "market days" otherwise.
+  static QString dayCountLabel(const SpinEdit* spin);
+  // The penny test of every slot; recomputed whenever the store's prices change.
+  void storeChanged();
+  Scope scope() const;
+  std::vector<bool> PennyFlags;
 
   void restoreSettings();
   void applySettings(const FormSettings& settings, bool withColours, bool withColour2);

@@ -15,8 +15,9 @@
 #include <QToolButton>
 
 #include "shell/form1.h"
-#include "shell/widgets/page_control.h"
+#include "shell/widgets/date_picker.h"
 #include "shell/widgets/list_box.h"
+#include "shell/widgets/page_control.h"
 #include "shell/widgets/spin_edit.h"
 
 namespace tarnwick {
@@ -81,11 +82,8 @@ ListBox* listBox(QWidget* parent, const char* name, QRect rect, const char* hint
   return list;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name, QRect rect, const char* hint, int help) {
-  auto* picker = place(new QDateEdit(parent), name, rect, hint, help);
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat("d/M/yyyy");
-  return picker;
+DatePicker* datePicker(QWidget* parent, const char* name, QRect rect, const char* hint, int help) {
+  return place(new DatePicker(parent), name, rect, hint, help);
 }
 
 QTableWidget* stringGrid(QWidget* parent, const char* name, QRect rect, int rows, int columns, int columnWidth,
@@ -135,8 +133,8 @@ void TForm1::createControls() {
 
   const char* sharesHint = "Lists all shares, except for penny shares if No Pennies is ticked";
   Label2 = centredLabel(this, "Label2", "Scope:", {272, 74, 89, 13}, sharesHint);
-  lstPennies = place(new QComboBox(this), "lstPennies", {272, 90, 89, 21},
-                     "Select the type of shares you want to analyse", 120);
+  lstPennies =
+      place(new QComboBox(this), "lstPennies", {272, 90, 89, 21}, "Select the type of shares you want to analyse", 120);
   lstPennies->addItems({"All shares", "No pennies", "Only pennies"});
   lblAllShares = centredLabel(this, "lblAllShares", "Shares", {272, 117, 89, 13}, sharesHint);
   lstAllShares = listBox(this, "lstAllShares", {272, 134, 89, 361}, sharesHint, 130);
@@ -161,8 +159,8 @@ void TForm1::createControls() {
 
   lblMonths = label(this, "lblMonths", "Months:", 376, 480, "The range of the graph in months");
   spnMonths = spinEdit(this, "spnMonths", {418, 472, 39, 22}, 1, 24, 2, 24, "The range of the graph in months", 170);
-  chkShowGrid = checkBox(this, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph",
-                         460, true);
+  chkShowGrid =
+      checkBox(this, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph", 460, true);
   lblAvg1 = label(this, "lblAvg1", "Avrge 1", 534, 472, "Time period of the lower moving average");
   lblAvg2 = label(this, "lblAvg2", "Avrge 2", 584, 472, "Time period of the upper moving average");
   for (auto [legend, colour] : {std::pair{lblAvg1, Qt::red}, std::pair{lblAvg2, Qt::blue}}) {
@@ -192,9 +190,11 @@ void TForm1::createAveragesSheet() {
   PageControl2->addPage(averagesSheet, "Averages");
   QWidget* s = averagesSheet;
   lblAverage1 = label(s, "lblAverage1", "Average 1", 8, 12);
-  spnAverage1 = spinEdit(s, "spnAverage1", {60, 8, 49, 22}, 1, 499, 3, 28, "Time period of the first moving average", 190);
+  spnAverage1 =
+      spinEdit(s, "spnAverage1", {60, 8, 49, 22}, 1, 499, 3, 28, "Time period of the first moving average", 190);
   lblAverage2 = label(s, "lblAverage2", "Average 2", 124, 12);
-  spnAverage2 = spinEdit(s, "spnAverage2", {176, 8, 49, 22}, 1, 499, 3, 87, "Time period of the second moving average", 200);
+  spnAverage2 =
+      spinEdit(s, "spnAverage2", {176, 8, 49, 22}, 1, 499, 3, 87, "Time period of the second moving average", 200);
   optSimple = radio(s, "optSimple", "&Simple", {8, 38, 80, 17}, "Use simple moving averages", 205);
   optSimple->setChecked(true);
   optExp = radio(s, "optExp", "E&xponential", {96, 38, 100, 17}, "Use exponential moving averages", 205);
@@ -249,7 +249,8 @@ void TForm1::createDelistedSheet() {
   btnDelete = button(s, "btnDelete", "&Delete", {142, 32, 73, 25}, "Deletes the selected Delisted share(s)", 360);
   btnCombine = button(s, "btnCombine", "&Combine", {142, 66, 73, 25},
                       "Combines the shares selected in the Delisted and All Shares lists", 370);
-  btnSelectAll = button(s, "btnSelectAll", "Select &All", {142, 100, 73, 25}, "Selects all shares in the Delisted list", 380);
+  btnSelectAll =
+      button(s, "btnSelectAll", "Select &All", {142, 100, 73, 25}, "Selects all shares in the Delisted list", 380);
   btnDelete->setEnabled(false);
   btnCombine->setEnabled(false);
   btnSelectAll->setEnabled(false);
@@ -273,7 +274,8 @@ void TForm1::createPortfolioSheet() {
                             "averages, and the price change on day and in total",
                             400);
   lblTotal = centredLabel(s, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
-  btnRemove = button(s, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
+  btnRemove =
+      button(s, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
   btnAdd = button(s, "btnAdd", "&Add", {126, 350, 75, 25}, "Adds the share selected in the All Shares list", 420);
   DateTimePicker1 = datePicker(s, "DateTimePicker1", {0, 0, 82, 21}, nullptr, 0);
   DateTimePicker1->setMinimumDate(QDate(1950, 1, 1));

@@ -19,8 +19,8 @@ struct Field {
 
 constexpr Field Maximised{0, 1}, Average1{1, 9}, Average2{10, 9}, Crossing{19, 7}, Months{26, 5};
 constexpr Field Width{0, 16}, Height{16, 16};
-constexpr Field Scope{0, 2}, Rising{2, 1}, Falling{3, 1}, RecentCrossing{4, 1}, ShowGrid{5, 1},
-    Simple{6, 1}, HighLow{7, 7};
+constexpr Field Scope{0, 2}, Rising{2, 1}, Falling{3, 1}, RecentCrossing{4, 1}, ShowGrid{5, 1}, Simple{6, 1},
+    HighLow{7, 7};
 constexpr Field PercentDiff{0, 7}, PriceWithin{7, 1}, Average1Colour{8, 24};
 constexpr Field HighLowMonths{0, 5}, Average2Colour{5, 24};
 
@@ -33,9 +33,8 @@ int spin(const Field& field, std::uint32_t word, SpinBounds bounds) {
 }  // namespace
 
 std::uint32_t packDefaults(const FormSettings& s) {
-  return Maximised.put(bit(s.maximised)) | Average1.put(unsignedOf(s.average1)) |
-         Average2.put(unsignedOf(s.average2)) | Crossing.put(unsignedOf(s.crossing)) |
-         Months.put(unsignedOf(s.months));
+  return Maximised.put(bit(s.maximised)) | Average1.put(unsignedOf(s.average1)) | Average2.put(unsignedOf(s.average2)) |
+         Crossing.put(unsignedOf(s.crossing)) | Months.put(unsignedOf(s.months));
 }
 
 std::uint32_t packXy(const FormSettings& s) {
@@ -44,8 +43,8 @@ std::uint32_t packXy(const FormSettings& s) {
 
 std::uint32_t packFlags(const FormSettings& s) {
   return Scope.put(unsignedOf(s.scope)) | Rising.put(bit(s.rising)) | Falling.put(bit(s.falling)) |
-         RecentCrossing.put(bit(s.recentCrossing)) | ShowGrid.put(bit(s.showGrid)) |
-         Simple.put(bit(s.simple)) | HighLow.put(unsignedOf(s.highLow));
+         RecentCrossing.put(bit(s.recentCrossing)) | ShowGrid.put(bit(s.showGrid)) | Simple.put(bit(s.simple)) |
+         HighLow.put(unsignedOf(s.highLow));
 }
 
 std::uint32_t packColour1(const FormSettings& s) {

@@ -12,9 +12,12 @@ MessageBoxes::Answer QtMessageBoxes::confirm(QWidget* parent, const QString& tex
   QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, buttons, parent);
   box.setEscapeButton(escape);
   switch (box.exec()) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return withCancel ? Answer::Cancel : Answer::No;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return withCancel ? Answer::Cancel : Answer::No;
   }
 }
 

@@ -103,8 +103,8 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
 //  5. the folder is synced so that the renames themselves are durable.
 // A failure in 1 to 3 removes the temporaries and leaves both files as they were; a
 // failure in 4 puts the old ".dat" back, so both files are again as they were.
-SaveResult saveGeneration(const fs::path& folder, const std::string& base,
-                          const std::vector<std::uint8_t>& bytes, FileOps& ops) {
+SaveResult saveGeneration(const fs::path& folder, const std::string& base, const std::vector<std::uint8_t>& bytes,
+                          FileOps& ops) {
   const fs::path current = folder / (base + ".dat");
   const fs::path backup = folder / (base + ".bak");
   const fs::path fresh = folder / ("." + base + ".dat.new");

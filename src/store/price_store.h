@@ -38,8 +38,7 @@ struct PriceStore {
     return std::span<SharePrice, DayCount>(PriceMatrix.data() + std::size_t(slot) * DayCount, DayCount);
   }
   std::span<const SharePrice, DayCount> row(int slot) const {
-    return std::span<const SharePrice, DayCount>(PriceMatrix.data() + std::size_t(slot) * DayCount,
-                                                 DayCount);
+    return std::span<const SharePrice, DayCount>(PriceMatrix.data() + std::size_t(slot) * DayCount, DayCount);
   }
   // Appends a slot with the given name (padded or cut to NameWidth) and no prices.
   int addShare(std::string_view name);

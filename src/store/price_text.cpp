@@ -102,10 +102,6 @@ CalendarDate unpackDate(std::uint16_t date, int baseYear) {
 
 }  // namespace
 
-float priceValue(SharePrice price) {
-  return float(price & WholePenceMask) + float(price >> QuarterShift) / 4.0f;
-}
-
 std::string priceText(SharePrice price) {
   if (price == 0) return "-";
   const int whole = price & WholePenceMask;
@@ -146,13 +142,15 @@ SharePrice parsePrice(std::string_view text) {
   return static_cast<SharePrice>(quarter * 16384 + whole);
 }
 
-std::string twoDigits(std::uint16_t n) {
-  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+std::optional<int> parseWholeNumber(std::string_view text) {
+  const IntegerScan scan = scanInteger(text);
+  if (!scan.converts || scan.stop != text.size()) return std::nullopt;
+  return static_cast<int>(scan.value);
 }
 
-MarketDate makeMarketDate(const CalendarDate& date) {
-  return packDate(date.year - 2000, date.month, date.day);
-}
+std::string twoDigits(std::uint16_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+
+MarketDate makeMarketDate(const CalendarDate& date) { return packDate(date.year - 2000, date.month, date.day); }
 
 CalendarDate marketDateParts(MarketDate date) { return unpackDate(date, 2000); }
 
@@ -169,9 +167,7 @@ std::string purchaseDateText(PurchaseDate date) {
 
 CalendarDate purchaseDateParts(PurchaseDate date) { return unpackDate(date, 1950); }
 
-PurchaseDate makePurchaseDate(const CalendarDate& date) {
-  return packDate(date.year - 1950, date.month, date.day);
-}
+PurchaseDate makePurchaseDate(const CalendarDate& date) { return packDate(date.year - 1950, date.month, date.day); }
 
 std::optional<PurchaseDate> parsePurchaseDate(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

@@ -17,14 +17,18 @@ struct CalendarDate {
   friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
 };
 
-// Pence as a 32-bit float: whole + quarters / 4.
-float priceValue(SharePrice price);
+// Pence as a 32-bit float: whole + quarters / 4, exact for every price. Inline, since the
+// lists take it of every price of the store.
+inline float priceValue(SharePrice price) { return float(price & WholePenceMask) + float(price >> 14) * 0.25f; }
 // "-" for no price, else the whole pence followed by a quarter symbol when there is a fraction.
 std::string priceText(SharePrice price);
 // A computed number of pence to the nearest quarter penny (ties to even); "0" for x < 1/8.
 std::string penceText(float pence);
 // Reads a typed price: leading whole number, then an optional quarter symbol.
 SharePrice parsePrice(std::string_view text);
+// A whole number as the standard string-to-integer conversion reads it (leading blanks,
+// an optional sign, digits); nullopt when any character is left over or none is a digit.
+std::optional<int> parseWholeNumber(std::string_view text);
 // Decimal n with a leading "0" when n < 10.
 std::string twoDigits(std::uint16_t n);
 

@@ -13,7 +13,7 @@
 
 namespace tarnwick {
 
-constexpr std::size_t PricesFileFixedBytes = 4 + 2 * DayCount;        // counts and dates
+constexpr std::size_t PricesFileFixedBytes = 4 + 2 * DayCount;             // counts and dates
 constexpr std::size_t PricesFileBytesPerShare = NameWidth + 2 * DayCount;  // name and row
 
 std::size_t pricesFileSize(int shareCount);
@@ -27,7 +27,6 @@ std::filesystem::path pricesFilePath(const std::filesystem::path& folder, const 
 // Reads and checks the whole file; nullopt when it is missing, unreadable or malformed.
 std::optional<PriceStore> loadPricesFile(const std::filesystem::path& folder, const std::string& extension);
 // Writes the store as the new "tarnwick.dat", keeping the previous one as "tarnwick.bak".
-SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store,
-                          FileOps& ops = systemFileOps());
+SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store, FileOps& ops = systemFileOps());
 
 }  // namespace tarnwick

@@ -19,6 +19,7 @@ bool TForm1::getPricesFile(const std::string& extension) {
   btnDelete->setEnabled(false);
   btnCombine->setEnabled(false);
   Store = std::move(*loaded);
+  storeChanged();
   btnRevert->setEnabled(true);
   btnSave->setEnabled(extension == "bak");
 

@@ -51,11 +51,11 @@ TEST(DemoMarket, CalendarEndsAtLatestMarketDayAndStoreEndsThreeMarketDaysBefore)
     CalendarDate today, latest, storeLast;
   };
   const Case cases[] = {
-      {{2025, 6, 18}, {2025, 6, 18}, {2025, 6, 13}},    // plain weekdays
-      {{2025, 4, 22}, {2025, 4, 22}, {2025, 4, 15}},    // Good Friday and Easter Monday
-      {{2024, 12, 28}, {2024, 12, 27}, {2024, 12, 20}}, // a Saturday after Christmas
-      {{2021, 12, 29}, {2021, 12, 29}, {2021, 12, 22}}, // Christmas on a weekend: 27th, 28th off
-      {{2026, 1, 2}, {2026, 1, 2}, {2025, 12, 29}},     // New Year's Day
+      {{2025, 6, 18}, {2025, 6, 18}, {2025, 6, 13}},     // plain weekdays
+      {{2025, 4, 22}, {2025, 4, 22}, {2025, 4, 15}},     // Good Friday and Easter Monday
+      {{2024, 12, 28}, {2024, 12, 27}, {2024, 12, 20}},  // a Saturday after Christmas
+      {{2021, 12, 29}, {2021, 12, 29}, {2021, 12, 22}},  // Christmas on a weekend: 27th, 28th off
+      {{2026, 1, 2}, {2026, 1, 2}, {2025, 12, 29}},      // New Year's Day
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.today.year) + "-" + std::to_string(c.today.month) + "-" +

@@ -35,9 +35,7 @@ class FailingFileOps final : public FileOps {
   }
   int syncFolder(const std::filesystem::path& f) override { return fails() ? error_ : real().syncFolder(f); }
   bool exists(const std::filesystem::path& p) override { return real().exists(p); }
-  std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& p) override {
-    return real().read(p);
-  }
+  std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& p) override { return real().read(p); }
   bool reachedFailure() const { return calls_ >= failAt_; }
   bool failedBeyondCleanup() const { return calls_ >= failAt_ && !recoverableFailed_; }
 
@@ -65,11 +63,10 @@ TEST(GenerationFile, EveryFailedStepLeavesAWholeGeneration) {
 
         FailingFileOps ops(failAt, error);
         const SaveResult result = saveGeneration(folder.path(), "prices", bytesOf("new"), ops);
-        const bool oldGeneration = readWholeFile(dat) == bytesOf("old current") &&
-                                   readWholeFile(bak) == (withBackup ? std::optional(bytesOf("old backup"))
-                                                                     : std::nullopt);
-        const bool newGeneration = readWholeFile(dat) == bytesOf("new") &&
-                                   readWholeFile(bak) == bytesOf("old current");
+        const bool oldGeneration =
+            readWholeFile(dat) == bytesOf("old current") &&
+            readWholeFile(bak) == (withBackup ? std::optional(bytesOf("old backup")) : std::nullopt);
+        const bool newGeneration = readWholeFile(dat) == bytesOf("new") && readWholeFile(bak) == bytesOf("old current");
         EXPECT_EQ(folderEntries(folder.path()).size(), withBackup || newGeneration ? 2u : 1u)
             << "no temporary file may be left behind";
         if (result.ok) {

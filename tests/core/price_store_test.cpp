@@ -29,10 +29,8 @@ TEST(PadName, PadsOrCutsToTheSlotWidth) {
     std::string padded;
   };
   const Case cases[] = {
-      {"short name padded with blanks", "BP", "BP       "},
-      {"empty name is all blanks", "", "         "},
-      {"exact width unchanged", "ABCDEFGHI", "ABCDEFGHI"},
-      {"long name cut", "AllShareAvg", "AllShareA"},
+      {"short name padded with blanks", "BP", "BP       "},     {"empty name is all blanks", "", "         "},
+      {"exact width unchanged", "ABCDEFGHI", "ABCDEFGHI"},      {"long name cut", "AllShareAvg", "AllShareA"},
       {"trailing blanks kept then padded", "BP ", "BP       "},
   };
   for (const Case& c : cases) {
@@ -54,8 +52,7 @@ TEST(AddShare, AppendsANamedSlotWithNoPrices) {
 
 TEST(ShareIndex, FindsTheFirstWholeSlotThatMatches) {
   // Slots 1 and 2 together hold "ABCDEFGHIJKLMNOPQR"; a name spanning them is no slot.
-  const PriceStore store =
-      storeWith({"ZERO", "ABCDEFGHI", "JKLMNOPQR", "THREE", "FOUR", "TWIN", "TWIN", "LAST"});
+  const PriceStore store = storeWith({"ZERO", "ABCDEFGHI", "JKLMNOPQR", "THREE", "FOUR", "TWIN", "TWIN", "LAST"});
   struct Case {
     const char* label;
     std::string name;
@@ -121,9 +118,9 @@ TEST(DeleteShare, LastRemainingSlotLeavesAnEmptyStore) {
 TEST(IsPennyShare, LooksAtColumnsOneToLatestOnly) {
   struct Case {
     const char* label;
-    int column;         // -1: leave every column at the base price
-    SharePrice base;    // price on every column
-    SharePrice spike;   // price put on `column`
+    int column;        // -1: leave every column at the base price
+    SharePrice base;   // price on every column
+    SharePrice spike;  // price put on `column`
     bool penny;
   };
   const Case cases[] = {

@@ -55,23 +55,17 @@ TEST(PenceText, RoundsToNearestQuarterTiesToEven) {
     std::string text;
   };
   const Case cases[] = {
-      {0.875f, "1"},              // 3.5 quarters round up to 4
-      {0.625f, Half},             // 2.5 quarters round down to 2
-      {2.125f, "2"},              // 0.5 quarters round down to 0
-      {0.375f, Half},             // 1.5 quarters round up to 2
-      {2.375f, "2" + Half},
-      {123.5f, "123" + Half},
-      {0.25f, Quarter},
-      {0.75f, ThreeQuarters},
-      {0.1f, "0"},
-      {0.0f, "0"},
-      {1.0f, "1"},
-      {2.9f, "3"},
-      {99.875f, "100"},
-      {16383.75f, "16383" + ThreeQuarters},
-      {0.13f, Quarter},           // just above the tie
-      {-3.0f, "0"},
-      {-0.9f, "0"},
+      {0.875f, "1"},   // 3.5 quarters round up to 4
+      {0.625f, Half},  // 2.5 quarters round down to 2
+      {2.125f, "2"},   // 0.5 quarters round down to 0
+      {0.375f, Half},  // 1.5 quarters round up to 2
+      {2.375f, "2" + Half}, {123.5f, "123" + Half},
+      {0.25f, Quarter},     {0.75f, ThreeQuarters},
+      {0.1f, "0"},          {0.0f, "0"},
+      {1.0f, "1"},          {2.9f, "3"},
+      {99.875f, "100"},     {16383.75f, "16383" + ThreeQuarters},
+      {0.13f, Quarter},  // just above the tie
+      {-3.0f, "0"},         {-0.9f, "0"},
       {-2.9f, "0"},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The main window's start-up, Save and Revert, settings and close.
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -320,19 +320,18 @@ void Form1Test::incompleteOrBadSettingsAreHandled_data() {
   const QString defaults = QString::number(50 << 1 | 200 << 10 | 5 << 19 | 12 << 26);
   const QString xy = QString::number(700 << 16 | 1000);
   const QString flags = QString::number(2 + 64 + (3 << 7));
-  QTest::newRow("no flags: nothing applied") << QStringList{"defaults=" + defaults, "xy=" + xy} << 28
-                                             << QSize(839, 545) << QColor(Qt::red) << 24;
+  QTest::newRow("no flags: nothing applied")
+      << QStringList{"defaults=" + defaults, "xy=" + xy} << 28 << QSize(839, 545) << QColor(Qt::red) << 24;
   QTest::newRow("flags not a number") << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=abc"} << 28
                                       << QSize(839, 545) << QColor(Qt::red) << 24;
   QTest::newRow("no colours") << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=" + flags} << 50
                               << QSize(1000, 700) << QColor(Qt::red) << 24;
-  QTest::newRow("colour1 only")
-      << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=" + flags,
-                     "colour1=" + QString::number(0x00FF00 << 8)}
-      << 50 << QSize(1000, 700) << QColor(Qt::green) << 24;
-  QTest::newRow("out of bounds")
-      << QStringList{"defaults=0", "xy=" + xy, "flags=0", "colour1=0", "colour2=" + QString::number(31)} << 1
-      << QSize(1000, 700) << QColor(Qt::black) << 24;
+  QTest::newRow("colour1 only") << QStringList{"defaults=" + defaults, "xy=" + xy, "flags=" + flags,
+                                               "colour1=" + QString::number(0x00FF00 << 8)}
+                                << 50 << QSize(1000, 700) << QColor(Qt::green) << 24;
+  QTest::newRow("out of bounds") << QStringList{"defaults=0", "xy=" + xy, "flags=0", "colour1=0",
+                                                "colour2=" + QString::number(31)}
+                                 << 1 << QSize(1000, 700) << QColor(Qt::black) << 24;
 }
 
 void Form1Test::incompleteOrBadSettingsAreHandled() {

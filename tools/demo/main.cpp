@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
       } else if (name == "--shares") {
         const auto shares = parseNumber<int>(value);
         if (!shares || *shares < 1 || *shares > demo::MaxDemoShares)
-          return usageError("--shares wants a number from 1 to " + std::to_string(demo::MaxDemoShares) +
-                            ", not \"" + std::string(value) + "\"");
+          return usageError("--shares wants a number from 1 to " + std::to_string(demo::MaxDemoShares) + ", not \"" +
+                            std::string(value) + "\"");
         options.shareCount = *shares;
       } else {
         return usageError("unknown option " + std::string(name));
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%s: %d shares (%d delisted), %d market days from %s to %s, %d more up to %s\n",
-              pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount),
-              DayCount, isoText(store.DayDates.front()).c_str(), isoText(store.DayDates.back()).c_str(),
+              pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount), DayCount,
+              isoText(store.DayDates.front()).c_str(), isoText(store.DayDates.back()).c_str(),
               int(market.days.size()) - 1 - market.storeEnd, isoText(market.days.back()).c_str());
   return 0;
 }

@@ -66,7 +66,9 @@ class Random {
   }
 
   template <class T>
-  const T& pick(const std::vector<T>& items) { return items[below(int(items.size()))]; }
+  const T& pick(const std::vector<T>& items) {
+    return items[below(int(items.size()))];
+  }
 
  private:
   static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -153,11 +155,13 @@ std::vector<chr::sys_days> marketCalendar(chr::sys_days today, int count) {
 // ---------------------------------------------------------------------------
 // Names: made-up company words, initials, and a few with digits or dots.
 
-const std::vector<std::string_view> Onsets = {
-    "B", "BR", "BL", "C", "CH", "CL", "CR", "D", "DR", "F", "FL", "FR", "G", "GR", "GL", "H", "J", "K",
-    "L", "M", "N", "P", "PR", "PL", "R", "S", "ST", "SH", "SP", "T", "TR", "TH", "V", "W", "Y"};
-const std::vector<std::string_view> Vowels = {"A", "E", "I", "O", "U", "A", "E", "I", "O", "A", "EA", "OU", "AI", "EE", "OO"};
-const std::vector<std::string_view> Codas = {"N", "R", "L", "S", "X", "CK", "M", "RD", "NT", "ST", "LL", "RN", "SH", "TH", "NG"};
+const std::vector<std::string_view> Onsets = {"B", "BR", "BL", "C",  "CH", "CL", "CR", "D",  "DR", "F", "FL", "FR",
+                                              "G", "GR", "GL", "H",  "J",  "K",  "L",  "M",  "N",  "P", "PR", "PL",
+                                              "R", "S",  "ST", "SH", "SP", "T",  "TR", "TH", "V",  "W", "Y"};
+const std::vector<std::string_view> Vowels = {"A", "E", "I",  "O",  "U",  "A",  "E", "I",
+                                              "O", "A", "EA", "OU", "AI", "EE", "OO"};
+const std::vector<std::string_view> Codas = {"N",  "R",  "L",  "S",  "X",  "CK", "M", "RD",
+                                             "NT", "ST", "LL", "RN", "SH", "TH", "NG"};
 
 // A pronounceable word of about `length` letters; whole syllables, cut only at
 // NameWidth, as the price service cuts long names.
@@ -254,8 +258,8 @@ std::vector<double> marketMoves(Random& rng, int dayCount) {
   return moves;
 }
 
-constexpr double GapChance = 0.0005;   // a day inside a listing without a price
-constexpr double JumpChance = 0.002;   // a day of news: a move of 8% to 33%
+constexpr double GapChance = 0.0005;  // a day inside a listing without a price
+constexpr double JumpChance = 0.002;  // a day of news: a move of 8% to 33%
 
 void walkPrices(DemoMarket::Share& share, const std::vector<double>& market, Random& rng) {
   const double beta = rng.uniform(0.4, 1.4);
@@ -358,9 +362,8 @@ DemoMarket generateMarket(const MarketOptions& options) {
   // At least one listing among the days after the prices file, so that bringing it up
   // to date shows a new share.
   if (newCount > 0 && options.missingDays > 0) listings.back().firstDay = roles.between(market.storeEnd + 1, lastDay);
-  std::sort(listings.begin(), listings.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.firstDay, a.name) < std::tie(b.firstDay, b.name);
-  });
+  std::sort(listings.begin(), listings.end(),
+            [](const auto& a, const auto& b) { return std::tie(a.firstDay, a.name) < std::tie(b.firstDay, b.name); });
 
   // Shares that leave: 5 to 15 within the second half of the prices file's days (so
   // they keep a long history in it), and one more after it.
@@ -413,7 +416,8 @@ StoreLayout layoutAt(const DemoMarket& market, int day) {
     // Leavers swap, in the order of their listed positions, with the first listed slots.
     std::vector<std::size_t> positions;
     for (const int s : leaving[d])
-      positions.push_back(std::size_t(std::find(slots.begin() + std::ptrdiff_t(delisted), slots.end(), s) - slots.begin()));
+      positions.push_back(
+          std::size_t(std::find(slots.begin() + std::ptrdiff_t(delisted), slots.end(), s) - slots.begin()));
     std::sort(positions.begin(), positions.end());
     for (std::size_t k = 0; k < positions.size(); ++k) std::swap(slots[positions[k]], slots[delisted + k]);
 

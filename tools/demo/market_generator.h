@@ -19,7 +19,7 @@ constexpr int MaxMissingDays = 255;   // days one download can bring
 
 struct MarketOptions {
   std::uint64_t seed = 1;
-  CalendarDate today;    // the calendar ends at the last market day on or before it
+  CalendarDate today;     // the calendar ends at the last market day on or before it
   int shareCount = 2500;  // shares in the whole model, those listed after the store included
   int missingDays = 3;    // market days after the prices file's last day
 };

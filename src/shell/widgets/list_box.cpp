@@ -23,6 +23,13 @@ void ListBox::selectRow(int row) {
   viewport()->update();
 }
 
+void ListBox::selectText(const QString& text, Qt::CaseSensitivity sensitivity) {
+  for (int row = 0; row < count(); ++row) {
+    if (item(row)->text().compare(text, sensitivity) == 0) return selectRow(row);
+  }
+  selectRow(-1);
+}
+
 QString ListBox::currentText() const {
   const QListWidgetItem* item = currentItem();
   return item ? item->text() : QString();

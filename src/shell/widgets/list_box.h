@@ -15,6 +15,8 @@ class ListBox : public QListWidget {
   void setEntries(const QStringList& entries);
   // Makes `row` the current, selected entry (-1 for none) without firing userClicked.
   void selectRow(int row);
+  // Selects the first entry whose text equals `text`, or none when there is none.
+  void selectText(const QString& text, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
   QString currentText() const;
 
  signals:

@@ -22,62 +22,62 @@ namespace tarnwick {
 // (an empty part of the tab strip, the frame, a page's background) are left
 // unaccepted so that they reach the owner by the usual propagation.
 class PageControl : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit PageControl(QWidget* parent = nullptr);
+ public:
+  explicit PageControl(QWidget* parent = nullptr);
 
-    // Takes ownership of page. A "&&" in caption stands for a literal "&".
-    // The first page added becomes current.
-    int addPage(QWidget* page, const QString& caption);
+  // Takes ownership of page. A "&&" in caption stands for a literal "&".
+  // The first page added becomes current.
+  int addPage(QWidget* page, const QString& caption);
 
-    int count() const { return int(m_tabs.size()); }
-    QWidget* page(int index) const;
-    int currentIndex() const;
-    QWidget* currentPage() const;
+  int count() const { return int(m_tabs.size()); }
+  QWidget* page(int index) const;
+  int currentIndex() const;
+  QWidget* currentPage() const;
 
-    int tabAt(QPoint pos) const;
-    QRect tabRect(int index) const;
-    // The caption as it reads on the tab ("Risers && Fallers" reads
-    // "Risers & Fallers").
-    QString tabText(int index) const;
-    int rowCount() const { return m_rowCount; }
+  int tabAt(QPoint pos) const;
+  QRect tabRect(int index) const;
+  // The caption as it reads on the tab ("Risers && Fallers" reads
+  // "Risers & Fallers").
+  QString tabText(int index) const;
+  int rowCount() const { return m_rowCount; }
 
-public slots:
-    void setCurrentIndex(int index);
+ public slots:
+  void setCurrentIndex(int index);
 
-signals:
-    // Any change of the current page: a click, setCurrentIndex(), or the
-    // first page being added.
-    void currentChanged(int index);
+ signals:
+  // Any change of the current page: a click, setCurrentIndex(), or the
+  // first page being added.
+  void currentChanged(int index);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    struct Tab {
-        QString caption;
-        int row = 0;  // in page order: row 0 holds the first tabs
-        QRect rect;
-    };
+ private:
+  struct Tab {
+    QString caption;
+    int row = 0;  // in page order: row 0 holds the first tabs
+    QRect rect;
+  };
 
-    void layoutTabs();
-    int stripHeight() const { return m_rowCount * m_rowHeight; }
-    QRect frameRect() const;
-    QStyleOptionTab tabOption(int index) const;
-    void setHotTab(int index);
+  void layoutTabs();
+  int stripHeight() const { return m_rowCount * m_rowHeight; }
+  QRect frameRect() const;
+  QStyleOptionTab tabOption(int index) const;
+  void setHotTab(int index);
 
-    QStackedWidget* m_stack = nullptr;
-    QList<Tab> m_tabs;
-    int m_rowCount = 0;
-    int m_rowHeight = 0;
-    int m_hot = -1;
+  QStackedWidget* m_stack = nullptr;
+  QList<Tab> m_tabs;
+  int m_rowCount = 0;
+  int m_rowHeight = 0;
+  int m_hot = -1;
 };
 
 }  // namespace tarnwick

@@ -1,0 +1,72 @@
+// refreshLists in the window, every widget filled, on a 5,000-share market (offscreen).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "market_generator.h"
+#include "shell/form1.h"
+#include "shell/message_boxes.h"
+#include "shell/widgets/spin_edit.h"
+#include "store/prices_file.h"
+
+namespace {
+
+using namespace tarnwick;
+
+class SilentBoxes final : public MessageBoxes {
+ public:
+  Answer confirm(QWidget*, const QString&, bool) override { return Answer::No; }
+  void error(QWidget*, const QString&) override {}
+};
+
+struct Window {
+  QTemporaryDir dir;
+  SilentBoxes boxes;
+  std::unique_ptr<TForm1> form;
+  Window() {
+    demo::MarketOptions options;
+    options.today = {2026, 6, 10};
+    options.shareCount = 5000;
+    const auto model = demo::generateMarket(options);
+    savePricesFile(dir.path().toStdString(), demo::storeUpTo(model, model.storeEnd));
+    form = std::make_unique<TForm1>(FormEnvironment{dir.path().toStdString(), dir.filePath("settings.conf"), &boxes});
+    form->FormCreate();
+    form->show();
+  }
+};
+
+Window& window() {
+  static Window w;
+  return w;
+}
+
+void BM_RefreshLists(benchmark::State& state) {
+  for (auto _ : state) {
+    window().form->refreshLists();
+    QApplication::processEvents();
+  }
+}
+
+// One change of a spin edit: the Above and Below lists and the graph.
+void BM_AverageSpinChange(benchmark::State& state) {
+  int period = 20;
+  for (auto _ : state) {
+    window().form->spnAverage1->setValue(period = period == 20 ? 21 : 20);
+    QApplication::processEvents();
+  }
+}
+
+BENCHMARK(BM_RefreshLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AverageSpinChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  window().form.reset();
+}

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core_test_support.h"
+#include "scan_lists.h"
+#include "scan_options.h"
+#include "store/prices_file.h"
+
+namespace tarnwick::scan {
+namespace {
+
+const CalendarDate Today{2022, 5, 16};
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string text;
+  for (const auto& arg : args) text += (text.empty() ? "" : " ") + arg;
+  return text;
+}
+
+TEST(ScanArguments, ReadsOptionsBeforeAndAfterTheList) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(ScanOptions&)> expect;  // changes from the defaults
+  };
+  const std::vector<Case> cases = {
+      {{"shares"}, [](ScanOptions&) {}},
+      {{"--dir", "/data/market", "above", "--avg1=5", "--avg2", "3", "--exponential", "--no-crossing", "--within", "0",
+        "--rising", "--falling", "--scope", "no-pennies", "--format", "csv"},
+       [](ScanOptions& o) {
+         o.folder = "/data/market";
+         o.command = ScanCommand::Above;
+         o.average1 = 5;
+         o.average2 = 3;
+         o.averageType = AverageType::Exponential;
+         o.recentCrossing = false;
+         o.priceWithin = true;
+         o.percentDiff = 0;
+         o.rising = o.falling = true;
+         o.scope = Scope::NoPennies;
+         o.format = OutputFormat::Csv;
+       }},
+      {{"--no-crossing", "below", "--crossing", "99"},  // the later option wins
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Below;
+         o.crossingDays = 99;
+       }},
+      {{"risers", "--to", "2021-03-31", "--period", "month"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Risers;
+         o.to = {2021, 3, 31};
+         o.from = {2021, 2, 28};
+         o.period = MoversPeriod::Month;
+       }},
+      {{"--period=two-years", "fallers"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Fallers;
+         o.from = {2020, 5, 16};
+         o.period = MoversPeriod::TwoYears;
+       }},
+      {{"risers", "--from", "2022-06-01"},  // taken as given, even after the to-date
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Risers;
+         o.from = {2022, 6, 1};
+         o.period = MoversPeriod::AsAbove;
+       }},
+      {{"highs", "--highlow", "99", "--months", "1", "--scope=only-pennies"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Highs;
+         o.highLowPercent = 99;
+         o.highLowMonths = 1;
+         o.scope = Scope::OnlyPennies;
+       }},
+      {{"--recent", "500", "--", "recent"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Recent;
+         o.recentDays = 500;
+       }},
+  };
+  for (const auto& [args, expect] : cases) {
+    SCOPED_TRACE(joined(args));
+    const ParsedArguments parsed = parseScanArguments(args, Today);
+    ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::Run) << parsed.error;
+    ScanOptions expected;
+    expected.to = Today;
+    expected.from = {2022, 5, 15};
+    expect(expected);
+    EXPECT_TRUE(parsed.options == expected);
+  }
+}
+
+TEST(ScanArguments, HelpWinsWherever) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-h"}, {"risers", "--avg1", "0", "--help"}})
+    EXPECT_EQ(parseScanArguments(args, Today).outcome, ParsedArguments::Outcome::Help) << joined(args);
+}
+
+TEST(ScanArguments, RejectsEveryBadValueWithAOneLineReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reasonPart;
+  };
+  const std::vector<Case> cases = {
+      {{"risers", "--period", "0"}, "--period"},
+      {{"risers", "--period", "fortnight"}, "--period"},
+      {{"risers", "--period", "Day"}, "--period"},
+      {{"above", "--avg1", "500"}, "--avg1"},
+      {{"above", "--avg2", "0"}, "--avg2"},
+      {{"above", "--crossing", "0"}, "--crossing"},
+      {{"above", "--crossing", "100"}, "--crossing"},
+      {{"above", "--within", "100"}, "--within"},
+      {{"above", "--within", "-1"}, "--within"},
+      {{"above", "--within", "5%"}, "--within"},
+      {{"above", "--within", ""}, "--within"},
+      {{"highs", "--highlow", "100"}, "--highlow"},
+      {{"highs", "--months", "25"}, "--months"},
+      {{"highs", "--months", "0"}, "--months"},
+      {{"recent", "--recent", "0"}, "--recent"},
+      {{"recent", "--recent", "501"}, "--recent"},
+      {{"risers", "--to", "2021-02-29"}, "--to"},
+      {{"risers", "--to", "yesterday"}, "--to"},
+      {{"risers", "--to", "2021-3-01"}, "--to"},
+      {{"risers", "--to", "1999-12-31"}, "--to"},
+      {{"risers", "--from", "2128-01-01"}, "--from"},
+      {{"risers", "--to", "2000-01-01"}, "before 2000"},  // the day before cannot be held
+      {{"risers", "--from", "2022-01-03", "--period", "week"}, "--from and --period"},
+      {{"--period", "week", "risers", "--from", "2022-01-03"}, "--from and --period"},
+      {{"--scope", "some", "shares"}, "--scope"},
+      {{"--format", "xml", "shares"}, "--format"},
+      {{"--dir=", "shares"}, "--dir"},
+      {{"shares", "--dir"}, "--dir needs a value"},
+      {{"--exponential=yes", "above"}, "--exponential"},
+      {{"--frobnicate", "shares"}, "unknown option --frobnicate"},
+      {{"-x", "shares"}, "unknown option -x"},
+      {{}, "no LIST"},
+      {{"--scope", "all"}, "no LIST"},
+      {{"sharez"}, "sharez"},
+      {{"risers", "fallers"}, "fallers"},
+  };
+  for (const auto& [args, reasonPart] : cases) {
+    SCOPED_TRACE(joined(args));
+    const ParsedArguments parsed = parseScanArguments(args, Today);
+    ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::UsageError);
+    EXPECT_NE(parsed.error.find(reasonPart), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(ScanText, ConvertsWindows1252ToUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ABC 12", "ABC 12"},
+      {"\x80", "\xE2\x82\xAC"},  // euro sign
+      {"\x9F", "\xC5\xB8"},      // Y with diaeresis
+      {"\x81", "\xC2\x81"},      // undefined: its own code point
+      {"\xA0\xBD\xC9\xFF", "\xC2\xA0\xC2\xBD\xC3\x89\xC3\xBF"},
+  };
+  for (const auto& [text, utf8] : cases) EXPECT_EQ(windows1252ToUtf8(text), utf8) << text;
+}
+
+// A small market over 500 consecutive calendar days from 2021-01-01 to 2022-05-15:
+// every price 100p until the latest day, on which "A,B" rises 10%, ZED 5% and Q"T falls
+// 10%; CAF\xC9 is a penny share at 20p, NEW is first priced on the latest day, and the
+// two delisted shares lost their prices ten days ago.
+PriceStore scanMarket() {
+  using namespace std::chrono;
+  PriceStore store;
+  const sys_days first = year(2021) / January / 1;
+  for (int day = 0; day < DayCount; ++day) {
+    const year_month_day date(first + days(day));
+    store.DayDates[day] = makeMarketDate({int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))});
+  }
+  struct Share {
+    std::string name;
+    SharePrice usual;
+    SharePrice latest;
+  };
+  const Share shares[] = {{"ZULU", 100, 0},  {"alpha", 100, 0},  {"A,B", 100, 110},   {"Q\"T", 100, 90},
+                          {"ZED", 100, 105}, {"FLAT", 100, 100}, {"CAF\xC9", 20, 20}, {"NEW", 0, 200}};
+  for (const Share& share : shares) {
+    const int slot = store.addShare(share.name);
+    auto row = store.row(slot);
+    for (int day = 0; day < DayCount - 1; ++day) row[day] = day < DayCount - 10 || share.latest != 0 ? share.usual : 0;
+    row[DayCount - 1] = share.latest;
+  }
+  store.DelistedCount = 2;
+  return store;
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+RunResult scan(const std::filesystem::path& folder, std::vector<std::string> args) {
+  args.insert(args.end(), {"--dir", folder.string()});
+  const ParsedArguments parsed = parseScanArguments(args, Today);
+  EXPECT_EQ(parsed.outcome, ParsedArguments::Outcome::Run) << parsed.error;
+  std::ostringstream out, err;
+  RunResult result;
+  result.status = runScan(parsed.options, out, err);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+TEST(ScanRun, PrintsEachListAsTheWindowShowsItOrAsCsv) {
+  TempFolder folder;
+  writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(scanMarket()));
+  const std::string cafe = "CAF\xC3\x89";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"shares"}, "A,B      \nalpha    \n" + cafe + "     \nFLAT     \nNEW      \nQ\"T      \nZED      \nZULU     \n"},
+      {{"shares", "--scope", "only-pennies", "--format", "csv"}, "name\n" + cafe + "\n"},
+      {{"shares", "--scope", "no-pennies", "--format", "csv"},
+       "name\n\"A,B\"\nalpha\nFLAT\nNEW\n\"Q\"\"T\"\nZED\nZULU\n"},
+      {{"delisted"}, "alpha    \nZULU     \n"},
+      {{"delisted", "--format", "csv"}, "name\nalpha\nZULU\n"},
+      {{"risers", "--to", "2022-05-15"}, "A,B       10%\nZED       5%\n"},
+      {{"risers", "--to", "2022-05-15", "--format", "csv"}, "name,change\n\"A,B\",10\nZED,5\n"},
+      {{"fallers", "--to", "2022-05-15", "--format", "csv"}, "name,change\n\"Q\"\"T\",-10\n"},
+      {{"fallers", "--to", "2022-05-15"}, "Q\"T       10%\n"},
+      {{"risers", "--to", "2022-05-14"}, ""},
+      {{"above", "--avg1", "3", "--avg2", "2"}, "A,B      \nZED      \n"},
+      {{"below", "--avg1", "2", "--avg2", "3"}, ""},
+      {{"below", "--no-crossing", "--format", "csv"}, "name\n" + cafe + "\nFLAT\n\"Q\"\"T\"\n"},
+      {{"highs"}, "A,B      \nZED      \n"},
+      {{"lows", "--format", "csv"}, "name\n" + cafe + "\nFLAT\nNEW\n\"Q\"\"T\"\n"},
+      {{"recent"}, "NEW      \n"},
+      {{"recent", "--scope", "only-pennies"}, ""},
+  };
+  for (const auto& [args, expected] : cases) {
+    SCOPED_TRACE(joined(args));
+    const RunResult result = scan(folder.path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(ScanRun, FallsBackToTheBackupAndFailsWhenNeitherLoads) {
+  const auto good = encodePricesFile(scanMarket());
+  const std::vector<std::uint8_t> damaged(good.begin(), good.end() - 1);
+  struct Case {
+    std::optional<std::vector<std::uint8_t>> dat, bak;
+    int status;
+  };
+  const Case cases[] = {
+      {std::nullopt, good, 0},
+      {damaged, good, 0},
+      {damaged, damaged, 1},
+      {std::nullopt, std::nullopt, 1},
+  };
+  for (const auto& [dat, bak, status] : cases) {
+    SCOPED_TRACE(testing::Message() << "dat " << (dat ? dat->size() : 0) << ", bak " << (bak ? bak->size() : 0));
+    TempFolder folder;
+    if (dat) writeBytes(folder.path() / "tarnwick.dat", *dat);
+    if (bak) writeBytes(folder.path() / "tarnwick.bak", *bak);
+    const RunResult result = scan(folder.path(), {"delisted"});
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.out, status == 0 ? "alpha    \nZULU     \n" : "");
+    EXPECT_EQ(result.err, status == 0 ? "" : std::string(PricesFileMissingMessage) + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::scan

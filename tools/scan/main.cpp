@@ -1,0 +1,25 @@
+// tarnwick-scan: prints one of Tarnwick's share lists for scripts and cron jobs.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "scan_lists.h"
+#include "scan_options.h"
+
+int main(int argc, char** argv) {
+  using namespace tarnwick::scan;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParsedArguments parsed = parseScanArguments(args, localToday());
+  switch (parsed.outcome) {
+    case ParsedArguments::Outcome::Help:
+      std::cout << scanUsage();
+      return 0;
+    case ParsedArguments::Outcome::UsageError:
+      std::cerr << "tarnwick-scan: " << parsed.error << "\n\n" << scanUsage();
+      return 2;
+    case ParsedArguments::Outcome::Run:
+      break;
+  }
+  return runScan(parsed.options, std::cout, std::cerr);
+}

@@ -1,0 +1,161 @@
+#include "scan_lists.h"
+
+#include <ostream>
+
+#include "analysis/averages_lists.h"
+#include "analysis/highs_lows.h"
+#include "analysis/market_lists.h"
+#include "analysis/movers.h"
+#include "store/prices_file.h"
+
+namespace tarnwick::scan {
+
+const char* const PricesFileMissingMessage =
+    "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the file, please "
+    "reinstall the Tarnwick software.";
+
+namespace {
+
+std::vector<ListEntry> nameEntries(std::vector<std::string> names) {
+  std::vector<ListEntry> entries;
+  entries.reserve(names.size());
+  for (auto& name : names) entries.push_back({name, std::move(name), 0});
+  return entries;
+}
+
+std::vector<ListEntry> moverEntries(const PriceStore& store, const std::vector<Mover>& movers) {
+  std::vector<ListEntry> entries;
+  entries.reserve(movers.size());
+  for (const Mover& mover : movers)
+    entries.push_back({moverText(store, mover), shareName(store, mover.slot), mover.change});
+  return entries;
+}
+
+bool carriesChange(ScanCommand command) { return command == ScanCommand::Risers || command == ScanCommand::Fallers; }
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + '"';
+}
+
+// The characters of 0x80..0x9F; the five bytes Windows-1252 leaves undefined keep their
+// own code point.
+constexpr char16_t HighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& options) {
+  if (options.command == ScanCommand::Delisted) {
+    std::vector<int> slots;
+    for (int slot = 0; slot < store.DelistedCount; ++slot) slots.push_back(slot);
+    return nameEntries(sortedNames(store, slots));
+  }
+
+  const std::vector<bool> pennies = pennyFlags(store);
+  switch (options.command) {
+    case ScanCommand::Shares:
+      return nameEntries(namesInScope(store, options.scope, pennies));
+    case ScanCommand::Above:
+    case ScanCommand::Below: {
+      AverageListSettings settings;
+      settings.periods = periodsOf(options.average1, options.average2);
+      settings.type = options.averageType;
+      settings.scope = options.scope;
+      settings.recentCrossing = options.recentCrossing;
+      settings.crossingDays = options.crossingDays;
+      settings.priceWithin = options.priceWithin;
+      settings.percentDiff = options.percentDiff;
+      settings.rising = options.rising;
+      settings.falling = options.falling;
+      const UpDownLists lists = averagesLists(store, settings, pennies);
+      return nameEntries(sortedNames(store, options.command == ScanCommand::Above ? lists.above : lists.below));
+    }
+    case ScanCommand::Risers:
+    case ScanCommand::Fallers: {
+      const MoversLists lists =
+          moversLists(store, makeMarketDate(options.from), makeMarketDate(options.to), options.scope, pennies);
+      return moverEntries(store, options.command == ScanCommand::Risers ? lists.risers : lists.fallers);
+    }
+    case ScanCommand::Highs:
+    case ScanCommand::Lows: {
+      const HighLowLists lists =
+          highLowLists(store, options.highLowPercent, options.highLowMonths, options.scope, pennies);
+      return nameEntries(sortedNames(store, options.command == ScanCommand::Highs ? lists.nearHigh : lists.nearLow));
+    }
+    case ScanCommand::Recent:
+      return nameEntries(sortedNames(store, recentIssues(store, options.recentDays, options.scope, pennies)));
+    case ScanCommand::Delisted:
+      break;
+  }
+  return {};
+}
+
+std::vector<std::string> formatEntries(const std::vector<ListEntry>& entries, const ScanOptions& options) {
+  std::vector<std::string> lines;
+  lines.reserve(entries.size() + 1);
+  if (options.format == OutputFormat::Text) {
+    for (const ListEntry& entry : entries) lines.push_back(entry.shown);
+    return lines;
+  }
+  const bool change = carriesChange(options.command);
+  lines.emplace_back(change ? "name,change" : "name");
+  for (const ListEntry& entry : entries) {
+    std::string_view name = entry.name;
+    name = name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 == 0: an all-blank name
+    std::string line = csvField(name);
+    if (change) line += "," + std::to_string(entry.change);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string windows1252ToUtf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t code = byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : byte;
+    if (code < 0x80) {
+      utf8 += char(code);
+    } else if (code < 0x800) {
+      utf8 += char(0xC0 | (code >> 6));
+      utf8 += char(0x80 | (code & 0x3F));
+    } else {
+      utf8 += char(0xE0 | (code >> 12));
+      utf8 += char(0x80 | ((code >> 6) & 0x3F));
+      utf8 += char(0x80 | (code & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+std::optional<PriceStore> loadStore(const std::filesystem::path& folder) {
+  if (auto store = loadPricesFile(folder, "dat")) return store;
+  return loadPricesFile(folder, "bak");
+}
+
+int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
+  const std::optional<PriceStore> store = loadStore(options.folder);
+  if (!store) {
+    err << PricesFileMissingMessage << '\n';
+    return 1;
+  }
+  for (const std::string& line : formatEntries(listEntries(*store, options), options))
+    out << windows1252ToUtf8(line) << '\n';
+  out.flush();
+  if (!out) {
+    err << "tarnwick-scan: cannot write the list\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tarnwick::scan

@@ -1,0 +1,290 @@
+#include "scan_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+namespace tarnwick::scan {
+namespace {
+
+struct UsageError {
+  std::string reason;
+};
+
+// Every command, with the number of arguments it takes after its name ("NAME" for a
+// command that names one share).
+struct CommandInfo {
+  std::string_view name;
+  ScanCommand command;
+  int operandCount;
+  std::string_view operandNames;
+};
+
+constexpr CommandInfo Commands[] = {
+    {"shares", ScanCommand::Shares, 0, ""},     {"above", ScanCommand::Above, 0, ""},
+    {"below", ScanCommand::Below, 0, ""},       {"risers", ScanCommand::Risers, 0, ""},
+    {"fallers", ScanCommand::Fallers, 0, ""},   {"highs", ScanCommand::Highs, 0, ""},
+    {"lows", ScanCommand::Lows, 0, ""},         {"recent", ScanCommand::Recent, 0, ""},
+    {"delisted", ScanCommand::Delisted, 0, ""},
+};
+
+template <class T>
+struct Choice {
+  std::string_view text;
+  T value;
+};
+
+constexpr Choice<Scope> Scopes[] = {
+    {"all", Scope::AllShares}, {"no-pennies", Scope::NoPennies}, {"only-pennies", Scope::OnlyPennies}};
+constexpr Choice<MoversPeriod> Periods[] = {{"day", MoversPeriod::Day},     {"week", MoversPeriod::Week},
+                                            {"month", MoversPeriod::Month}, {"quarter", MoversPeriod::Quarter},
+                                            {"year", MoversPeriod::Year},   {"two-years", MoversPeriod::TwoYears}};
+constexpr Choice<OutputFormat> Formats[] = {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}};
+
+constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",  "--avg2",   "--crossing",
+                                             "--within", "--to",     "--from",  "--period", "--highlow",
+                                             "--months", "--recent", "--format"};
+constexpr std::string_view FlagOptions[] = {"--exponential", "--no-crossing", "--rising", "--falling"};
+
+template <std::size_t N>
+bool listed(const std::string_view (&names)[N], std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+template <class T, std::size_t N>
+T choice(std::string_view option, std::string_view value, const Choice<T> (&choices)[N]) {
+  std::string allowed;
+  for (const auto& entry : choices) {
+    if (entry.text == value) return entry.value;
+    if (!allowed.empty()) allowed += '|';
+    allowed += entry.text;
+  }
+  throw UsageError{std::string(option) + " wants " + allowed + ", not " + quoted(value)};
+}
+
+std::optional<int> digitsValue(std::string_view text) {
+  // Plain decimal digits only: no sign, no blanks, nothing after the number.
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+int number(std::string_view option, std::string_view value, int low, int high) {
+  const auto n = digitsValue(value);
+  if (!n || *n < low || *n > high)
+    throw UsageError{std::string(option) + " wants a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not " + quoted(value)};
+  return *n;
+}
+
+// The market dates of the prices file hold the years 2000 to 2127.
+bool encodable(const CalendarDate& date) { return date.year >= 2000 && date.year <= 2127; }
+
+std::string isoText(const CalendarDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+CalendarDate isoDate(std::string_view option, std::string_view value) {
+  std::optional<CalendarDate> date;
+  if (value.size() == 10 && value[4] == '-' && value[7] == '-') {
+    const auto year = digitsValue(value.substr(0, 4));
+    const auto month = digitsValue(value.substr(5, 2));
+    const auto day = digitsValue(value.substr(8, 2));
+    if (year && month && day &&
+        std::chrono::year_month_day(std::chrono::year(*year), std::chrono::month(unsigned(*month)),
+                                    std::chrono::day(unsigned(*day)))
+            .ok())
+      date = CalendarDate{*year, *month, *day};
+  }
+  if (!date) throw UsageError{std::string(option) + " wants a date as YYYY-MM-DD, not " + quoted(value)};
+  if (!encodable(*date))
+    throw UsageError{std::string(option) + " wants a date from 2000-01-01 to 2127-12-31, not " + quoted(value)};
+  return *date;
+}
+
+void applyOption(ScanOptions& options, std::string_view name, std::string_view value) {
+  if (name == "--dir") {
+    if (value.empty()) throw UsageError{"--dir wants a folder"};
+    options.folder = std::filesystem::path(value);
+  } else if (name == "--scope") {
+    options.scope = choice(name, value, Scopes);
+  } else if (name == "--avg1") {
+    options.average1 = number(name, value, 1, 499);
+  } else if (name == "--avg2") {
+    options.average2 = number(name, value, 1, 499);
+  } else if (name == "--exponential") {
+    options.averageType = AverageType::Exponential;
+  } else if (name == "--crossing") {
+    options.recentCrossing = true;
+    options.crossingDays = number(name, value, 1, 99);
+  } else if (name == "--no-crossing") {
+    options.recentCrossing = false;
+  } else if (name == "--within") {
+    options.priceWithin = true;
+    options.percentDiff = number(name, value, 0, 99);
+  } else if (name == "--rising") {
+    options.rising = true;
+  } else if (name == "--falling") {
+    options.falling = true;
+  } else if (name == "--to") {
+    options.to = isoDate(name, value);
+  } else if (name == "--from") {
+    options.from = isoDate(name, value);
+  } else if (name == "--period") {
+    options.period = choice(name, value, Periods);
+  } else if (name == "--highlow") {
+    options.highLowPercent = number(name, value, 0, 99);
+  } else if (name == "--months") {
+    options.highLowMonths = number(name, value, 1, 24);
+  } else if (name == "--recent") {
+    options.recentDays = number(name, value, 1, 500);
+  } else if (name == "--format") {
+    options.format = choice(name, value, Formats);
+  }
+}
+
+ScanOptions parse(const std::vector<std::string>& args, const CalendarDate& today) {
+  ScanOptions options;
+  options.to = today;
+  const CommandInfo* command = nullptr;
+  bool fromGiven = false, periodGiven = false, optionsEnded = false;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
+      // "--name value" or "--name=value".
+      std::string_view name = arg;
+      std::string_view value;
+      const auto equals = arg.find('=');
+      if (equals != std::string_view::npos) name = arg.substr(0, equals);
+      if (listed(ValueOptions, name)) {
+        if (equals != std::string_view::npos) {
+          value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          throw UsageError{std::string(name) + " needs a value"};
+        }
+      } else if (listed(FlagOptions, name)) {
+        if (equals != std::string_view::npos) throw UsageError{std::string(name) + " takes no value"};
+      } else {
+        throw UsageError{"unknown option " + std::string(name)};
+      }
+      applyOption(options, name, value);
+      fromGiven |= name == "--from";
+      periodGiven |= name == "--period";
+    } else if (!command) {
+      const auto found = std::find_if(std::begin(Commands), std::end(Commands),
+                                      [&](const CommandInfo& info) { return info.name == arg; });
+      if (found == std::end(Commands)) throw UsageError{"unknown LIST " + quoted(arg)};
+      command = &*found;
+      options.command = command->command;
+    } else if (int(options.operands.size()) < command->operandCount) {
+      options.operands.emplace_back(arg);
+    } else {
+      throw UsageError{"unexpected argument " + quoted(arg) + " after " + std::string(command->name)};
+    }
+  }
+
+  if (!command) throw UsageError{"no LIST given"};
+  if (int(options.operands.size()) < command->operandCount)
+    throw UsageError{std::string(command->name) + " needs " + std::string(command->operandNames)};
+  if (fromGiven && periodGiven) throw UsageError{"--from and --period exclude each other"};
+
+  if (!encodable(options.to)) throw UsageError{"the to-date " + isoText(options.to) + " lies outside 2000 to 2127"};
+  if (fromGiven) {
+    options.period = MoversPeriod::AsAbove;
+  } else {
+    options.from = periodStart(options.to, options.period, options.from);
+    if (!encodable(options.from))
+      throw UsageError{"the period reaches back to " + isoText(options.from) + ", before 2000-01-01"};
+  }
+  return options;
+}
+
+}  // namespace
+
+ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today) {
+  ParsedArguments parsed;
+  if (std::any_of(args.begin(), args.end(), [](const std::string& arg) { return arg == "-h" || arg == "--help"; })) {
+    parsed.outcome = ParsedArguments::Outcome::Help;
+    return parsed;
+  }
+  try {
+    parsed.options = parse(args, today);
+  } catch (const UsageError& error) {
+    parsed.outcome = ParsedArguments::Outcome::UsageError;
+    parsed.error = error.reason;
+  }
+  return parsed;
+}
+
+const std::string& scanUsage() {
+  static const std::string usage =
+      "usage: tarnwick-scan [options] LIST [options]\n"
+      "\n"
+      "Prints one of Tarnwick's share lists, read from the prices file \"tarnwick.dat\"\n"
+      "(or its backup \"tarnwick.bak\"), one entry per line.\n"
+      "\n"
+      "LIST is one of:\n"
+      "  shares     every share in scope, delisted ones included\n"
+      "  above      shares whose lower average lies above their higher average\n"
+      "  below      all other shares that pass the averages filters\n"
+      "  risers     shares that rose between two market days, largest change first\n"
+      "  fallers    shares that fell between two market days, largest change first\n"
+      "  highs      shares near their high of the last months\n"
+      "  lows       shares near their low of the last months\n"
+      "  recent     shares first priced within the last market days\n"
+      "  delisted   shares that may have left the market\n"
+      "\n"
+      "Options (defaults in brackets):\n"
+      "  --dir DIR          folder of the prices file [the current folder]\n"
+      "  --scope all|no-pennies|only-pennies\n"
+      "                     which shares every list considers [all]\n"
+      "  --avg1 N, --avg2 N the periods of the two averages, 1..499 market days [28, 87]\n"
+      "  --exponential      exponential averages [simple]\n"
+      "  --crossing N       above/below: only averages that crossed within the last N\n"
+      "                     market days, 1..99 [1]\n"
+      "  --no-crossing      above/below: no crossing filter\n"
+      "  --within PCT       above/below: only prices within PCT% of the higher average,\n"
+      "                     0..99 [no such filter]\n"
+      "  --rising           above: only shares whose two averages both rise\n"
+      "  --falling          below: only shares whose two averages both fall\n"
+      "  --to DATE          risers/fallers: the last day, YYYY-MM-DD [today]\n"
+      "  --from DATE        risers/fallers: the first day, YYYY-MM-DD [from --period]\n"
+      "  --period day|week|month|quarter|year|two-years\n"
+      "                     risers/fallers: the first day is the last one minus this\n"
+      "                     period; not with --from [day]\n"
+      "  --highlow PCT      highs/lows: within PCT% of the high or low, 0..99 [0]\n"
+      "  --months M         highs/lows: over the last M months, 1..24 [24]\n"
+      "  --recent N         recent: first priced within the last N market days,\n"
+      "                     1..500 [1]\n"
+      "  --format text|csv  text: each entry as the window's list shows it; csv: a\n"
+      "                     header line, then name (and change for risers and fallers,\n"
+      "                     in signed whole per cent) [text]\n"
+      "  -h, --help         show this help\n"
+      "\n"
+      "Exit status: 0 done, 1 no prices file could be loaded, 2 usage error.\n";
+  return usage;
+}
+
+CalendarDate localToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace tarnwick::scan

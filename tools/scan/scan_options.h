@@ -1,0 +1,73 @@
+// The command line of tarnwick-scan: one command (a list name) with its own arguments,
+// and options before or after it, with the window's form values as defaults.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/averages.h"
+#include "analysis/movers.h"
+#include "analysis/scope.h"
+#include "store/price_text.h"
+
+namespace tarnwick::scan {
+
+enum class ScanCommand { Shares, Above, Below, Risers, Fallers, Highs, Lows, Recent, Delisted };
+
+enum class OutputFormat { Text, Csv };
+
+struct ScanOptions {
+  ScanCommand command = ScanCommand::Shares;
+  // The command's own arguments, as many as its entry in the command table asks for.
+  std::vector<std::string> operands;
+
+  std::filesystem::path folder = ".";
+  Scope scope = Scope::AllShares;
+  OutputFormat format = OutputFormat::Text;
+
+  // The Averages sheet.
+  int average1 = 28;
+  int average2 = 87;
+  AverageType averageType = AverageType::Simple;
+  bool recentCrossing = true;
+  int crossingDays = 1;
+  bool priceWithin = false;
+  int percentDiff = 0;
+  bool rising = false;
+  bool falling = false;
+
+  // The Risers & Fallers sheet: both dates resolved, `from` derived from `to` by the
+  // period unless it was given (period AsAbove).
+  CalendarDate to;
+  CalendarDate from;
+  MoversPeriod period = MoversPeriod::Day;
+
+  // The Highs & Lows sheet.
+  int highLowPercent = 0;
+  int highLowMonths = 24;
+
+  // The Recent issues list.
+  int recentDays = 1;
+
+  friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
+};
+
+struct ParsedArguments {
+  enum class Outcome { Run, Help, UsageError };
+  Outcome outcome = Outcome::Run;
+  ScanOptions options;  // meaningful for Run
+  std::string error;    // the one-line reason of a UsageError
+};
+
+// Reads the arguments after the program name. `today` is the default to-date.
+ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today);
+
+// The usage text, ending in a newline.
+const std::string& scanUsage();
+
+// The local calendar date.
+CalendarDate localToday();
+
+}  // namespace tarnwick::scan
