@@ -64,11 +64,18 @@ void TForm1::lstRecentIssuesClick() {
   updateRightControls(toStore(lstRecentIssues->currentText()));
 }
 
+// With no entry selected (the share shown is one the scope hides) the share shown stays.
 void TForm1::lstAllSharesClick() {
   const int row = lstAllShares->currentRow();
-  SelectedShareName = toStore(lstAllShares->currentText());
-  SelectedShare = row > 0 ? shareIndex(Store, SelectedShareName) : 0;
-  btnAdd->setEnabled(row > 0);
+  if (row >= 0) {
+    SelectedShareName = toStore(lstAllShares->currentText());
+    SelectedShare = row > 0 ? shareIndex(Store, SelectedShareName) : 0;
+  }
+  const bool share = row != 0;
+  btnAdd->setEnabled(share);
+  PopupMenuEnabled = share;
+  const auto delisted = lstDelisted->selectedItems();
+  btnCombine->setEnabled(delisted.size() == 1 && row > 0 && lstDelisted->currentText() != lstAllShares->currentText());
   refreshGraph();
   if (PageControl2->currentPage() == averagesSheet) autoSelectAverageItem();
   if (PageControl2->currentPage() == moversSheet) autoSelectMoversItem();

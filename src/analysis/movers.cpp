@@ -31,16 +31,6 @@ CalendarDate monthsEarlier(const CalendarDate& date, int months) {
   return fromYmd(chr::year_month_day{chr::year_month_day_last{moved.year(), chr::month_day_last{moved.month()}}});
 }
 
-// Nearest integer, an exact half going to the even neighbour, independent of the
-// floating-point rounding mode.
-double roundHalfEven(double value) {
-  const double below = std::floor(value);
-  const double diff = value - below;
-  if (diff > 0.5) return below + 1;
-  if (diff < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
-}
-
 char folded(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 // -1, 0 or 1 as name slot a sorts before, with or after b in a list box: letters

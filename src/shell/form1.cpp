@@ -39,11 +39,12 @@ TForm1::~TForm1() = default;
 void TForm1::connectHandlers() {
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(btnRevert, &QPushButton::clicked, this, &TForm1::btnRevertClick);
-  connect(btnExit, &QPushButton::clicked, this, &TForm1::btnExitClick);
   connectAveragesSheet();
   connectMoversSheet();
   connectHighLowSheet();
   connectListRefresh();
+  connectWindowBehaviour();
+  connectGraph();
 }
 
 bool TForm1::FormCreate() {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "analysis/scope.h"
+#include "graph/graph_painter.h"
 #include "shell/form_settings.h"
+#include "shell/help_system.h"
 #include "store/price_store.h"
 
 class QAction;
@@ -20,6 +22,7 @@ class QLabel;
 class QLineEdit;
 
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -31,6 +34,7 @@ class MessageBoxes;
 class PageControl;
 class SpinEdit;
 class ListBox;
+class GraphPaintBox;
 class DatePicker;
 struct AverageListSettings;
 
@@ -67,6 +71,20 @@ class TForm1 : public QWidget {
   void lstAllSharesClick();
   void updateRightControls(const std::string& name);
   void refreshGraph();
+
+  // Graph, price row and title.
+  void calculateGraph();
+  void populatePriceGrid();
+  void spnMonthsChange();
+  void GraphMouseDown(QMouseEvent* event);
+  void GraphMouseMove(QMouseEvent* event);
+  void GraphMouseUp();
+  void showGraphTip(QPoint at);
+  void ChangeColourClick();
+  void ReturntodefaultClick();
+  GraphDrawing graphDrawing() const;
+  bool marketAverageShown() const;
+  GraphModel Model;
 
   // Averages.
   void changeSpinValues();
@@ -118,7 +136,7 @@ class TForm1 : public QWidget {
   QComboBox* lstPennies;
   ListBox* lstAllShares;
   QTableWidget* grdPrice;
-  QWidget* Graph;
+  GraphPaintBox* Graph;
   SpinEdit* spnMonths;
   QCheckBox* chkShowGrid;
   QMenu *PopupMenu1, *ColourMenu;
@@ -158,6 +176,16 @@ class TForm1 : public QWidget {
   SpinEdit *spnHighLow, *spnHighLowMonths;
   ListBox *lstNearHigh, *lstNearLow;
 
+  // Main window behaviour.
+  void FormResize();
+  void edtSearchKeyDown();
+  void btnHelpClick();
+  void btnHintClick();
+  void Copytoclipboard1Click();
+  bool helpMode() const;
+  HelpSystem help{this};
+  bool PopupMenuEnabled = false;  // the lists' context menu opens only while a share is chosen
+
   // State.
   int SelectedShare = 0;
   std::string SelectedShareName;
@@ -168,6 +196,8 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -182,6 +212,14 @@ class TForm1 : public QWidget {
   void connectMoversSheet();
   void connectHighLowSheet();
   void connectListRefresh();
+  void connectWindowBehaviour();
+  void connectGraph();
+  QLabel* colourMenuLabel = nullptr;
+  void helpPress(QWidget* pressed, const QPoint& globalPos);
+  bool isSheet(const QWidget* w) const;
+  void showSharesMenu(ListBox* list, const QPoint& globalPos);
+  std::vector<ListBox*> sharesMenuLists() const;
+  ListBox* menuSource = nullptr;
   void sheetShown();
   AverageListSettings averageListSettings() const;
   // True when the spin edit's text is a whole number within its bounds.

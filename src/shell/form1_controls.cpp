@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "graph/graph_paint_box.h"
 #include "shell/form1.h"
 #include "shell/widgets/date_picker.h"
 #include "shell/widgets/list_box.h"
@@ -148,9 +149,8 @@ void TForm1::createControls() {
   grdPrice = stringGrid(this, "grdPrice", {376, 90, 441, 54}, 2, 251, 51, 16,
                         "The selected share's price on each market day of the last year", 150);
   grdPrice->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Graph = place(new QWidget(this), "Graph", {376, 152, 441, 313},
+  Graph = place(new GraphPaintBox(this), "Graph", {376, 152, 441, 313},
                 "Graph of the selected share's price over the past year", 160);
-  Graph->setAutoFillBackground(true);
   lblGraphTip = place(new QLabel(this), "lblGraphTip", {0, 0, 0, 0});
   lblGraphTip->setAlignment(Qt::AlignCenter);
   lblGraphTip->setFrameStyle(QFrame::Panel | QFrame::Sunken);

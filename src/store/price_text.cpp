@@ -18,16 +18,6 @@ std::string wholeDigits(double whole) {
   return std::string(buffer, result.ptr);
 }
 
-// Nearest integer, an exact half going to the even neighbour, whatever the
-// floating-point rounding mode happens to be.
-double roundHalfEven(double value) {
-  const double below = std::floor(value);
-  const double diff = value - below;
-  if (diff > 0.5) return below + 1;
-  if (diff < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -101,6 +91,14 @@ CalendarDate unpackDate(std::uint16_t date, int baseYear) {
 }
 
 }  // namespace
+
+double roundHalfEven(double value) {
+  const double below = std::floor(value);
+  const double diff = value - below;
+  if (diff > 0.5) return below + 1;
+  if (diff < 0.5) return below;
+  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
 
 std::string priceText(SharePrice price) {
   if (price == 0) return "-";

@@ -20,6 +20,10 @@ struct CalendarDate {
 // Pence as a 32-bit float: whole + quarters / 4, exact for every price. Inline, since the
 // lists take it of every price of the store.
 inline float priceValue(SharePrice price) { return float(price & WholePenceMask) + float(price >> 14) * 0.25f; }
+// Nearest integer, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4),
+// whatever the floating-point rounding mode happens to be.
+double roundHalfEven(double value);
+
 // "-" for no price, else the whole pence followed by a quarter symbol when there is a fraction.
 std::string priceText(SharePrice price);
 // A computed number of pence to the nearest quarter penny (ties to even); "0" for x < 1/8.

@@ -81,6 +81,18 @@ TEST(ScanArguments, ReadsOptionsBeforeAndAfterTheList) {
          o.command = ScanCommand::Recent;
          o.recentDays = 500;
        }},
+      {{"--graph-months=3", "history", "ZED", "--avg1", "5"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::History;
+         o.operands = {"ZED"};
+         o.graphMonths = 3;
+         o.average1 = 5;
+       }},
+      {{"history", "--", "--odd name"},  // a name that looks like an option
+       [](ScanOptions& o) {
+         o.command = ScanCommand::History;
+         o.operands = {"--odd name"};
+       }},
   };
   for (const auto& [args, expect] : cases) {
     SCOPED_TRACE(joined(args));
@@ -140,6 +152,10 @@ TEST(ScanArguments, RejectsEveryBadValueWithAOneLineReason) {
       {{"--scope", "all"}, "no LIST"},
       {{"sharez"}, "sharez"},
       {{"risers", "fallers"}, "fallers"},
+      {{"history", "ZED", "--graph-months", "0"}, "--graph-months"},
+      {{"history", "ZED", "--graph-months", "25"}, "--graph-months"},
+      {{"history"}, "history needs NAME"},
+      {{"history", "ZED", "FLAT"}, "FLAT"},
   };
   for (const auto& [args, reasonPart] : cases) {
     SCOPED_TRACE(joined(args));
@@ -238,6 +254,65 @@ TEST(ScanRun, PrintsEachListAsTheWindowShowsItOrAsCsv) {
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.err, "");
   }
+}
+
+std::vector<std::string> outputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(ScanRun, PrintsTheGraphDataOfOneShareAsCsv) {
+  TempFolder folder;
+  writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(scanMarket()));
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t rows;
+    std::vector<std::string> firstRows;
+    std::string lastRow;
+  };
+  const std::vector<std::string> oneMonth = {"--graph-months", "1"};
+  const std::vector<std::string> noAverage = {"--graph-months", "1", "--avg1", "1", "--avg2", "1"};
+  auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const Case cases[] = {
+      // One average (period 2) in slot 1; 1 month is the day columns from 2022-04-26.
+      {with({"history", "ZED", "--avg1", "1", "--avg2", "2"}, oneMonth),
+       20,
+       {"2022-04-26,100,100,"},
+       "2022-05-15,105,102.5,"},
+      {with({"history", "zed  "}, noAverage), 20, {"2022-04-26,100,,"}, "2022-05-15,105,,"},
+      {with({"history", "caf\xC3\xA9"}, noAverage), 20, {"2022-04-26,20,,"}, "2022-05-15,20,,"},
+      // (4 x 100 + 100 + 100 + 20) / 6 listed shares, then (110 + 90 + 105 + 100 + 20 + 200) / 6.
+      {with({"history", "allshareavg"}, noAverage), 20, {"2022-04-26,103.333336,,"}, "2022-05-15,104.166664,,"},
+      // 24 months, simple 28 and 87: each line starts when its window is full.
+      {{"history", "A,B"}, 500, {"2021-01-01,100,,"}, "2022-05-15,110,100.35714,100.114944"},
+      {{"history", "FLAT", "--exponential", "--avg1", "5", "--avg2", "3"},
+       500,
+       {"2021-01-01,100,,", "2021-01-02,100,,", "2021-01-03,100,100,", "2021-01-04,100,100,", "2021-01-05,100,100,100"},
+       "2022-05-15,100,100,100"},
+      // First priced on the latest day: one row, too little history for an average.
+      {{"history", "NEW"}, 1, {"2022-05-15,200,,"}, "2022-05-15,200,,"},
+  };
+  for (const auto& [args, rows, firstRows, lastRow] : cases) {
+    SCOPED_TRACE(joined(args));
+    const RunResult result = scan(folder.path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = outputLines(result.out);
+    ASSERT_EQ(lines.size(), rows + 1);
+    EXPECT_EQ(lines.front(), "date,price,average1,average2");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + long(firstRows.size())), firstRows);
+    EXPECT_EQ(lines.back(), lastRow);
+  }
+
+  const RunResult unknown = scan(folder.path(), {"history", "NOSUCH"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("no share named \"NOSUCH\""), std::string::npos) << unknown.err;
 }
 
 TEST(ScanRun, FallsBackToTheBackupAndFailsWhenNeitherLoads) {

@@ -1,4 +1,5 @@
-// tarnwick-scan: prints one of Tarnwick's share lists for scripts and cron jobs.
+// tarnwick-scan: prints one of Tarnwick's share lists, or a share's graph data, for scripts
+// and cron jobs.
 
 #include <iostream>
 #include <string>

@@ -6,6 +6,7 @@
 #include "analysis/highs_lows.h"
 #include "analysis/market_lists.h"
 #include "analysis/movers.h"
+#include "scan_history.h"
 #include "store/prices_file.h"
 
 namespace tarnwick::scan {
@@ -93,6 +94,7 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
     case ScanCommand::Recent:
       return nameEntries(sortedNames(store, recentIssues(store, options.recentDays, options.scope, pennies)));
     case ScanCommand::Delisted:
+    case ScanCommand::History:  // not a list: see historyLines
       break;
   }
   return {};
@@ -148,11 +150,22 @@ int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
     err << PricesFileMissingMessage << '\n';
     return 1;
   }
-  for (const std::string& line : formatEntries(listEntries(*store, options), options))
-    out << windows1252ToUtf8(line) << '\n';
+  std::vector<std::string> lines;
+  if (options.command == ScanCommand::History) {
+    const std::string& name = options.operands.at(0);
+    const std::optional<HistoryTarget> target = findHistoryTarget(*store, name);
+    if (!target) {
+      err << "tarnwick-scan: no share named \"" << name << "\" in the prices file\n";
+      return 1;
+    }
+    lines = historyLines(*store, *target, options);
+  } else {
+    lines = formatEntries(listEntries(*store, options), options);
+  }
+  for (const std::string& line : lines) out << windows1252ToUtf8(line) << '\n';
   out.flush();
   if (!out) {
-    err << "tarnwick-scan: cannot write the list\n";
+    err << "tarnwick-scan: cannot write the output\n";
     return 1;
   }
   return 0;

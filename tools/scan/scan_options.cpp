@@ -28,7 +28,7 @@ constexpr CommandInfo Commands[] = {
     {"below", ScanCommand::Below, 0, ""},       {"risers", ScanCommand::Risers, 0, ""},
     {"fallers", ScanCommand::Fallers, 0, ""},   {"highs", ScanCommand::Highs, 0, ""},
     {"lows", ScanCommand::Lows, 0, ""},         {"recent", ScanCommand::Recent, 0, ""},
-    {"delisted", ScanCommand::Delisted, 0, ""},
+    {"delisted", ScanCommand::Delisted, 0, ""}, {"history", ScanCommand::History, 1, "NAME"},
 };
 
 template <class T>
@@ -44,9 +44,9 @@ constexpr Choice<MoversPeriod> Periods[] = {{"day", MoversPeriod::Day},     {"we
                                             {"year", MoversPeriod::Year},   {"two-years", MoversPeriod::TwoYears}};
 constexpr Choice<OutputFormat> Formats[] = {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}};
 
-constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",  "--avg2",   "--crossing",
-                                             "--within", "--to",     "--from",  "--period", "--highlow",
-                                             "--months", "--recent", "--format"};
+constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",   "--avg2",        "--crossing",
+                                             "--within", "--to",     "--from",   "--period",      "--highlow",
+                                             "--months", "--recent", "--format", "--graph-months"};
 constexpr std::string_view FlagOptions[] = {"--exponential", "--no-crossing", "--rising", "--falling"};
 
 template <std::size_t N>
@@ -150,6 +150,8 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
     options.recentDays = number(name, value, 1, 500);
   } else if (name == "--format") {
     options.format = choice(name, value, Formats);
+  } else if (name == "--graph-months") {
+    options.graphMonths = number(name, value, 1, 24);
   }
 }
 
@@ -234,9 +236,11 @@ ParsedArguments parseScanArguments(const std::vector<std::string>& args, const C
 const std::string& scanUsage() {
   static const std::string usage =
       "usage: tarnwick-scan [options] LIST [options]\n"
+      "       tarnwick-scan [options] history NAME [options]\n"
       "\n"
       "Prints one of Tarnwick's share lists, read from the prices file \"tarnwick.dat\"\n"
-      "(or its backup \"tarnwick.bak\"), one entry per line.\n"
+      "(or its backup \"tarnwick.bak\"), one entry per line, or the data of one share's\n"
+      "graph.\n"
       "\n"
       "LIST is one of:\n"
       "  shares     every share in scope, delisted ones included\n"
@@ -248,6 +252,12 @@ const std::string& scanUsage() {
       "  lows       shares near their low of the last months\n"
       "  recent     shares first priced within the last market days\n"
       "  delisted   shares that may have left the market\n"
+      "\n"
+      "history NAME prints the graph of the share NAME (case and trailing blanks do not\n"
+      "matter; AllShareAvg is the market average of all shares) as CSV, whatever\n"
+      "--format says: a header line, then for each market day the graph shows its\n"
+      "date (YYYY-MM-DD), price and averages 1 and 2 in pence, an average left empty\n"
+      "where the graph draws none.\n"
       "\n"
       "Options (defaults in brackets):\n"
       "  --dir DIR          folder of the prices file [the current folder]\n"
@@ -271,12 +281,14 @@ const std::string& scanUsage() {
       "  --months M         highs/lows: over the last M months, 1..24 [24]\n"
       "  --recent N         recent: first priced within the last N market days,\n"
       "                     1..500 [1]\n"
+      "  --graph-months M   history: the graph's range, the last M months, 1..24 [24]\n"
       "  --format text|csv  text: each entry as the window's list shows it; csv: a\n"
       "                     header line, then name (and change for risers and fallers,\n"
       "                     in signed whole per cent) [text]\n"
       "  -h, --help         show this help\n"
       "\n"
-      "Exit status: 0 done, 1 no prices file could be loaded, 2 usage error.\n";
+      "Exit status: 0 done, 1 no prices file could be loaded or no share of that NAME,\n"
+      "2 usage error.\n";
   return usage;
 }
 

@@ -1,5 +1,6 @@
-// The command line of tarnwick-scan: one command (a list name) with its own arguments,
-// and options before or after it, with the window's form values as defaults.
+// The command line of tarnwick-scan: one command (a list name, or history with a share's
+// name) with its own arguments, and options before or after it, with the window's form
+// values as defaults.
 #pragma once
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 
 namespace tarnwick::scan {
 
-enum class ScanCommand { Shares, Above, Below, Risers, Fallers, Highs, Lows, Recent, Delisted };
+enum class ScanCommand { Shares, Above, Below, Risers, Fallers, Highs, Lows, Recent, Delisted, History };
 
 enum class OutputFormat { Text, Csv };
 
@@ -50,6 +51,9 @@ struct ScanOptions {
 
   // The Recent issues list.
   int recentDays = 1;
+
+  // The graph's range in months, for history.
+  int graphMonths = 24;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };

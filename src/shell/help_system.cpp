@@ -1,0 +1,45 @@
+#include "shell/help_system.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QWhatsThis>
+
+namespace tarnwick {
+
+namespace {
+QString topicPath(int context) { return QString(":/help/topics/%1.html").arg(context); }
+}  // namespace
+
+QString HelpSystem::topicHtml(int context) {
+  QFile file(topicPath(context));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void HelpSystem::showContents() { show("qrc:/help/contents.html"); }
+
+void HelpSystem::showTopic(int context) { show("qrc" + topicPath(context)); }
+
+void HelpSystem::showPopup(int context, const QPoint& globalPos) {
+  const QString html = topicHtml(context);
+  if (!html.isEmpty()) QWhatsThis::showText(globalPos, html, owner_);
+}
+
+// One help window for the whole run, raised again for every request.
+void HelpSystem::show(const QString& page) {
+  if (!window_) {
+    window_ = new QTextBrowser(owner_);
+    window_->setObjectName("HelpWindow");
+    window_->setWindowFlag(Qt::Window);
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    window_->setWindowTitle("Tarnwick Help");
+    window_->setOpenLinks(true);
+    window_->resize(520, 480);
+  }
+  window_->setSource(QUrl(page));
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+}  // namespace tarnwick

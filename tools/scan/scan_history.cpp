@@ -1,0 +1,121 @@
+#include "scan_history.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "analysis/market_lists.h"
+#include "graph/graph_model.h"
+#include "scan_lists.h"
+#include "store/price_text.h"
+
+namespace tarnwick::scan {
+
+namespace {
+
+constexpr std::string_view MarketAverageName = "AllShareAvg";
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
+}
+
+// The letters of Windows-1252 folded to capitals: a-z, the accented small letters
+// 0xE0-0xFE (but the division sign 0xF7), and the small s, oe and z with caron and y
+// with diaeresis.
+std::string folded(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) || byte == 0x9A ||
+        byte == 0x9C || byte == 0x9E)
+      c = char(byte - 0x20 + (byte >= 0x9A && byte <= 0x9E ? 0x10 : 0));
+    else if (byte == 0xFF)
+      c = char(0x9F);
+  }
+  return result;
+}
+
+// A name typed on the command line in UTF-8, in the prices file's Windows-1252; nullopt
+// when it is not UTF-8 or holds a character Windows-1252 lacks.
+std::optional<std::string> toWindows1252(std::string_view utf8) {
+  std::string text;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      text += char(lead);
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
+    if (length == 0 || i + length > utf8.size()) return std::nullopt;
+    const std::string_view sequence = utf8.substr(i, length);
+    // The one byte whose character has this encoding, found through the conversion the
+    // output uses, so that the two directions cannot disagree.
+    int found = -1;
+    for (int byte = 0x80; byte <= 0xFF && found < 0; ++byte)
+      if (windows1252ToUtf8(std::string(1, char(byte))) == sequence) found = byte;
+    if (found < 0) return std::nullopt;
+    text += char(found);
+    i += length;
+  }
+  return text;
+}
+
+std::string number(float value) {
+  if (value == 0) value = 0;  // no "-0"
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+std::string isoDate(MarketDate date) {
+  const CalendarDate parts = marketDateParts(date);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
+  return text;
+}
+
+}  // namespace
+
+std::optional<HistoryTarget> findHistoryTarget(const PriceStore& store, std::string_view name) {
+  const std::string typed(withoutTrailingBlanks(name));
+  const std::string wanted = toWindows1252(typed).value_or(typed);
+  const std::string wantedFolded = folded(wanted);
+  if (wantedFolded == folded(MarketAverageName)) return HistoryTarget{true, 0};
+
+  std::optional<HistoryTarget> caseless;
+  for (int slot = 0; slot < store.ShareCount(); ++slot) {
+    const std::string slotName = shareName(store, slot);
+    const std::string_view stored = withoutTrailingBlanks(slotName);
+    if (stored == wanted) return HistoryTarget{false, slot};
+    if (!caseless && folded(stored) == wantedFolded) caseless = HistoryTarget{false, slot};
+  }
+  return caseless;
+}
+
+std::vector<std::string> historyLines(const PriceStore& store, const HistoryTarget& target,
+                                      const ScanOptions& options) {
+  GraphRequest request;
+  request.months = options.graphMonths;
+  request.marketAverage = target.marketAverage;
+  request.share = target.slot;
+  request.periods = periodsOf(options.average1, options.average2);
+  request.type = options.averageType;
+  const std::vector<float> market =
+      target.marketAverage ? allShareAverage(store, Scope::AllShares, pennyFlags(store)) : std::vector<float>{};
+  const GraphModel model = calculateGraph(store, market, request);
+
+  std::vector<std::string> lines{"date,price,average1,average2"};
+  for (int day = model.series.FirstShownDay; day < DayCount; ++day) {
+    std::string line = isoDate(store.DayDates[std::size_t(day)]) + "," + number(model.value(0, day));
+    // An average is written where the graph draws it: from its first drawn day, and
+    // only in a slot in use.
+    for (int slot = 1; slot <= 2; ++slot) {
+      line += ',';
+      if (day >= model.firstDrawnDay(slot)) line += number(model.value(slot, day));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace tarnwick::scan
