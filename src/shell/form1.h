@@ -3,6 +3,7 @@
 // of their subsystem.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -220,6 +221,7 @@ class TForm1 : public QWidget {
   void showSharesMenu(ListBox* list, const QPoint& globalPos);
   std::vector<ListBox*> sharesMenuLists() const;
   ListBox* menuSource = nullptr;
+  std::pair<quint64, QPoint> lastHelpPress;
   void sheetShown();
   AverageListSettings averageListSettings() const;
   // True when the spin edit's text is a whole number within its bounds.

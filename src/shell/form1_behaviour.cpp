@@ -132,8 +132,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress && helpMode()) {
+    // A press that nobody takes travels up to the parents; only its first receiver counts.
     auto* press = static_cast<QMouseEvent*>(event);
-    if (press->button() == Qt::LeftButton) helpPress(widget, press->globalPosition().toPoint());
+    const auto pressId = std::pair(press->timestamp(), press->globalPosition().toPoint());
+    if (press->button() == Qt::LeftButton && pressId != lastHelpPress) {
+      lastHelpPress = pressId;
+      helpPress(widget, press->globalPosition().toPoint());
+    }
   }
   if (event->type() == QEvent::ContextMenu) {
     for (ListBox* list : sharesMenuLists())

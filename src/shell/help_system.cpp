@@ -4,13 +4,26 @@
 #include <QTextBrowser>
 #include <QWhatsThis>
 
+// The help pages are a resource of the window library; a static library's resources are
+// registered by hand, once, before the first page is read.
+static void registerHelpPages() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(help);
+    return true;
+  }();
+  (void)registered;
+}
+
 namespace tarnwick {
 
 namespace {
 QString topicPath(int context) { return QString(":/help/topics/%1.html").arg(context); }
 }  // namespace
 
+HelpSystem::HelpSystem(QWidget* owner) : owner_(owner) { registerHelpPages(); }
+
 QString HelpSystem::topicHtml(int context) {
+  registerHelpPages();
   QFile file(topicPath(context));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());

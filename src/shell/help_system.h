@@ -12,7 +12,7 @@ namespace tarnwick {
 
 class HelpSystem {
  public:
-  explicit HelpSystem(QWidget* owner) : owner_(owner) {}
+  explicit HelpSystem(QWidget* owner);
   void showContents();
   // A topic by its help context number, in the help window.
   void showTopic(int context);
