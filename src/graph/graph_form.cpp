@@ -11,6 +11,7 @@
 
 #include "graph/graph_paint_box.h"
 #include "shell/form1.h"
+#include "shell/label_colour.h"
 #include "shell/latin1.h"
 #include "shell/widgets/list_box.h"
 #include "shell/widgets/spin_edit.h"
@@ -18,14 +19,6 @@
 namespace tarnwick {
 
 namespace {
-
-QColor fontColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
-
-void setFontColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
 
 }  // namespace
 

@@ -7,4 +7,6 @@ void TForm1::updatePortfolioGrid() {}
 
 void TForm1::autoSelectPortfolioItem() {}
 
+void TForm1::removeFromPortfolio(const std::string&) {}
+
 }  // namespace tarnwick

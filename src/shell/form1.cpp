@@ -39,6 +39,7 @@ TForm1::~TForm1() = default;
 void TForm1::connectHandlers() {
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(btnRevert, &QPushButton::clicked, this, &TForm1::btnRevertClick);
+  connect(btnUpdate, &QPushButton::clicked, this, &TForm1::btnUpdateClick);
   connectAveragesSheet();
   connectMoversSheet();
   connectHighLowSheet();

@@ -7,16 +7,19 @@
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/scope.h"
+#include "download/download_driver.h"
 #include "graph/graph_painter.h"
 #include "shell/form_settings.h"
 #include "shell/help_system.h"
 #include "store/price_store.h"
 
 class QAction;
+class QSettings;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -122,9 +125,15 @@ class TForm1 : public QWidget {
   void spnRecentDaysChange();
   void lstRecentIssuesClick();
 
+  // Price download.
+  void btnUpdateClick();
+  void downloadEnded(DownloadEnd end, const QString& message, const StoreUpdater& updater);
+  void fillDelistedList();
+
   // Portfolio table.
   void updatePortfolioGrid();
   void autoSelectPortfolioItem();
+  void removeFromPortfolio(const std::string& name);
 
   const PriceStore& store() const { return Store; }
 
@@ -233,6 +242,7 @@ class TForm1 : public QWidget {
   Scope scope() const;
   std::vector<bool> PennyFlags;
 
+  std::unique_ptr<QSettings> openSettings() const;
   void restoreSettings();
   void applySettings(const FormSettings& settings, bool withColours, bool withColour2);
   FormSettings currentSettings() const;

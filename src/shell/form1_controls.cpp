@@ -16,6 +16,7 @@
 
 #include "graph/graph_paint_box.h"
 #include "shell/form1.h"
+#include "shell/label_colour.h"
 #include "shell/widgets/date_picker.h"
 #include "shell/widgets/list_box.h"
 #include "shell/widgets/page_control.h"
@@ -163,11 +164,8 @@ void TForm1::createControls() {
       checkBox(this, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph", 460, true);
   lblAvg1 = label(this, "lblAvg1", "Avrge 1", 534, 472, "Time period of the lower moving average");
   lblAvg2 = label(this, "lblAvg2", "Avrge 2", 584, 472, "Time period of the upper moving average");
-  for (auto [legend, colour] : {std::pair{lblAvg1, Qt::red}, std::pair{lblAvg2, Qt::blue}}) {
-    QPalette palette = legend->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    legend->setPalette(palette);
-  }
+  setFontColour(lblAvg1, Qt::red);
+  setFontColour(lblAvg2, Qt::blue);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");

@@ -10,16 +10,12 @@
 #include <optional>
 
 #include "shell/form1.h"
+#include "shell/label_colour.h"
 #include "shell/widgets/spin_edit.h"
 
 namespace tarnwick {
 
 namespace {
-
-std::unique_ptr<QSettings> openSettings(const QString& file) {
-  if (file.isEmpty()) return std::make_unique<QSettings>("Orrinbury", "Tarnwick");
-  return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
 
 // A stored 32-bit value; nullopt when it is missing or not an unsigned 32-bit integer.
 std::optional<std::uint32_t> readValue(const QSettings& settings, const char* name) {
@@ -37,20 +33,17 @@ RgbColour toRgb(const QColor& colour) {
 
 QColor fromRgb(RgbColour rgb) { return QColor(int(rgb & 0xFF), int(rgb >> 8 & 0xFF), int(rgb >> 16 & 0xFF)); }
 
-QColor fontColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
-
-void setFontColour(QLabel* label, RgbColour rgb) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, fromRgb(rgb));
-  label->setPalette(palette);
-}
-
 }  // namespace
+
+std::unique_ptr<QSettings> TForm1::openSettings() const {
+  if (env.settingsFile.isEmpty()) return std::make_unique<QSettings>("Orrinbury", "Tarnwick");
+  return std::make_unique<QSettings>(env.settingsFile, QSettings::IniFormat);
+}
 
 // Nothing is applied unless "defaults", "flags" and "xy" are all there and are
 // integers; the colours are optional, and a bad "colour2" stops after "colour1".
 void TForm1::restoreSettings() {
-  const auto settings = openSettings(env.settingsFile);
+  const auto settings = openSettings();
   const auto defaults = readValue(*settings, "defaults");
   const auto flags = readValue(*settings, "flags");
   const auto xy = readValue(*settings, "xy");
@@ -87,11 +80,11 @@ void TForm1::applySettings(const FormSettings& s, bool withColours, bool withCol
   spnMonths->setValue(s.months);
   chkShowGrid->setChecked(s.showGrid);
   if (!withColours) return;
-  setFontColour(lblAvg1, s.average1Colour);
+  setFontColour(lblAvg1, fromRgb(s.average1Colour));
   chkPriceWithin->setChecked(s.priceWithin);
   spnPercentDiff->setValue(s.percentDiff);
   if (!withColour2) return;
-  setFontColour(lblAvg2, s.average2Colour);
+  setFontColour(lblAvg2, fromRgb(s.average2Colour));
   spnHighLowMonths->setValue(s.highLowMonths);
 }
 
@@ -121,7 +114,7 @@ FormSettings TForm1::currentSettings() const {
 }
 
 void TForm1::writeSettings() {
-  const auto settings = openSettings(env.settingsFile);
+  const auto settings = openSettings();
   const FormSettings s = currentSettings();
   settings->setValue("defaults", packDefaults(s));
   settings->setValue("xy", packXy(s));

@@ -100,6 +100,14 @@ double roundHalfEven(double value) {
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
+long double roundHalfEven(long double value) {
+  const long double below = std::floor(value);
+  const long double diff = value - below;
+  if (diff > 0.5L) return below + 1;
+  if (diff < 0.5L) return below;
+  return std::fmod(below, 2.0L) == 0 ? below : below + 1;
+}
+
 std::string priceText(SharePrice price) {
   if (price == 0) return "-";
   const int whole = price & WholePenceMask;

@@ -23,6 +23,8 @@ inline float priceValue(SharePrice price) { return float(price & WholePenceMask)
 // Nearest integer, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4),
 // whatever the floating-point rounding mode happens to be.
 double roundHalfEven(double value);
+// The same for values worked out in extended precision.
+long double roundHalfEven(long double value);
 
 // "-" for no price, else the whole pence followed by a quarter symbol when there is a fraction.
 std::string priceText(SharePrice price);

@@ -23,11 +23,16 @@ bool TForm1::getPricesFile(const std::string& extension) {
   btnRevert->setEnabled(true);
   btnSave->setEnabled(extension == "bak");
 
+  fillDelistedList();
+  return true;
+}
+
+// The Delisted? list holds the names of the delisted slots, in name order.
+void TForm1::fillDelistedList() {
   std::vector<std::string> delisted;
   for (int slot = 0; slot < Store.DelistedCount; ++slot) delisted.push_back(shareName(Store, slot));
   sortForList(delisted);
   lstDelisted->setEntries(toQt(delisted));
-  return true;
 }
 
 // Writes the store as the new "tarnwick.dat", the previous one becoming "tarnwick.bak".

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "portfolio/portfolio_file.h"
 #include "scan_lists.h"
 #include "scan_options.h"
 #include "store/prices_file.h"
@@ -93,6 +94,13 @@ TEST(ScanArguments, ReadsOptionsBeforeAndAfterTheList) {
          o.command = ScanCommand::History;
          o.operands = {"--odd name"};
        }},
+      {{"portfolio", "portfolio2.bak", "--avg1", "3", "--exponential", "--format", "text"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Portfolio;
+         o.operands = {"portfolio2.bak"};
+         o.average1 = 3;
+         o.averageType = AverageType::Exponential;
+       }},
   };
   for (const auto& [args, expect] : cases) {
     SCOPED_TRACE(joined(args));
@@ -156,6 +164,8 @@ TEST(ScanArguments, RejectsEveryBadValueWithAOneLineReason) {
       {{"history", "ZED", "--graph-months", "25"}, "--graph-months"},
       {{"history"}, "history needs NAME"},
       {{"history", "ZED", "FLAT"}, "FLAT"},
+      {{"portfolio"}, "portfolio needs FILE"},
+      {{"portfolio", "portfolio.dat", "portfolio2.dat"}, "portfolio2.dat"},
   };
   for (const auto& [args, reasonPart] : cases) {
     SCOPED_TRACE(joined(args));
@@ -313,6 +323,80 @@ TEST(ScanRun, PrintsTheGraphDataOfOneShareAsCsv) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.out, "");
   EXPECT_NE(unknown.err.find("no share named \"NOSUCH\""), std::string::npos) << unknown.err;
+}
+
+PortfolioRow holding(std::string name, std::string price, std::string date, std::string shares) {
+  PortfolioRow row;
+  row[NameColumn] = padName(name);
+  row[PricePaidColumn] = std::move(price);
+  row[PurchaseDateColumn] = std::move(date);
+  row[SharesColumn] = std::move(shares);
+  return row;
+}
+
+TEST(ScanRun, PrintsAPortfolioAsTheTableComputesIt) {
+  TempFolder folder;
+  writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(scanMarket()));
+  const std::vector<PortfolioRow> holdings = {
+      holding("ZED", "100", "7/3/2004", "10"),   holding("A,B", "99\xBD", "31/12/2004", "3"),
+      holding("GONE", "100", "-", "5"),          holding("CAF\xC9", "-", "-", "1000"),
+      holding("NEW", "150", "1/1/1950", "1"),
+  };
+  PortfolioColumnMap moved;
+  moved.moveColumn(4, 8);  // the order of the columns in the window does not matter here
+  const PortfolioEncoding file = encodePortfolioFile(moved, holdings);
+  ASSERT_TRUE(file.ok());
+  writeBytes(folder.path() / "portfolio.dat", file.bytes);
+  TempFolder elsewhere;
+  writeBytes(elsewhere.path() / "held.bak", file.bytes);
+
+  const std::string header =
+      "Name of Share,Day Ch%,Total Chg%,Av Pos,Price Now,Price Paid,Date of Purchase,No. Shares,"
+      "Purchase Value (\xC2\xA3),Current Value (\xC2\xA3)";
+  const std::string total = "Total,,+1333,,,,,,15,215";  // 21500 / 15 = 1433.3 per cent
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> holdings;
+  };
+  const Case cases[] = {
+      {{"portfolio", "portfolio.dat"},
+       {"ZED,+5,+5,+,105,100,7/3/2004,10,10,10",  // 10.5 pounds go to even
+        "\"A,B\",+10,+11,+,110,99\xC2\xBD,31/12/2004,3,3,3",
+        "CAF\xC3\x89,0,,-,20,-,-,1000,0,200",  // no price paid: no total change
+        "NEW,,+33,+,200,150,1/1/1950,1,2,2"}},     // no price the day before: no day change
+      {{"portfolio", (elsewhere.path() / "held.bak").string(), "--avg1", "9", "--avg2", "9"},
+       {"ZED,+5,+5,n/a,105,100,7/3/2004,10,10,10", "\"A,B\",+10,+11,n/a,110,99\xC2\xBD,31/12/2004,3,3,3",
+        "CAF\xC3\x89,0,,n/a,20,-,-,1000,0,200", "NEW,,+33,n/a,200,150,1/1/1950,1,2,2"}},
+      {{"--exponential", "portfolio", "portfolio.dat", "--format", "text"},
+       {"ZED,+5,+5,+,105,100,7/3/2004,10,10,10", "\"A,B\",+10,+11,+,110,99\xC2\xBD,31/12/2004,3,3,3",
+        "CAF\xC3\x89,0,,-,20,-,-,1000,0,200",
+        "NEW,,+33,-,200,150,1/1/1950,1,2,2"}},  // too little history for an exponential average
+  };
+  for (const auto& [args, rows] : cases) {
+    SCOPED_TRACE(joined(args));
+    const RunResult result = scan(folder.path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> expected = {header};
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    expected.push_back(total);
+    EXPECT_EQ(outputLines(result.out), expected);
+  }
+
+  // An empty portfolio is a header and a total.
+  writeBytes(folder.path() / "portfolio2.dat", encodePortfolioFile(PortfolioColumnMap(), {}).bytes);
+  EXPECT_EQ(scan(folder.path(), {"portfolio", "portfolio2.dat"}).out, header + "\nTotal,,0,,,,,,0,0\n");
+
+  writeBytes(folder.path() / "cut.dat", std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end() - 1));
+  const std::pair<const char*, const char*> failures[] = {{"portfolio.bak", "cannot be found"},
+                                                          {"cut.dat", "is damaged"}};
+  for (const auto& [name, reason] : failures) {
+    const RunResult result = scan(folder.path(), {"portfolio", name});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(name), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+  }
 }
 
 TEST(ScanRun, FallsBackToTheBackupAndFailsWhenNeitherLoads) {

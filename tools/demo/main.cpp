@@ -1,5 +1,6 @@
-// tarnwick-demo: writes the prices file of a made-up market into a folder, so that
-// the program can be tried and tested without a price service.
+// tarnwick-demo: writes the prices file of a made-up market into a folder, and the day
+// files of the market days after it for tarnwick-priced to serve, so that the program
+// can be tried and tested, downloads included, without a real market.
 
 #include <charconv>
 #include <chrono>
@@ -27,7 +28,9 @@ constexpr const char* Usage =
     "Writes FOLDER/tarnwick.dat, the prices file of a made-up market of about N shares\n"
     "(default 2500) over the market days up to today (default: the current date). The\n"
     "file ends a few market days before today, as if it had not been brought up to\n"
-    "date since. The same seed (default 1) and date always give the same file.\n";
+    "date since. The day files of those market days go to FOLDER/service, for\n"
+    "  tarnwick-priced serve --days FOLDER/service\n"
+    "to serve. The same seed (default 1) and date always give the same files.\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "tarnwick-demo: %s\n\n%s", message.c_str(), Usage);
@@ -143,5 +146,14 @@ int main(int argc, char** argv) {
               pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount), DayCount,
               isoText(store.DayDates.front()).c_str(), isoText(store.DayDates.back()).c_str(),
               int(market.days.size()) - 1 - market.storeEnd, isoText(market.days.back()).c_str());
+
+  // A market too big for the day files still makes a prices file; it just cannot be updated.
+  const std::filesystem::path service = *folder / "service";
+  const std::vector<std::string> errors = demo::writeServiceFolder(service, market);
+  for (const std::string& error : errors)
+    std::fprintf(stderr, "tarnwick-demo: no price service in %s: %s\n", service.string().c_str(), error.c_str());
+  if (errors.empty())
+    std::printf("%s: the day files of the %d market days after the prices file\n", service.string().c_str(),
+                int(market.days.size()) - 1 - market.storeEnd);
   return 0;
 }

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "service_folder.h"
+
 namespace tarnwick::demo {
 namespace {
 
@@ -438,6 +440,53 @@ StoreLayout layoutAt(const DemoMarket& market, int day) {
   }
   return {std::vector<int>(slots.begin(), slots.begin() + std::ptrdiff_t(delisted)),
           std::vector<int>(slots.begin() + std::ptrdiff_t(delisted), slots.end())};
+}
+
+DayDelivery deliveryOf(const DemoMarket& market, int day) {
+  if (day < 1 || day >= int(market.days.size())) throw std::out_of_range("deliveryOf: no day before that day");
+  DayDelivery delivery;
+  std::vector<std::optional<SharePrice>> reported(market.shares.size());
+  for (const auto& revision : market.revisions) {
+    if (revision.day == day) reported[revision.share] = revision.reported;
+    if (revision.day == day - 1) {
+      const auto& share = market.shares[revision.share];
+      delivery.revisions.push_back({share.name, share.prices[day - 1]});
+    }
+  }
+  const StoreLayout layout = layoutAt(market, day);
+  delivery.prices.reserve(layout.listed.size());
+  for (const int s : layout.listed)
+    delivery.prices.push_back({market.shares[s].name, reported[s].value_or(market.shares[s].prices[day])});
+  return delivery;
+}
+
+std::vector<std::string> writeServiceFolder(const std::filesystem::path& folder, const DemoMarket& market) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  auto removeDayFiles = [&folder] {
+    std::error_code ignored;
+    for (const priced::DayFile& file : priced::listDayFiles(folder)) std::filesystem::remove(file.path, ignored);
+  };
+  removeDayFiles();
+
+  const priced::Outcome started = priced::initService(folder, storeUpTo(market, market.storeEnd), true);
+  if (!started.ok) return started.errors;
+  auto entries = [](const std::vector<DayDelivery::Entry>& from) {
+    std::vector<priced::PriceEntry> to;
+    to.reserve(from.size());
+    for (const auto& entry : from) to.push_back({entry.name, entry.price, 0});
+    return to;
+  };
+  for (int day = market.storeEnd + 1; day < int(market.days.size()); ++day) {
+    const DayDelivery delivery = deliveryOf(market, day);
+    const priced::AddedDay added =
+        priced::addDay(folder, market.days[day], entries(delivery.prices), entries(delivery.revisions));
+    if (!added.outcome.ok) {
+      removeDayFiles();
+      return added.outcome.errors;
+    }
+  }
+  return {};
 }
 
 PriceStore storeUpTo(const DemoMarket& market, int lastDay) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,28 @@ struct StoreLayout {
   std::vector<int> listed;
 };
 StoreLayout layoutAt(const DemoMarket& market, int day);
+
+// What the price service is given for market day `day` (1 <= day < days.size()): the
+// price of every share listed on the day as it was first reported (a revision's
+// `reported`, otherwise the price), in the order of layoutAt(day).listed, so that new
+// shares come in the order they join; and the right prices of those reported wrongly the
+// day before.
+struct DayDelivery {
+  struct Entry {
+    std::string name;
+    SharePrice price = 0;
+  };
+  std::vector<Entry> prices;
+  std::vector<Entry> revisions;
+};
+DayDelivery deliveryOf(const DemoMarket& market, int day);
+
+// Writes the price service's folder for the market, as tarnwick-priced makes one: the
+// listing of the prices file (storeUpTo(storeEnd)), then the day file of every market day
+// after it, each through tarnwick-priced's add-day with that day's delivery. Replaces what
+// an earlier demo left there. Returns the reasons it failed (a market too big for the day
+// files), having removed the day files again; empty on success.
+std::vector<std::string> writeServiceFolder(const std::filesystem::path& folder, const DemoMarket& market);
 
 // The price store of the DayCount market days ending with day `lastDay`
 // (DayCount-1 <= lastDay < days.size()), in the slot order of layoutAt.

@@ -7,6 +7,7 @@
 #include "analysis/market_lists.h"
 #include "analysis/movers.h"
 #include "scan_history.h"
+#include "scan_portfolio.h"
 #include "store/prices_file.h"
 
 namespace tarnwick::scan {
@@ -33,16 +34,6 @@ std::vector<ListEntry> moverEntries(const PriceStore& store, const std::vector<M
 }
 
 bool carriesChange(ScanCommand command) { return command == ScanCommand::Risers || command == ScanCommand::Fallers; }
-
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string field = "\"";
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + '"';
-}
 
 // The characters of 0x80..0x9F; the five bytes Windows-1252 leaves undefined keep their
 // own code point.
@@ -95,6 +86,7 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
       return nameEntries(sortedNames(store, recentIssues(store, options.recentDays, options.scope, pennies)));
     case ScanCommand::Delisted:
     case ScanCommand::History:  // not a list: see historyLines
+    case ScanCommand::Portfolio:  // nor this: see portfolioLines
       break;
   }
   return {};
@@ -117,6 +109,16 @@ std::vector<std::string> formatEntries(const std::vector<ListEntry>& entries, co
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + '"';
 }
 
 std::string windows1252ToUtf8(std::string_view text) {
@@ -159,6 +161,16 @@ int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     lines = historyLines(*store, *target, options);
+  } else if (options.command == ScanCommand::Portfolio) {
+    const std::filesystem::path file = options.folder / options.operands.at(0);
+    const PortfolioLoad load = loadPortfolioFile(file, *store);
+    if (load.status != PortfolioLoad::Status::Loaded) {
+      err << "tarnwick-scan: the portfolio file \"" << file.string() << "\" "
+          << (load.status == PortfolioLoad::Status::Missing ? "cannot be found" : "is damaged or cannot be read")
+          << '\n';
+      return 1;
+    }
+    lines = portfolioLines(*store, load.portfolio, options);
   } else {
     lines = formatEntries(listEntries(*store, options), options);
   }

@@ -29,6 +29,9 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
 // The output lines (without line ends) in the chosen format, still in Windows-1252.
 std::vector<std::string> formatEntries(const std::vector<ListEntry>& entries, const ScanOptions& options);
 
+// One CSV field: quoted, with doubled quotes, when it holds a comma, a quote or a line end.
+std::string csvField(std::string_view text);
+
 // Windows-1252 text as UTF-8.
 std::string windows1252ToUtf8(std::string_view text);
 

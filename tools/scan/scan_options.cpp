@@ -29,6 +29,7 @@ constexpr CommandInfo Commands[] = {
     {"fallers", ScanCommand::Fallers, 0, ""},   {"highs", ScanCommand::Highs, 0, ""},
     {"lows", ScanCommand::Lows, 0, ""},         {"recent", ScanCommand::Recent, 0, ""},
     {"delisted", ScanCommand::Delisted, 0, ""}, {"history", ScanCommand::History, 1, "NAME"},
+    {"portfolio", ScanCommand::Portfolio, 1, "FILE"},
 };
 
 template <class T>
@@ -237,10 +238,11 @@ const std::string& scanUsage() {
   static const std::string usage =
       "usage: tarnwick-scan [options] LIST [options]\n"
       "       tarnwick-scan [options] history NAME [options]\n"
+      "       tarnwick-scan [options] portfolio FILE [options]\n"
       "\n"
       "Prints one of Tarnwick's share lists, read from the prices file \"tarnwick.dat\"\n"
-      "(or its backup \"tarnwick.bak\"), one entry per line, or the data of one share's\n"
-      "graph.\n"
+      "(or its backup \"tarnwick.bak\"), one entry per line, the data of one share's\n"
+      "graph, or the holdings of a portfolio.\n"
       "\n"
       "LIST is one of:\n"
       "  shares     every share in scope, delisted ones included\n"
@@ -258,6 +260,15 @@ const std::string& scanUsage() {
       "--format says: a header line, then for each market day the graph shows its\n"
       "date (YYYY-MM-DD), price and averages 1 and 2 in pence, an average left empty\n"
       "where the graph draws none.\n"
+      "\n"
+      "portfolio FILE prints the holdings of a portfolio file (\"portfolio.dat\",\n"
+      "\"portfolio2.dat\" or a backup; a relative FILE lies in the --dir folder) as\n"
+      "CSV, whatever --format says: a header line with the ten column titles, one\n"
+      "line per holding with its cells as the portfolio table shows them, valued at\n"
+      "the latest prices with the averages of --avg1, --avg2 and --exponential, and\n"
+      "a last line \"Total\" with the change in per cent and the purchase and\n"
+      "current values in pounds. Holdings of shares no longer in the prices file\n"
+      "are left out, as the window leaves them out.\n"
       "\n"
       "Options (defaults in brackets):\n"
       "  --dir DIR          folder of the prices file [the current folder]\n"
@@ -287,8 +298,8 @@ const std::string& scanUsage() {
       "                     in signed whole per cent) [text]\n"
       "  -h, --help         show this help\n"
       "\n"
-      "Exit status: 0 done, 1 no prices file could be loaded or no share of that NAME,\n"
-      "2 usage error.\n";
+      "Exit status: 0 done, 1 no prices file could be loaded, no share of that NAME,\n"
+      "or the portfolio FILE is missing or damaged, 2 usage error.\n";
   return usage;
 }
 

@@ -1,6 +1,6 @@
-// The command line of tarnwick-scan: one command (a list name, or history with a share's
-// name) with its own arguments, and options before or after it, with the window's form
-// values as defaults.
+// The command line of tarnwick-scan: one command (a list name, history with a share's
+// name, or portfolio with a portfolio file) with its own arguments, and options before
+// or after it, with the window's form values as defaults.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,7 @@
 
 namespace tarnwick::scan {
 
-enum class ScanCommand { Shares, Above, Below, Risers, Fallers, Highs, Lows, Recent, Delisted, History };
+enum class ScanCommand { Shares, Above, Below, Risers, Fallers, Highs, Lows, Recent, Delisted, History, Portfolio };
 
 enum class OutputFormat { Text, Csv };
 

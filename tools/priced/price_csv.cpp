@@ -1,0 +1,280 @@
+#include "price_csv.h"
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+namespace tarnwick::priced {
+namespace {
+
+constexpr int MaxWholePence = WholePenceMask;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+struct Fraction {
+  std::string_view text;
+  int quarters;
+  bool needsSpaceAfterDigits;  // "11/2" must not read as 1 1/2
+};
+constexpr std::array<Fraction, 9> Fractions = {{
+    {"\xC2\xBC", 1, false},
+    {"\xC2\xBD", 2, false},
+    {"\xC2\xBE", 3, false},
+    {"\xBC", 1, false},
+    {"\xBD", 2, false},
+    {"\xBE", 3, false},
+    {"1/4", 1, true},
+    {"1/2", 2, true},
+    {"3/4", 3, true},
+}};
+
+// Decimal places that are a whole number of quarters: ".5", ".50", ".25", ".750", ".0".
+std::optional<int> decimalQuarters(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  for (const char c : digits)
+    if (!isDigit(c)) return std::nullopt;
+  while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+  if (digits.empty()) return 0;
+  if (digits == "25") return 1;
+  if (digits == "5") return 2;
+  if (digits == "75") return 3;
+  return std::nullopt;
+}
+
+// The Windows-1252 bytes 0x80..0x9F and the characters they stand for; 0 where the code
+// page leaves the byte undefined.
+constexpr std::array<char32_t, 32> HighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::optional<char> windows1252Byte(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+  for (std::size_t i = 0; i < HighControls.size(); ++i)
+    if (HighControls[i] != 0 && HighControls[i] == c) return char(0x80 + i);
+  return std::nullopt;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// Splits one line into fields at commas; a field that starts with a quote runs to the
+// closing quote, "" standing for one quote. nullopt for an unclosed quote or text after
+// a closing quote.
+std::optional<std::vector<std::string>> splitFields(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        field += line[i++];
+      }
+      if (!closed) return std::nullopt;
+      while (i < line.size() && isBlank(line[i])) ++i;
+      if (i < line.size() && line[i] != ',') return std::nullopt;
+    } else {
+      const std::size_t end = std::min(line.find(',', i), line.size());
+      field = std::string(trim(line.substr(i, end - i)));
+      i = end;
+    }
+    fields.push_back(std::move(field));
+    if (i >= line.size()) break;
+    ++i;  // the comma
+  }
+  return fields;
+}
+
+bool hasDigit(std::string_view text) {
+  for (const char c : text)
+    if (isDigit(c)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<SharePrice> parsePenceText(std::string_view text) {
+  text = trim(text);
+  if (text.empty() || text == "-") return SharePrice(0);
+
+  int quarters = 0;
+  for (const Fraction& fraction : Fractions) {
+    if (!text.ends_with(fraction.text)) continue;
+    std::string_view rest = text.substr(0, text.size() - fraction.text.size());
+    const std::string_view whole = trim(rest);
+    if (fraction.needsSpaceAfterDigits && !whole.empty() && whole.size() == rest.size()) return std::nullopt;
+    quarters = fraction.quarters;
+    text = whole;
+    break;
+  }
+
+  std::string_view whole = text;
+  if (const std::size_t dot = text.find('.'); dot != std::string_view::npos) {
+    if (quarters != 0) return std::nullopt;  // "12.5½"
+    const auto decimals = decimalQuarters(text.substr(dot + 1));
+    if (!decimals) return std::nullopt;
+    quarters = *decimals;
+    whole = text.substr(0, dot);
+    if (whole.empty() && dot + 1 == text.size()) return std::nullopt;
+  } else if (whole.empty() && quarters == 0) {
+    return std::nullopt;
+  }
+
+  int pence = 0;
+  for (const char c : whole) {
+    if (!isDigit(c)) return std::nullopt;
+    pence = pence * 10 + (c - '0');
+    if (pence > MaxWholePence) return std::nullopt;
+  }
+  return SharePrice((quarters << 14) | pence);
+}
+
+std::optional<std::string> utf8ToWindows1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+      c = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      c = lead & 0x0F;
+    } else {
+      return std::nullopt;  // a stray continuation byte, or beyond the characters 1252 has
+    }
+    if (i + std::size_t(extra) >= text.size()) return std::nullopt;  // cut short
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (extra == 2 && c < 0x800) return std::nullopt;  // an overlong form
+    const auto byte = windows1252Byte(c);
+    if (!byte) return std::nullopt;
+    out += *byte;
+    i += std::size_t(extra) + 1;
+  }
+  return out;
+}
+
+std::string windows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    char32_t c = byte;
+    if (byte >= 0x80 && byte < 0xA0) c = HighControls[byte - 0x80] != 0 ? HighControls[byte - 0x80] : char32_t(0xFFFD);
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string canonicalName(std::string_view name) {
+  name = name.substr(0, std::min<std::size_t>(name.size(), NameWidth));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return std::string(name);
+}
+
+CsvResult parsePriceCsv(std::string_view text) {
+  CsvResult result;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::unordered_map<std::string, int> lineOf;
+  bool firstRecord = true;
+  int lineNumber = 0;
+  auto fail = [&result, &lineNumber](const std::string& message) {
+    result.errors.push_back("line " + std::to_string(lineNumber) + ": " + message);
+  };
+
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (trim(line).empty() || trim(line).starts_with('#')) continue;
+
+    const auto fields = splitFields(line);
+    if (!fields) {
+      fail("a quoted field is not closed properly");
+      continue;
+    }
+    if (fields->size() != 2) {
+      fail("expected name,price but found " + std::to_string(fields->size()) + " fields");
+      continue;
+    }
+    const std::string& rawName = (*fields)[0];
+    const std::string& priceText = (*fields)[1];
+    const bool header = firstRecord && !hasDigit(priceText) && priceText != "" && priceText != "-";
+    firstRecord = false;
+    if (header) continue;
+
+    const auto converted = utf8ToWindows1252(rawName);
+    if (!converted) {
+      fail("the name \"" + rawName + "\" is not UTF-8 text that Windows-1252 can hold");
+      continue;
+    }
+    bool control = false;
+    for (const char c : *converted) control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    if (control) {
+      fail("the name holds a control character");
+      continue;
+    }
+    std::string name = canonicalName(*converted);
+    if (name.empty()) {
+      fail("no share name");
+      continue;
+    }
+    const auto price = parsePenceText(priceText);
+    if (!price) {
+      fail("\"" + priceText + "\" is not a price in pence (whole pence up to 16383, quarters at most)");
+      continue;
+    }
+    const auto [seen, inserted] = lineOf.emplace(name, lineNumber);
+    if (!inserted) {
+      const bool cut = converted->size() > std::size_t(NameWidth);
+      fail(windows1252ToUtf8(name) + " is given twice (first on line " + std::to_string(seen->second) + ")" +
+           (cut ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
+      continue;
+    }
+    result.entries.push_back({std::move(name), *price, lineNumber});
+  }
+  return result;
+}
+
+}  // namespace tarnwick::priced

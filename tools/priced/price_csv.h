@@ -1,0 +1,47 @@
+// One day's closing prices as the service is fed them: a UTF-8 CSV of share name and
+// price in pence, and the text forms of prices and names it accepts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/price_store.h"
+
+namespace tarnwick::priced {
+
+// A price in pence: "123", "123½", "123 ½", "123.5", "12¼", "0.75", "¾", "123 1/2"; the
+// symbols as UTF-8 or as single Windows-1252 bytes. "", "-" and "0" mean no price (0).
+// nullopt for anything else: a fraction that is not a quarter, a sign, more than 16383
+// whole pence, stray characters.
+std::optional<SharePrice> parsePenceText(std::string_view text);
+
+// UTF-8 to Windows-1252; nullopt when the bytes are not UTF-8 or a character has no
+// Windows-1252 form.
+std::optional<std::string> utf8ToWindows1252(std::string_view text);
+std::string windows1252ToUtf8(std::string_view text);
+
+// The one form of a share name the service keeps: cut to NameWidth characters, trailing
+// blanks dropped. Two names are the same share exactly when their forms are equal, as
+// they are when the program compares its blank-padded name slots.
+std::string canonicalName(std::string_view name);
+
+struct PriceEntry {
+  std::string name;  // Windows-1252, in canonical form
+  SharePrice price = 0;
+  int line = 0;  // where it came from, for messages; 0 when not from a file
+};
+
+struct CsvResult {
+  std::vector<PriceEntry> entries;  // in the order of the file
+  std::vector<std::string> errors;  // "line N: ..." ; the entries are not to be used when any
+};
+
+// Reads "name,price" lines. Blank lines and lines starting with '#' are skipped, as is a
+// first line whose price field holds no digit (a header such as "name,price"). Fields may
+// be quoted ("a, b" with "" for a quote). Names are converted to Windows-1252, checked
+// for control characters and cut to NameWidth; a name given twice is an error.
+CsvResult parsePriceCsv(std::string_view text);
+
+}  // namespace tarnwick::priced

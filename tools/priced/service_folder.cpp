@@ -1,0 +1,389 @@
+#include "service_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "store/generation_file.h"
+
+namespace tarnwick::priced {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view ListingHeader = "tarnwick-priced listing";
+constexpr std::string_view LatestPrefix = "latest ";
+// Positions and counts in a day file are 16-bit.
+constexpr std::size_t MaxPositions = 0xFFFF;
+
+bool isRealDate(const CalendarDate& date) {
+  return std::chrono::year_month_day(std::chrono::year(date.year), std::chrono::month(unsigned(date.month)),
+                                     std::chrono::day(unsigned(date.day)))
+      .ok();
+}
+
+std::string utf8Name(std::string_view name) { return windows1252ToUtf8(name); }
+
+std::string withErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+}  // namespace
+
+bool hasDayFileForm(MarketDate date) {
+  const CalendarDate parts = marketDateParts(date);
+  return parts.year >= 2000 && parts.year <= 2099 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
+         isRealDate(parts);
+}
+
+std::string yymmddText(MarketDate date) {
+  const CalendarDate parts = marketDateParts(date);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", (parts.year - 2000) % 100, parts.month % 100, parts.day % 100);
+  return text;
+}
+
+std::optional<MarketDate> parseYymmdd(std::string_view digits) {
+  if (digits.size() != 6) return std::nullopt;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  auto two = [&digits](std::size_t at) { return (digits[at] - '0') * 10 + (digits[at + 1] - '0'); };
+  const CalendarDate date{2000 + two(0), two(2), two(4)};
+  if (date.month < 1 || date.month > 12 || date.day < 1 || !isRealDate(date)) return std::nullopt;
+  return makeMarketDate(date);
+}
+
+std::string dayFileName(MarketDate date) { return yymmddText(date) + ".dat"; }
+
+std::optional<MarketDate> dayFileDate(std::string_view fileName) {
+  if (fileName.size() != 10 || !fileName.ends_with(".dat")) return std::nullopt;
+  return parseYymmdd(fileName.substr(0, 6));
+}
+
+std::string isoDateText(MarketDate date) {
+  const CalendarDate parts = marketDateParts(date);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
+  return text;
+}
+
+std::optional<CalendarDate> parseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int values[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int i = 0; i < 3; ++i)
+    for (std::size_t k = 0; k < lengths[i]; ++k) {
+      const char c = text[starts[i] + k];
+      if (c < '0' || c > '9') return std::nullopt;
+      values[i] = values[i] * 10 + (c - '0');
+    }
+  const CalendarDate date{values[0], values[1], values[2]};
+  if (date.month < 1 || date.month > 12 || date.day < 1 || !isRealDate(date)) return std::nullopt;
+  return date;
+}
+
+std::vector<DayFile> listDayFiles(const fs::path& folder) {
+  std::vector<DayFile> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto date = dayFileDate(it->path().filename().string());
+    if (date && it->is_regular_file(ec)) files.push_back({*date, it->path()});
+  }
+  std::sort(files.begin(), files.end(), [](const DayFile& a, const DayFile& b) { return a.date < b.date; });
+  return files;
+}
+
+std::string encodeListing(const Listing& listing) {
+  std::string text(ListingHeader);
+  text += '\n';
+  text += LatestPrefix;
+  text += isoDateText(listing.latest);
+  text += '\n';
+  for (const std::string& name : listing.names) {
+    text += utf8Name(name);
+    text += '\n';
+  }
+  return text;
+}
+
+std::optional<Listing> decodeListing(std::string_view text, std::string& error) {
+  Listing listing;
+  std::unordered_set<std::string> seen;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    if (lineNumber == 1) {
+      if (line != ListingHeader) {
+        error = "not a listing of tarnwick-priced";
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (lineNumber == 2) {
+      const auto date = line.starts_with(LatestPrefix) ? parseIsoDate(line.substr(LatestPrefix.size())) : std::nullopt;
+      if (!date || date->year > 2099) {
+        error = where + "expected \"latest YYYY-MM-DD\"";
+        return std::nullopt;
+      }
+      listing.latest = makeMarketDate(*date);
+      continue;
+    }
+    if (line.empty()) continue;
+    const auto name = utf8ToWindows1252(line);
+    if (!name || canonicalName(*name).empty()) {
+      error = where + "not a share name";
+      return std::nullopt;
+    }
+    std::string canonical = canonicalName(*name);
+    if (!seen.insert(canonical).second) {
+      error = where + utf8Name(canonical) + " is listed twice";
+      return std::nullopt;
+    }
+    listing.names.push_back(std::move(canonical));
+  }
+  if (lineNumber < 2) {
+    error = "the listing is cut short";
+    return std::nullopt;
+  }
+  return listing;
+}
+
+std::optional<Listing> listingOfStore(const PriceStore& store, std::string& error) {
+  Listing listing;
+  listing.latest = store.DayDates.back();
+  if (!hasDayFileForm(listing.latest)) {
+    error = "the latest day of the prices file is not a date from 2000 to 2099";
+    return std::nullopt;
+  }
+  std::unordered_set<std::string> seen;
+  for (int slot = store.DelistedCount; slot < store.ShareCount(); ++slot) {
+    std::string name = canonicalName(shareName(store, slot));
+    if (name.empty()) {
+      error = "the share in slot " + std::to_string(slot) + " has no name";
+      return std::nullopt;
+    }
+    if (!seen.insert(name).second) {
+      error = utf8Name(name) + " is listed twice in the prices file; positions would be ambiguous";
+      return std::nullopt;
+    }
+    listing.names.push_back(std::move(name));
+  }
+  return listing;
+}
+
+BuildResult buildDay(std::span<const std::string> listing, std::span<const PriceEntry> prices,
+                     std::span<const PriceEntry> revisions) {
+  BuildResult result;
+  auto fail = [&result](const PriceEntry& entry, const std::string& message) {
+    result.errors.push_back((entry.line > 0 ? "line " + std::to_string(entry.line) + ": " : std::string()) +
+                            message);
+  };
+
+  std::unordered_map<std::string, std::size_t> position;
+  position.reserve(listing.size());
+  for (std::size_t p = 0; p < listing.size(); ++p)
+    if (!position.emplace(canonicalName(listing[p]), p).second)
+      result.errors.push_back("the listing holds " + utf8Name(listing[p]) + " twice");
+
+  std::vector<bool> priced(listing.size(), false);
+  std::unordered_map<std::string, SharePrice> priceOf;
+  priceOf.reserve(prices.size());
+  std::vector<std::string> added;
+  for (const PriceEntry& entry : prices) {
+    std::string name = canonicalName(entry.name);
+    if (name.empty()) {
+      fail(entry, "no share name");
+      continue;
+    }
+    if (!priceOf.emplace(name, entry.price).second) {
+      fail(entry, utf8Name(name) + " has two prices");
+      continue;
+    }
+    if (const auto found = position.find(name); found != position.end())
+      priced[found->second] = true;
+    else
+      added.push_back(std::move(name));
+  }
+  if (prices.empty()) result.errors.push_back("no prices at all: every share would leave the market");
+
+  DayContent content;
+  std::unordered_set<std::size_t> revised;
+  for (const PriceEntry& entry : revisions) {
+    const std::string name = canonicalName(entry.name);
+    const auto found = position.find(name);
+    if (found == position.end()) {
+      fail(entry, "the revision names " + utf8Name(name) + ", which was not listed the day before");
+      continue;
+    }
+    if (!revised.insert(found->second).second) {
+      fail(entry, utf8Name(name) + " is revised twice");
+      continue;
+    }
+    content.revisions.push_back({std::uint16_t(found->second), entry.price});
+  }
+
+  if (listing.size() > MaxPositions || listing.size() + added.size() > MaxPositions)
+    result.errors.push_back("more than " + std::to_string(MaxPositions) + " shares");
+  if (!result.errors.empty()) return result;
+
+  BuiltDay day;
+  day.listing.assign(listing.begin(), listing.end());
+  for (auto& name : day.listing) name = canonicalName(name);
+  // The program swaps each leaver with the first listed share not yet swapped; taken in
+  // ascending order, every position still names the share it named the day before.
+  for (std::size_t p = 0; p < listing.size(); ++p) {
+    if (priced[p]) continue;
+    const std::size_t k = content.delistings.size();
+    content.delistings.push_back(std::uint16_t(p));
+    day.delisted.push_back(day.listing[p]);
+    std::swap(day.listing[p], day.listing[k]);
+  }
+  day.listing.erase(day.listing.begin(), day.listing.begin() + std::ptrdiff_t(content.delistings.size()));
+  day.listing.insert(day.listing.end(), added.begin(), added.end());
+  content.newShares.reserve(added.size());
+  for (const std::string& name : added) content.newShares.push_back(padName(name));
+  content.prices.reserve(day.listing.size());
+  for (const std::string& name : day.listing) content.prices.push_back(priceOf.at(name));
+  day.added = std::move(added);
+  day.content = std::move(content);
+  result.day = std::move(day);
+  return result;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
+  const fs::path temporary = path.string() + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = withErrno("cannot create " + temporary.string(), errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = withErrno("cannot write " + temporary.string(), errno);
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    error = withErrno("cannot write " + temporary.string(), errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = withErrno("cannot rename " + temporary.string() + " to " + path.string(), errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<Listing> readListing(const fs::path& folder, std::string& error) {
+  const fs::path path = folder / ListingFileName;
+  const auto bytes = readWholeFile(path);
+  if (!bytes) {
+    error = "no listing in " + folder.string() + ": start the folder with tarnwick-priced init";
+    return std::nullopt;
+  }
+  std::string reason;
+  auto listing = decodeListing(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), reason);
+  if (!listing) error = path.string() + ": " + reason;
+  return listing;
+}
+
+Outcome initService(const fs::path& folder, const PriceStore& store, bool replace) {
+  Outcome outcome;
+  std::string error;
+  const auto listing = listingOfStore(store, error);
+  if (!listing) {
+    outcome.errors.push_back(error);
+    return outcome;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    outcome.errors.push_back("cannot create " + folder.string() + ": " + ec.message());
+    return outcome;
+  }
+  if (!replace) {
+    if (fs::exists(folder / ListingFileName, ec))
+      outcome.errors.push_back(folder.string() + " already has a listing (use --force to replace it)");
+    for (const DayFile& file : listDayFiles(folder))
+      if (file.date > listing->latest) {
+        outcome.errors.push_back(file.path.string() + " comes after the prices file's latest day " +
+                                 isoDateText(listing->latest) + " (use --force to keep it anyway)");
+        break;
+      }
+    if (!outcome.errors.empty()) return outcome;
+  }
+  if (!writeFileAtomically(folder / ListingFileName, encodeListing(*listing), error)) {
+    outcome.errors.push_back(error);
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+AddedDay addDay(const fs::path& folder, MarketDate date, std::span<const PriceEntry> prices,
+                std::span<const PriceEntry> revisions) {
+  AddedDay added;
+  auto fail = [&added](std::string message) {
+    added.outcome.errors.push_back(std::move(message));
+    return added;
+  };
+  if (!hasDayFileForm(date)) return fail("the date must be a real date from 2000 to 2099");
+  std::string error;
+  const auto listing = readListing(folder, error);
+  if (!listing) return fail(error);
+
+  MarketDate last = listing->latest;
+  for (const DayFile& file : listDayFiles(folder)) last = std::max(last, file.date);
+  if (date <= last)
+    return fail("the date " + isoDateText(date) + " must come after " + isoDateText(last) + ", the last day in " +
+                folder.string());
+
+  BuildResult built = buildDay(listing->names, prices, revisions);
+  if (!built.day) {
+    added.outcome.errors = std::move(built.errors);
+    return added;
+  }
+  const std::vector<std::uint8_t> body = encodeDayPriceFile(built.day->content);
+  if (body.size() > MaxDayFileBytes)
+    return fail("the day file would take " + std::to_string(body.size()) + " bytes; a day file holds at most " +
+                std::to_string(MaxDayFileBytes) + " (too many shares for one day)");
+
+  added.file = folder / dayFileName(date);
+  if (!writeFileAtomically(added.file, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
+                           error))
+    return fail(error);
+  const Listing next{date, built.day->listing};
+  if (!writeFileAtomically(folder / ListingFileName, encodeListing(next), error)) {
+    // Without the listing that goes with it the day file would be served against the old one.
+    std::error_code ignored;
+    fs::remove(added.file, ignored);
+    return fail(error);
+  }
+  added.outcome.ok = true;
+  added.bodyBytes = body.size();
+  added.shareCount = next.names.size();
+  added.delisted = std::move(built.day->delisted);
+  added.added = std::move(built.day->added);
+  added.revisions = int(built.day->content.revisions.size());
+  return added;
+}
+
+}  // namespace tarnwick::priced

@@ -1,0 +1,131 @@
+// tarnwick-update: brings the prices file up to date from the price service without a
+// window, for a nightly job. It runs the same exchange as the Update button, prints each
+// progress line on standard error, and saves the new days with the usual backup rotation.
+#include <QCoreApplication>
+#include <QDate>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "download/download_settings.h"
+#include "store/prices_file.h"
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr int ExitSaved = 0, ExitFailed = 1, ExitUsage = 2, ExitNothingNew = 3;
+
+const char* const Usage =
+    "usage: tarnwick-update [--dir DIR] [--timeout SECONDS]\n"
+    "\n"
+    "Fetches the market days after the latest one in DIR/tarnwick.dat (or tarnwick.bak)\n"
+    "from the price service named in Tarnwick's settings, and saves them as the new\n"
+    "tarnwick.dat, keeping the previous file as tarnwick.bak.\n"
+    "\n"
+    "  --dir DIR          folder of the prices file [the current folder]\n"
+    "  --timeout SECONDS  give up when the service makes no progress for this long [60]\n"
+    "\n"
+    "Exit status: 0 new days saved, 1 failure (nothing written), 2 usage error,\n"
+    "3 already up to date or today's prices not yet available.\n";
+
+void line(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "tarnwick-update: %s\n\n%s", reason.c_str(), Usage);
+  return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Orrinbury");
+  QCoreApplication::setApplicationName("Tarnwick");
+
+  std::filesystem::path folder = ".";
+  int timeoutSeconds = 60;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if ((arg == "--dir" || arg == "--timeout") && i + 1 >= argc) return usageError(arg + " needs a value");
+    if (arg == "--dir") {
+      folder = argv[++i];
+    } else if (arg == "--timeout") {
+      const std::string value = argv[++i];
+      const auto seconds = parseWholeNumber(value);
+      if (!seconds || *seconds < 1 || *seconds > 86400 || value.find_first_not_of("0123456789") != std::string::npos)
+        return usageError("--timeout wants a whole number of seconds from 1 to 86400, not \"" + value + "\"");
+      timeoutSeconds = *seconds;
+    } else {
+      return usageError("unknown argument \"" + arg + "\"");
+    }
+  }
+
+  auto loaded = loadPricesFile(folder, "dat");
+  if (!loaded) loaded = loadPricesFile(folder, "bak");
+  if (!loaded) {
+    line(
+        "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the file, please "
+        "reinstall the Tarnwick software.");
+    return ExitFailed;
+  }
+  PriceStore store = std::move(*loaded);
+  const QDate today = QDate::currentDate();
+  const CalendarDate latest = marketDateParts(store.DayDates[DayCount - 1]);
+  if (today <= QDate(latest.year, latest.month, latest.day)) {
+    line(UpToDateMessage);
+    return ExitNothingNew;
+  }
+
+  StoreUpdater updater(store, folder);
+  DownloadDriver driver(endpointsFromSettings([] { return std::make_unique<QSettings>(); }), updater,
+                        {today.year(), today.month(), today.day()});
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  watchdog.setInterval(timeoutSeconds * 1000);
+  int status = ExitFailed;
+
+  QObject::connect(&driver, &DownloadDriver::message, [&](const QString& text) {
+    line(text);
+    watchdog.start();
+  });
+  QObject::connect(&driver, &DownloadDriver::activity, [&] { watchdog.start(); });
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    driver.cancel();
+    line(QString("No progress from the price service for %1 seconds; your prices have not been changed.")
+             .arg(timeoutSeconds));
+    app.exit(ExitFailed);
+  });
+  QObject::connect(&driver, &DownloadDriver::finished, [&](DownloadEnd end, const QString& message) {
+    watchdog.stop();
+    if (!message.isEmpty()) line(message);
+    switch (end) {
+      case DownloadEnd::Success: {
+        const SaveResult saved = savePricesFile(folder, store);
+        if (!saved.ok) line(QString::fromStdString(saved.error));
+        status = saved.ok ? ExitSaved : ExitFailed;
+        break;
+      }
+      case DownloadEnd::NotYetAvailable:
+      case DownloadEnd::UpToDate:
+        status = ExitNothingNew;
+        break;
+      case DownloadEnd::NoPrices:
+        if (message.isEmpty()) line("The price server sent no prices; your prices have not been changed.");
+        status = ExitFailed;
+        break;
+      default:
+        status = ExitFailed;
+    }
+    app.exit(status);
+  });
+  QTimer::singleShot(0, [&] {
+    watchdog.start();
+    driver.start();
+  });
+  return app.exec();
+}
