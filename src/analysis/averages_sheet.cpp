@@ -59,7 +59,7 @@ void TForm1::optSimpleClick() {
 AverageListSettings TForm1::averageListSettings() const {
   AverageListSettings settings;
   settings.periods = {LowerPeriod, HigherPeriod};
-  settings.type = optSimple->isChecked() ? AverageType::Simple : AverageType::Exponential;
+  settings.type = averageType();
   settings.scope = scope();
   settings.recentCrossing = chkRecentCrossing->isChecked();
   settings.crossingDays = std::clamp(spnCrossing->value(), 1, DayCount);

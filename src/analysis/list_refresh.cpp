@@ -89,6 +89,7 @@ void TForm1::sheetShown() {
   if (sheet == averagesSheet) autoSelectAverageItem();
   if (sheet == moversSheet) autoSelectMoversItem();
   if (sheet == highLowSheet) autoSelectHighLowItem();
+  if (sheet == portfolioSheet) portfolioSheetShow();
 }
 
 void TForm1::connectListRefresh() {

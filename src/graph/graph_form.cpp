@@ -33,6 +33,10 @@ void TForm1::updateRightControls(const std::string& name) {
 
 bool TForm1::marketAverageShown() const { return lstAllShares->currentRow() == 0; }
 
+AverageType TForm1::averageType() const {
+  return optSimple->isChecked() ? AverageType::Simple : AverageType::Exponential;
+}
+
 void TForm1::refreshGraph() {
   calculateGraph();
   Graph->update();
@@ -45,7 +49,7 @@ void TForm1::calculateGraph() {
   request.marketAverage = marketAverageShown();
   request.share = SelectedShare;
   request.periods = {LowerPeriod, HigherPeriod};
-  request.type = optSimple->isChecked() ? AverageType::Simple : AverageType::Exponential;
+  request.type = averageType();
   Model = tarnwick::calculateGraph(Store, AllShareAvg, request);
   lblGraphTitle->setText(toQt(graphTitle(Store, AllShareAvg, request.marketAverage, SelectedShare, SelectedShareName)));
 }

@@ -46,6 +46,7 @@ void TForm1::connectHandlers() {
   connectListRefresh();
   connectWindowBehaviour();
   connectGraph();
+  connectPortfolio();
 }
 
 bool TForm1::FormCreate() {
@@ -66,6 +67,7 @@ bool TForm1::FormCreate() {
   }
   restoreSettings();
   changeSpinValues();
+  if (!getPortfolioFile("portfolio.dat")) getPortfolioFile("portfolio.bak");
   refreshLists();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "analysis/scope.h"
 #include "download/download_driver.h"
 #include "graph/graph_painter.h"
+#include "portfolio/portfolio_file.h"
 #include "shell/form_settings.h"
 #include "shell/help_system.h"
 #include "store/price_store.h"
@@ -88,6 +89,7 @@ class TForm1 : public QWidget {
   void ReturntodefaultClick();
   GraphDrawing graphDrawing() const;
   bool marketAverageShown() const;
+  AverageType averageType() const;
   GraphModel Model;
 
   // Averages.
@@ -130,10 +132,23 @@ class TForm1 : public QWidget {
   void downloadEnded(DownloadEnd end, const QString& message, const StoreUpdater& updater);
   void fillDelistedList();
 
-  // Portfolio table.
+  // Portfolios.
+  bool getPortfolioFile(const std::string& fileName);
+  bool savePortfolio(const std::string& base);
+  void optPortfolio1Click();
+  void optPortfolio2Click();
+  void updatePortfolioColumns(int row);
   void updatePortfolioGrid();
-  void autoSelectPortfolioItem();
+  void updatePortfolioTotal();
+  void addPortfolioShare();
+  void removePortfolioShare(int row);
+  void btnRemoveClick();
   void removeFromPortfolio(const std::string& name);
+  void autoSelectPortfolioItem();
+  void portfolioSheetShow();
+  void AddtoPortfolioClick();
+  std::vector<PortfolioRow> Holdings;   // the holdings shown, in table order
+  PortfolioColumnMap portfolioColumns() const;
 
   const PriceStore& store() const { return Store; }
 
@@ -179,7 +194,6 @@ class TForm1 : public QWidget {
   QTableWidget* grdPortfolio;
   QLabel* lblTotal;
   QPushButton *btnRemove, *btnAdd;
-  DatePicker* DateTimePicker1;
 
   // Highs & Lows.
   QLabel *lblWithin, *lblPercentOf, *lblMonthHighLow, *lblHighs, *lblLows;
@@ -224,6 +238,15 @@ class TForm1 : public QWidget {
   void connectListRefresh();
   void connectWindowBehaviour();
   void connectGraph();
+  void connectPortfolio();
+  void setupPortfolioTable();
+  void showPortfolioRow(int row);
+  void showPortfolio(const PortfolioColumnMap& columns);
+  void portfolioCellEdited(int row, int column);
+  void portfolioRowMoved(int from, int to);
+  void portfolioChanged();
+  bool portfolioDrop(QEvent* event);
+  std::string shownPortfolioBase() const;
   QLabel* colourMenuLabel = nullptr;
   void helpPress(QWidget* pressed, const QPoint& globalPos);
   bool isSheet(const QWidget* w) const;

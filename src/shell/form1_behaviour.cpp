@@ -140,6 +140,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       helpPress(widget, press->globalPosition().toPoint());
     }
   }
+  if (widget == grdPortfolio->viewport() &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+    return portfolioDrop(event);
   if (event->type() == QEvent::ContextMenu) {
     for (ListBox* list : sharesMenuLists())
       if (widget == list || widget == list->viewport()) {
@@ -166,6 +169,8 @@ void TForm1::connectWindowBehaviour() {
     list->addAction(Copytoclipboard1);
   }
   for (QAction* action : {AddtoPortfolio, Copytoclipboard1}) action->setShortcutContext(Qt::WidgetShortcut);
+  lstAllShares->setDragEnabled(true);
+  lstAllShares->setDragDropMode(QAbstractItemView::DragOnly);
   qApp->installEventFilter(this);
 }
 

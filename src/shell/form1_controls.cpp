@@ -267,7 +267,7 @@ void TForm1::createPortfolioSheet() {
   optPortfolio1 = radio(s, "optPortfolio1", "Portfolio &1", {16, 8, 90, 17}, "Displays portfolio 1", 405);
   optPortfolio1->setChecked(true);
   optPortfolio2 = radio(s, "optPortfolio2", "Portfolio &2", {128, 8, 90, 17}, "Displays portfolio 2", 405);
-  grdPortfolio = stringGrid(s, "grdPortfolio", {8, 34, 225, 285}, 2, 10, 44, 16,
+  grdPortfolio = stringGrid(s, "grdPortfolio", {8, 34, 225, 285}, 1, 10, 44, 16,
                             "Lists shares bought, the purchase date and price, the relative position of "
                             "averages, and the price change on day and in total",
                             400);
@@ -275,9 +275,6 @@ void TForm1::createPortfolioSheet() {
   btnRemove =
       button(s, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
   btnAdd = button(s, "btnAdd", "&Add", {126, 350, 75, 25}, "Adds the share selected in the All Shares list", 420);
-  DateTimePicker1 = datePicker(s, "DateTimePicker1", {0, 0, 82, 21}, nullptr, 0);
-  DateTimePicker1->setMinimumDate(QDate(1950, 1, 1));
-  DateTimePicker1->hide();
 }
 
 void TForm1::createHighLowSheet() {

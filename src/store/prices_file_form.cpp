@@ -48,9 +48,16 @@ bool TForm1::savePricesFile() {
   return true;
 }
 
+// Saves the prices, then the portfolio shown when it has changes.
 bool TForm1::btnSaveClick() {
   if (!savePricesFile()) return false;
-  PortfolioDirty = false;
+  if (PortfolioDirty) {
+    if (!savePortfolio(shownPortfolioBase())) {
+      btnSave->setEnabled(true);
+      return false;
+    }
+    PortfolioDirty = false;
+  }
   return true;
 }
 
@@ -74,11 +81,11 @@ void TForm1::btnRevertClick() {
     env.boxes->error(this, "This file is damaged or cannot be found.");
     return;
   }
-  PortfolioDirty = true;
-
   // The lists are rebuilt from the reverted store at once, so that none of them names a
   // share the store no longer holds; the share that was shown stays shown if it is there.
   const QString shown = toQt(SelectedShareName);
+  getPortfolioFile(shownPortfolioBase() + "." + extension);
+  PortfolioDirty = true;
   refreshLists();
   const auto matches = lstAllShares->findItems(shown, Qt::MatchExactly);
   if (!matches.isEmpty()) lstAllShares->selectRow(lstAllShares->row(matches.first()));

@@ -90,10 +90,14 @@ class WindowBehaviourTest : public QObject {
   void titleAndPriceRowFollowTheShare_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("title");
-    QTest::newRow("market average") << "AllShareAvg" << "AllShareAvg (";
-    QTest::newRow("a rise, ampersand doubled") << "A&B      " << "A&&B (+5% @ 105p)";
-    QTest::newRow("no latest price") << "ZED      " << "ZED (Delisted?)";
-    QTest::newRow("delisted") << "OLD      " << "OLD (Delisted?)";
+    QTest::newRow("market average") << "AllShareAvg"
+                                    << "AllShareAvg (";
+    QTest::newRow("a rise, ampersand doubled") << "A&B      "
+                                               << "A&&B (+5% @ 105p)";
+    QTest::newRow("no latest price") << "ZED      "
+                                     << "ZED (Delisted?)";
+    QTest::newRow("delisted") << "OLD      "
+                              << "OLD (Delisted?)";
   }
 
   void titleAndPriceRowFollowTheShare() {
@@ -150,7 +154,8 @@ class WindowBehaviourTest : public QObject {
     QTest::mousePress(form->Graph, Qt::LeftButton, {}, QPoint(42, 100));
     QVERIFY(form->lblGraphTip->isVisible());
     const CalendarDate first = marketDateParts(titledStore().DayDates[0]);
-    QVERIFY2(form->lblGraphTip->text().startsWith(QString("%1-").arg(first.day)), qPrintable(form->lblGraphTip->text()));
+    QVERIFY2(form->lblGraphTip->text().startsWith(QString("%1-").arg(first.day)),
+             qPrintable(form->lblGraphTip->text()));
     QTest::mouseRelease(form->Graph, Qt::LeftButton, {}, QPoint(42, 100));
     QVERIFY(!form->lblGraphTip->isVisible());
     QTest::mousePress(form->Graph, Qt::LeftButton, {}, QPoint(10, 100));

@@ -1,0 +1,175 @@
+// The Portfolios sheet in the window: holdings added, typed into, moved and removed, the
+// files saved and loaded again, and the switch between the two portfolios.
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "portfolio/portfolio_file.h"
+#include "shell/widgets/list_box.h"
+#include "store/price_text.h"
+#include "test_support.h"
+
+using namespace tarnwick;
+using Answer = MessageBoxes::Answer;
+
+namespace {
+
+// OLD is delisted; ACME's latest price is 262 (the day before 260), BETA's 150.
+PriceStore portfolioStore() {
+  PriceStore store = sampleStore(3, 1, {"OLD", "ACME", "BETA"});
+  store.row(1)[DayCount - 2] = 260;
+  store.row(1)[DayCount - 1] = 262;
+  store.row(2)[DayCount - 1] = 150;
+  return store;
+}
+
+void choose(TForm1& form, const QString& name) {
+  const auto items = form.lstAllShares->findItems(name, Qt::MatchExactly);
+  QVERIFY(!items.isEmpty());
+  form.lstAllShares->selectRow(form.lstAllShares->row(items.first()));
+  form.lstAllSharesClick();
+}
+
+QString cell(const TForm1& form, int row, int logical) { return form.grdPortfolio->item(row, logical)->text(); }
+
+void type(TForm1& form, int row, int logical, const QString& text) {
+  form.grdPortfolio->item(row, logical)->setText(text);
+}
+
+}  // namespace
+
+class PortfolioTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsEmptyWithoutFiles() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    QCOMPARE(form->grdPortfolio->rowCount(), 1);
+    QCOMPARE(form->lblTotal->text(), QString::fromLatin1("Total value: \xA3"
+                                                         "0 (0% profit)"));
+    QVERIFY(!form->btnRemove->isEnabled());
+  }
+
+  void addTypeSaveAndLoadAgain() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    {
+      auto form = folder.started(boxes);
+      choose(*form, "ACME     ");
+      form->btnAdd->click();
+      QCOMPARE(form->grdPortfolio->rowCount(), 2);
+      QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
+      QCOMPARE(cell(*form, 0, PricePaidColumn), QString("262"));
+      QCOMPARE(cell(*form, 0, SharesColumn), QString("0"));
+      QVERIFY(form->btnSave->isEnabled() && form->PortfolioDirty);
+
+      type(*form, 0, PricePaidColumn, "250");
+      type(*form, 0, SharesColumn, "10");
+      QCOMPARE(cell(*form, 0, PurchaseValueColumn), QString("25"));
+      QCOMPARE(cell(*form, 0, CurrentValueColumn), QString("26"));
+      QCOMPARE(cell(*form, 0, TotalChangeColumn), QString("+5"));
+      QCOMPARE(cell(*form, 0, DayChangeColumn), QString("+1"));
+      QCOMPARE(form->lblTotal->text(), QString::fromLatin1("Total value: \xA3"
+                                                           "26 (4% profit)"));
+
+      type(*form, 0, PricePaidColumn, "12.3");
+      QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
+      for (const char* refused : {"0", "0.1", "-5", "", "abc"}) {
+        type(*form, 0, PricePaidColumn, refused);
+        QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
+      }
+      type(*form, 0, PricePaidColumn, QString::fromLatin1("250\xBD"));
+      QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("250\xBD"));
+      type(*form, 0, SharesColumn, "2x");
+      QCOMPARE(cell(*form, 0, SharesColumn), QString("10"));
+      type(*form, 0, PurchaseDateColumn, "31/2/2020");
+      QVERIFY(cell(*form, 0, PurchaseDateColumn) != "31/2/2020");
+      type(*form, 0, PurchaseDateColumn, "7/3/2004");
+      QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("7/3/2004"));
+      for (int logical : {NameColumn, DayChangeColumn, PriceNowColumn, CurrentValueColumn})
+        QVERIFY(!(form->grdPortfolio->item(0, logical)->flags() & Qt::ItemIsEditable));
+      QVERIFY(!(form->grdPortfolio->item(1, PricePaidColumn)->flags() & Qt::ItemIsEditable));  // the empty row
+
+      QVERIFY(form->btnSaveClick());
+      QVERIFY(!form->PortfolioDirty);
+      QCOMPARE(folder.readBytes("portfolio.dat").size(), 5 + 17);
+    }
+    auto form = folder.started(boxes);
+    QCOMPARE(form->grdPortfolio->rowCount(), 2);
+    QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("250\xBD"));
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("7/3/2004"));
+    QCOMPARE(cell(*form, 0, SharesColumn), QString("10"));
+    QVERIFY(form->btnRemove->isEnabled());
+    QCOMPARE(QString::fromStdString(form->SelectedShareName), QString("ACME     "));
+  }
+
+  void delistedSharesCannotBeAdded() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    choose(*form, "OLD      ");
+    form->btnAdd->click();
+    QCOMPARE(boxes.errors, QStringList{"You cannot add this share because it has been delisted."});
+    QCOMPARE(form->grdPortfolio->rowCount(), 1);
+  }
+
+  void columnOrderIsSavedAndRowsKeepTheEmptyRowLast() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    for (const char* name : {"ACME     ", "BETA     ", "ACME     "}) {
+      choose(*form, name);
+      form->btnAdd->click();
+    }
+    QHeaderView* titles = form->grdPortfolio->horizontalHeader();
+    titles->moveSection(4, 8);  // "Price Now" to grid column 8
+    titles->moveSection(titles->visualIndex(0), 3);
+    QCOMPARE(titles->visualIndex(0), 0);                      // the name stays first
+    form->grdPortfolio->verticalHeader()->moveSection(0, 3);  // onto the empty row
+    QCOMPARE(cell(*form, 2, NameColumn), QString("ACME     "));
+    QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
+    QVERIFY(cell(*form, 3, NameColumn).isEmpty());
+
+    form->removeFromPortfolio("ACME     ");
+    QCOMPARE(form->grdPortfolio->rowCount(), 3);
+    QCOMPARE(cell(*form, 1, NameColumn), QString("ACME     "));
+
+    QVERIFY(form->btnSaveClick());
+    const QByteArray bytes = folder.readBytes("portfolio.dat");
+    QCOMPARE(bytes.left(5), QByteArray("\x10\x32\x48\x65\x97"));
+  }
+
+  void switchingAsksAboutUnsavedChanges() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    choose(*form, "BETA     ");
+    form->btnAdd->click();
+    boxes.answers = {Answer::No};
+    form->optPortfolio2->click();
+    QCOMPARE(boxes.asked, QStringList{"Save changes?"});
+    QCOMPARE(form->grdPortfolio->rowCount(), 1);
+    QVERIFY(!form->PortfolioDirty);
+    QVERIFY(!folder.exists("portfolio.dat"));
+
+    choose(*form, "ACME     ");
+    form->btnAdd->click();
+    boxes.answers = {Answer::Yes};
+    form->optPortfolio1->click();
+    QVERIFY(folder.exists("portfolio2.dat"));
+    QCOMPARE(form->grdPortfolio->rowCount(), 1);
+  }
+};
+
+QTEST_MAIN(PortfolioTest)
+#include "portfolio_test.moc"
