@@ -74,8 +74,7 @@ void TForm1::lstAllSharesClick() {
   const bool share = row != 0;
   btnAdd->setEnabled(share);
   PopupMenuEnabled = share;
-  const auto delisted = lstDelisted->selectedItems();
-  btnCombine->setEnabled(delisted.size() == 1 && row > 0 && lstDelisted->currentText() != lstAllShares->currentText());
+  applyCombineRule();
   refreshGraph();
   if (PageControl2->currentPage() == averagesSheet) autoSelectAverageItem();
   if (PageControl2->currentPage() == moversSheet) autoSelectMoversItem();

@@ -47,6 +47,7 @@ void TForm1::connectHandlers() {
   connectWindowBehaviour();
   connectGraph();
   connectPortfolio();
+  connectDelistedSheet();
 }
 
 bool TForm1::FormCreate() {

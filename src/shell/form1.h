@@ -127,6 +127,13 @@ class TForm1 : public QWidget {
   void spnRecentDaysChange();
   void lstRecentIssuesClick();
 
+  // Delisted maintenance.
+  void lstDelistedClick();
+  void btnDeleteClick();
+  void btnCombineClick();
+  void btnSelectAllClick();
+  void applyCombineRule();
+
   // Price download.
   void btnUpdateClick();
   void downloadEnded(DownloadEnd end, const QString& message, const StoreUpdater& updater);
@@ -239,6 +246,7 @@ class TForm1 : public QWidget {
   void connectWindowBehaviour();
   void connectGraph();
   void connectPortfolio();
+  void connectDelistedSheet();
   void setupPortfolioTable();
   void showPortfolioRow(int row);
   void showPortfolio(const PortfolioColumnMap& columns);

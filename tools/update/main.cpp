@@ -81,6 +81,7 @@ int main(int argc, char* argv[]) {
     return ExitNothingNew;
   }
 
+  const MarketDate latestBefore = store.DayDates[DayCount - 1];
   StoreUpdater updater(store, folder);
   DownloadDriver driver(endpointsFromSettings([] { return std::make_unique<QSettings>(); }), updater,
                         {today.year(), today.month(), today.day()});
@@ -105,6 +106,12 @@ int main(int argc, char* argv[]) {
     if (!message.isEmpty()) line(message);
     switch (end) {
       case DownloadEnd::Success: {
+        // The web host may have had no file for any of the days asked for.
+        if (store.DayDates[DayCount - 1] == latestBefore) {
+          line("No new market day was available; your prices have not been changed.");
+          status = ExitNothingNew;
+          break;
+        }
         const SaveResult saved = savePricesFile(folder, store);
         if (!saved.ok) line(QString::fromStdString(saved.error));
         status = saved.ok ? ExitSaved : ExitFailed;
