@@ -182,6 +182,7 @@ Exchange::Exchange(const ExchangeSettings& settings, MarketDate latest, const Ca
     : settings_(settings), latest_(latest), today_(today) {}
 
 Actions Exchange::start() {
+  endedAfterMerge_ = false;
   if (phase_ != Phase::Idle) return {};
   state_ = DownloadState::Direct;
   outgoing_ = priceRequest(latest_);
@@ -190,6 +191,7 @@ Actions Exchange::start() {
 }
 
 Actions Exchange::connected() {
+  endedAfterMerge_ = false;
   if (phase_ != Phase::Connecting) return {};
   phase_ = Phase::Reading;
   resetReading();
@@ -201,6 +203,7 @@ Actions Exchange::connected() {
 }
 
 Actions Exchange::received(std::span<const std::uint8_t> bytes) {
+  endedAfterMerge_ = false;
   // Bytes of a reply already complete, or of a connection not yet announced, are not read.
   if (phase_ != Phase::Reading) return {};
   switch (state_) {
@@ -216,6 +219,7 @@ Actions Exchange::received(std::span<const std::uint8_t> bytes) {
 }
 
 Actions Exchange::error(bool webHostReachable) {
+  endedAfterMerge_ = false;
   if (phase_ == Phase::Idle || phase_ == Phase::Done) return {};
   Actions out{action::Restore{}};
   if (state_ == DownloadState::Direct && webHostReachable) {
@@ -233,6 +237,7 @@ Actions Exchange::error(bool webHostReachable) {
 }
 
 Actions Exchange::timer(bool socketOpen) {
+  endedAfterMerge_ = false;
   if (phase_ != Phase::Waiting || socketOpen) return {};
   if (webStartPending_) {
     webStartPending_ = false;
@@ -244,7 +249,7 @@ Actions Exchange::timer(bool socketOpen) {
 }
 
 Actions Exchange::damaged() {
-  if (phase_ == Phase::Idle || phase_ == Phase::Done) return {};
+  if (phase_ == Phase::Idle || (phase_ == Phase::Done && !endedAfterMerge_)) return {};
   return damagedEnd();
 }
 
@@ -288,6 +293,7 @@ Actions Exchange::readPriceReply(std::span<const std::uint8_t> bytes) {
     inBody_ = false;
     if (--daysRemaining_ == 0) {
       append(out, end(DownloadEnd::Success, ""));
+      endedAfterMerge_ = true;
       return out;
     }
   }
@@ -343,6 +349,7 @@ Actions Exchange::readDayFile(std::span<const std::uint8_t> bytes) {
                                  std::vector<std::uint8_t>(reply_.begin() + std::ptrdiff_t(headerEnd_),
                                                            reply_.begin() + std::ptrdiff_t(replyLength_))});
   append(out, afterWebDay());
+  endedAfterMerge_ = finished_;
   return out;
 }
 
@@ -380,6 +387,7 @@ Actions Exchange::end(DownloadEnd how, std::string message) {
 }
 
 Actions Exchange::damagedEnd() {
+  endedAfterMerge_ = false;
   Actions out{action::Restore{}};
   append(out, end(DownloadEnd::DamagedData, DamagedDataMessage));
   return out;

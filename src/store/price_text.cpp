@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace tarnwick {
 
@@ -159,6 +160,14 @@ std::string twoDigits(std::uint16_t n) { return n < 10 ? "0" + std::to_string(n)
 MarketDate makeMarketDate(const CalendarDate& date) { return packDate(date.year - 2000, date.month, date.day); }
 
 CalendarDate marketDateParts(MarketDate date) { return unpackDate(date, 2000); }
+
+std::string isoDateText(const CalendarDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::string isoDateText(MarketDate date) { return isoDateText(marketDateParts(date)); }
 
 std::string marketDateText(MarketDate date) {
   return std::to_string(date & 31) + "/" + std::to_string((date >> 5) & 15) + "/" +

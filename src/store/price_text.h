@@ -40,6 +40,9 @@ std::string twoDigits(std::uint16_t n);
 
 MarketDate makeMarketDate(const CalendarDate& date);
 CalendarDate marketDateParts(MarketDate date);
+// "2004-03-07" for 7 March 2004, as scripts and spreadsheets read dates.
+std::string isoDateText(const CalendarDate& date);
+std::string isoDateText(MarketDate date);
 // "7/3/04" for 7 March 2004.
 std::string marketDateText(MarketDate date);
 

@@ -19,7 +19,9 @@ void putU16(std::uint8_t* out, std::uint16_t value) {
 std::uint16_t getU16(const std::uint8_t* in) { return std::uint16_t(in[0] | (in[1] << 8)); }
 
 // Copies 16-bit values to little-endian bytes; a plain copy on little-endian hosts.
+// A store without shares has no price block at all, whose data() may be null.
 void putU16s(std::uint8_t* out, const std::uint16_t* values, std::size_t count) {
+  if (count == 0) return;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(out, values, count * 2);
   } else {
@@ -86,6 +88,7 @@ std::optional<PriceStore> decodePricesFile(const std::vector<std::uint8_t>& byte
   if (!countsMatch(bytes.size(), shares, delisted)) return std::nullopt;
   const std::uint8_t* in = bytes.data() + 4;
   return readStore(shares, delisted, [&](void* to, std::size_t size) {
+    if (size == 0) return;  // the empty blocks of a file without shares
     std::memcpy(to, in, size);
     in += size;
   });

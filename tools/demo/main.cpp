@@ -64,13 +64,6 @@ CalendarDate localToday() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::string isoText(MarketDate date) {
-  const CalendarDate parts = marketDateParts(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,8 +137,8 @@ int main(int argc, char** argv) {
 
   std::printf("%s: %d shares (%d delisted), %d market days from %s to %s, %d more up to %s\n",
               pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount), DayCount,
-              isoText(store.DayDates.front()).c_str(), isoText(store.DayDates.back()).c_str(),
-              int(market.days.size()) - 1 - market.storeEnd, isoText(market.days.back()).c_str());
+              isoDateText(store.DayDates.front()).c_str(), isoDateText(store.DayDates.back()).c_str(),
+              int(market.days.size()) - 1 - market.storeEnd, isoDateText(market.days.back()).c_str());
 
   // A market too big for the day files still makes a prices file; it just cannot be updated.
   const std::filesystem::path service = *folder / "service";

@@ -267,12 +267,14 @@ int addDayCommand(Arguments arguments) {
     printErrors(added.outcome.errors, "");
     return 1;
   }
-  const std::chrono::weekday weekday{std::chrono::sys_days(std::chrono::year(date->year) /
-                                                           std::chrono::month(unsigned(date->month)) /
-                                                           std::chrono::day(unsigned(date->day)))};
+  const std::chrono::weekday weekday{
+      std::chrono::sys_days(std::chrono::year(date->year) / std::chrono::month(unsigned(date->month)) /
+                            std::chrono::day(unsigned(date->day)))};
   if (weekday == std::chrono::Saturday || weekday == std::chrono::Sunday)
-    std::fprintf(stderr, "tarnwick-priced: note: %s falls on a weekend; the program fetches day files from the web host "
-                 "for weekdays only\n", dateText->c_str());
+    std::fprintf(stderr,
+                 "tarnwick-priced: note: %s falls on a weekend; the program fetches day files from the web host "
+                 "for weekdays only\n",
+                 dateText->c_str());
   std::printf("%s: %zu listed shares, %zu bytes", added.file.string().c_str(), added.shareCount, added.bodyBytes);
   if (!added.delisted.empty())
     std::printf("; %zu delisted: %s", added.delisted.size(), nameList(added.delisted).c_str());
@@ -291,8 +293,8 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
-  const std::vector<std::string> valued = {"--days",     "--bind",   "--port", "--http-port", "--location",
-                                           "--prices",   "--date",   "--revisions"};
+  const std::vector<std::string> valued = {"--days",     "--bind",   "--port", "--http-port",
+                                           "--location", "--prices", "--date", "--revisions"};
   Arguments arguments = readArguments(argc, argv, 2, valued);
   if (arguments.takeFlag("--help")) {
     std::fputs(Usage, stdout);

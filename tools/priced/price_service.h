@@ -54,7 +54,7 @@ std::optional<std::size_t> requestHeadLength(std::string_view received);
 struct WebRequest {
   enum class Kind { Blank, DayFile, NotFound, BadRequest };
   Kind kind = Kind::BadRequest;
-  MarketDate date = 0;     // of a DayFile request
+  MarketDate date = 0;      // of a DayFile request
   std::string requestLine;  // for the log
 };
 // Reads the request line: "GET /blank.htm" and "GET /Prices/yymmdd.dat" with HTTP/1.0 or
@@ -64,8 +64,7 @@ WebRequest parseWebRequest(std::string_view head);
 // A whole HTTP/1.0 reply. The Content-Length is written with at least four digits
 // (leading zeros, which HTTP allows), as the program reads the four characters after
 // "Length: ".
-std::string httpReply(int status, std::string_view reason, std::string_view contentType,
-                      std::string_view body);
+std::string httpReply(int status, std::string_view reason, std::string_view contentType, std::string_view body);
 std::string blankReply(const ServerLocation& location);
 std::string dayFileReply(std::span<const std::uint8_t> body);
 std::string notFoundReply();
@@ -76,13 +75,13 @@ std::string badRequestReply();
 
 struct ServeOptions {
   std::filesystem::path days;
-  std::string bind = "0.0.0.0";  // dotted IPv4
+  std::string bind = "0.0.0.0";    // dotted IPv4
   std::uint16_t pricePort = 8080;  // 0: any free port
   std::uint16_t webPort = 80;      // 0: any free port
   // What "/blank.htm" names; by default the bound address (or, bound to every address,
   // the one the client reached) and the price server's port.
   std::optional<ServerLocation> location;
-  std::chrono::milliseconds idleTimeout{30000};  // a client that makes no progress is dropped
+  std::chrono::milliseconds idleTimeout{30000};   // a client that makes no progress is dropped
   std::chrono::milliseconds lingerTimeout{2000};  // waiting for the client's close after a reply
   std::size_t maxClients = 1000;
 };

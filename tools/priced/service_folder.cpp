@@ -65,13 +65,6 @@ std::optional<MarketDate> dayFileDate(std::string_view fileName) {
   return parseYymmdd(fileName.substr(0, 6));
 }
 
-std::string isoDateText(MarketDate date) {
-  const CalendarDate parts = marketDateParts(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
-  return text;
-}
-
 std::optional<CalendarDate> parseIsoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   int values[3] = {0, 0, 0};
@@ -185,8 +178,7 @@ BuildResult buildDay(std::span<const std::string> listing, std::span<const Price
                      std::span<const PriceEntry> revisions) {
   BuildResult result;
   auto fail = [&result](const PriceEntry& entry, const std::string& message) {
-    result.errors.push_back((entry.line > 0 ? "line " + std::to_string(entry.line) + ": " : std::string()) +
-                            message);
+    result.errors.push_back((entry.line > 0 ? "line " + std::to_string(entry.line) + ": " : std::string()) + message);
   };
 
   std::unordered_map<std::string, std::size_t> position;

@@ -60,20 +60,6 @@ std::optional<std::string> toWindows1252(std::string_view utf8) {
   return text;
 }
 
-std::string number(float value) {
-  if (value == 0) value = 0;  // no "-0"
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
-}
-
-std::string isoDate(MarketDate date) {
-  const CalendarDate parts = marketDateParts(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
-  return text;
-}
-
 }  // namespace
 
 std::optional<HistoryTarget> findHistoryTarget(const PriceStore& store, std::string_view name) {
@@ -106,12 +92,12 @@ std::vector<std::string> historyLines(const PriceStore& store, const HistoryTarg
 
   std::vector<std::string> lines{"date,price,average1,average2"};
   for (int day = model.series.FirstShownDay; day < DayCount; ++day) {
-    std::string line = isoDate(store.DayDates[std::size_t(day)]) + "," + number(model.value(0, day));
+    std::string line = isoDateText(store.DayDates[std::size_t(day)]) + "," + tickLabel(model.value(0, day));
     // An average is written where the graph draws it: from its first drawn day, and
     // only in a slot in use.
     for (int slot = 1; slot <= 2; ++slot) {
       line += ',';
-      if (day >= model.firstDrawnDay(slot)) line += number(model.value(slot, day));
+      if (day >= model.firstDrawnDay(slot)) line += tickLabel(model.value(slot, day));
     }
     lines.push_back(std::move(line));
   }

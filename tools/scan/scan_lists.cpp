@@ -85,7 +85,7 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
     case ScanCommand::Recent:
       return nameEntries(sortedNames(store, recentIssues(store, options.recentDays, options.scope, pennies)));
     case ScanCommand::Delisted:
-    case ScanCommand::History:  // not a list: see historyLines
+    case ScanCommand::History:    // not a list: see historyLines
     case ScanCommand::Portfolio:  // nor this: see portfolioLines
       break;
   }

@@ -24,11 +24,16 @@ struct CommandInfo {
 };
 
 constexpr CommandInfo Commands[] = {
-    {"shares", ScanCommand::Shares, 0, ""},     {"above", ScanCommand::Above, 0, ""},
-    {"below", ScanCommand::Below, 0, ""},       {"risers", ScanCommand::Risers, 0, ""},
-    {"fallers", ScanCommand::Fallers, 0, ""},   {"highs", ScanCommand::Highs, 0, ""},
-    {"lows", ScanCommand::Lows, 0, ""},         {"recent", ScanCommand::Recent, 0, ""},
-    {"delisted", ScanCommand::Delisted, 0, ""}, {"history", ScanCommand::History, 1, "NAME"},
+    {"shares", ScanCommand::Shares, 0, ""},
+    {"above", ScanCommand::Above, 0, ""},
+    {"below", ScanCommand::Below, 0, ""},
+    {"risers", ScanCommand::Risers, 0, ""},
+    {"fallers", ScanCommand::Fallers, 0, ""},
+    {"highs", ScanCommand::Highs, 0, ""},
+    {"lows", ScanCommand::Lows, 0, ""},
+    {"recent", ScanCommand::Recent, 0, ""},
+    {"delisted", ScanCommand::Delisted, 0, ""},
+    {"history", ScanCommand::History, 1, "NAME"},
     {"portfolio", ScanCommand::Portfolio, 1, "FILE"},
 };
 
@@ -88,12 +93,6 @@ int number(std::string_view option, std::string_view value, int low, int high) {
 
 // The market dates of the prices file hold the years 2000 to 2127.
 bool encodable(const CalendarDate& date) { return date.year >= 2000 && date.year <= 2127; }
-
-std::string isoText(const CalendarDate& date) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
 
 CalendarDate isoDate(std::string_view option, std::string_view value) {
   std::optional<CalendarDate> date;
@@ -206,13 +205,13 @@ ScanOptions parse(const std::vector<std::string>& args, const CalendarDate& toda
     throw UsageError{std::string(command->name) + " needs " + std::string(command->operandNames)};
   if (fromGiven && periodGiven) throw UsageError{"--from and --period exclude each other"};
 
-  if (!encodable(options.to)) throw UsageError{"the to-date " + isoText(options.to) + " lies outside 2000 to 2127"};
+  if (!encodable(options.to)) throw UsageError{"the to-date " + isoDateText(options.to) + " lies outside 2000 to 2127"};
   if (fromGiven) {
     options.period = MoversPeriod::AsAbove;
   } else {
     options.from = periodStart(options.to, options.period, options.from);
     if (!encodable(options.from))
-      throw UsageError{"the period reaches back to " + isoText(options.from) + ", before 2000-01-01"};
+      throw UsageError{"the period reaches back to " + isoDateText(options.from) + ", before 2000-01-01"};
   }
   return options;
 }
