@@ -182,7 +182,7 @@ Exchange::Exchange(const ExchangeSettings& settings, MarketDate latest, const Ca
     : settings_(settings), latest_(latest), today_(today) {}
 
 Actions Exchange::start() {
-  endedAfterMerge_ = false;
+  mergeInBatch_ = false;
   if (phase_ != Phase::Idle) return {};
   state_ = DownloadState::Direct;
   outgoing_ = priceRequest(latest_);
@@ -191,7 +191,7 @@ Actions Exchange::start() {
 }
 
 Actions Exchange::connected() {
-  endedAfterMerge_ = false;
+  mergeInBatch_ = false;
   if (phase_ != Phase::Connecting) return {};
   phase_ = Phase::Reading;
   resetReading();
@@ -203,7 +203,7 @@ Actions Exchange::connected() {
 }
 
 Actions Exchange::received(std::span<const std::uint8_t> bytes) {
-  endedAfterMerge_ = false;
+  mergeInBatch_ = false;
   // Bytes of a reply already complete, or of a connection not yet announced, are not read.
   if (phase_ != Phase::Reading) return {};
   switch (state_) {
@@ -219,7 +219,7 @@ Actions Exchange::received(std::span<const std::uint8_t> bytes) {
 }
 
 Actions Exchange::error(bool webHostReachable) {
-  endedAfterMerge_ = false;
+  mergeInBatch_ = false;
   if (phase_ == Phase::Idle || phase_ == Phase::Done) return {};
   Actions out{action::Restore{}};
   if (state_ == DownloadState::Direct && webHostReachable) {
@@ -237,7 +237,7 @@ Actions Exchange::error(bool webHostReachable) {
 }
 
 Actions Exchange::timer(bool socketOpen) {
-  endedAfterMerge_ = false;
+  mergeInBatch_ = false;
   if (phase_ != Phase::Waiting || socketOpen) return {};
   if (webStartPending_) {
     webStartPending_ = false;
@@ -249,7 +249,10 @@ Actions Exchange::timer(bool socketOpen) {
 }
 
 Actions Exchange::damaged() {
-  if (phase_ == Phase::Idle || (phase_ == Phase::Done && !endedAfterMerge_)) return {};
+  // The failed merge dropped the rest of its batch, which may have ended the download.
+  const bool droppedEnd = mergeInBatch_;
+  mergeInBatch_ = false;
+  if (phase_ == Phase::Idle || (phase_ == Phase::Done && !droppedEnd)) return {};
   return damagedEnd();
 }
 
@@ -288,12 +291,12 @@ Actions Exchange::readPriceReply(std::span<const std::uint8_t> bytes) {
     }
     if (!fill(body_, bodyLength_, bytes)) return out;
     out.push_back(action::MergeDay{recordDate_, DayCount - 1 - daysRemaining_, body_});
+    mergeInBatch_ = true;
     previousDate_ = recordDate_;
     recordHeader_.clear();
     inBody_ = false;
     if (--daysRemaining_ == 0) {
       append(out, end(DownloadEnd::Success, ""));
-      endedAfterMerge_ = true;
       return out;
     }
   }
@@ -348,8 +351,8 @@ Actions Exchange::readDayFile(std::span<const std::uint8_t> bytes) {
   out.push_back(action::MergeDay{makeMarketDate(cursor_), DayCount - 2,
                                  std::vector<std::uint8_t>(reply_.begin() + std::ptrdiff_t(headerEnd_),
                                                            reply_.begin() + std::ptrdiff_t(replyLength_))});
+  mergeInBatch_ = true;
   append(out, afterWebDay());
-  endedAfterMerge_ = finished_;
   return out;
 }
 
@@ -387,7 +390,6 @@ Actions Exchange::end(DownloadEnd how, std::string message) {
 }
 
 Actions Exchange::damagedEnd() {
-  endedAfterMerge_ = false;
   Actions out{action::Restore{}};
   append(out, end(DownloadEnd::DamagedData, DamagedDataMessage));
   return out;

@@ -7,8 +7,8 @@
 // - Every call returns the actions to carry out, in order. Connect only opens the
 //   connection; once it is up, connected() returns what to send (a Send action).
 // - When a MergeDay fails, the adapter drops the rest of that batch and carries out what
-//   damaged() returns. In the batch of the last day that drops a Finish, which the
-//   adapter has therefore never carried out: damaged() then still ends the download.
+//   damaged() returns. That holds when the batch went on to end the download too: its
+//   Finish was dropped, never carried out, and damaged() still ends the download.
 // - After a Restore (and after each MergeDay) the adapter calls setLatest with the store's
 //   latest day. A fetch of day files that a socket error restarts therefore begins at the
 //   next timer tick, when the restored latest day is known: an error answers with Restore,
@@ -133,9 +133,9 @@ class Exchange {
   CalendarDate today_;
   DownloadState state_ = DownloadState::Direct;
   bool finished_ = false;
-  // The last batch held a MergeDay and then the Finish, which a failed merge drops; cleared
-  // by every later event, so that damaged() answers only right after that batch.
-  bool endedAfterMerge_ = false;
+  // The batch just returned held a MergeDay: cleared by every later event, so that once the
+  // download is over damaged() answers only right after such a batch, and only once.
+  bool mergeInBatch_ = false;
   Phase phase_ = Phase::Idle;
   std::vector<std::uint8_t> outgoing_;  // sent once the connection is up
 

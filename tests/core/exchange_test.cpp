@@ -347,6 +347,31 @@ TEST(Exchange, DamagedInputRestoresAndEnds) {
   d.receive(std::string("\x00\x02", 2) + record("050307", "x"));
   EXPECT_EQ(shown(d.exchange.damaged()), damagedEnd);
   EXPECT_EQ(d.receive(record("050308", "y")), Lines{});
+
+  // So does one of the last day, whose batch also held the Finish that the adapter drops.
+  Driver lastRecord(day(2005, 3, 4), {2005, 3, 8});
+  lastRecord.exchange.start();
+  lastRecord.exchange.connected();
+  EXPECT_EQ(lastRecord.receive(std::string("\x00\x01", 2) + record("050307", "x")).back(), "Finish Success");
+  EXPECT_EQ(shown(lastRecord.exchange.damaged()), damagedEnd);
+  EXPECT_EQ(shown(lastRecord.exchange.damaged()), Lines{});
+  Driver lastFile = atFirstDayFile(day(2005, 3, 4), {2005, 3, 7});
+  EXPECT_EQ(lastFile.receive("HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\nx").back(), "Finish Success");
+  EXPECT_EQ(shown(lastFile.exchange.damaged()), damagedEnd);
+  // And one whose batch went on to a damaged record, which ended the download there.
+  Driver badAfter(day(2005, 3, 4), {2005, 3, 8});
+  badAfter.exchange.start();
+  badAfter.exchange.connected();
+  EXPECT_EQ(badAfter.receive(std::string("\x00\x02", 2) + record("050307", "x") + le16(7) + "050308").back(),
+            damagedEnd.back());
+  EXPECT_EQ(shown(badAfter.exchange.damaged()), damagedEnd);
+  // Once any other event has come, that Finish was carried out and the download is over.
+  Driver done(day(2005, 3, 4), {2005, 3, 8});
+  done.exchange.start();
+  done.exchange.connected();
+  done.receive(std::string("\x00\x01", 2) + record("050307", "x"));
+  EXPECT_EQ(shown(done.exchange.timer(false)), Lines{});
+  EXPECT_EQ(shown(done.exchange.damaged()), Lines{});
 }
 
 }  // namespace

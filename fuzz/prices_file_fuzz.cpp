@@ -1,0 +1,62 @@
+// The prices file as read at start-up and on Revert: any bytes at all.
+//
+// A file is taken exactly when its length matches its counts and DelistedCount <= ShareCount;
+// a taken file is a well-formed store whose save writes the same bytes back, and the
+// reader that goes straight from the file agrees with the one that decodes an image.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "store/prices_file.h"
+
+using namespace tarnwick;
+
+namespace {
+
+// A folder of this process's own for the file the loader reads, removed at exit.
+const std::filesystem::path& scratchFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) fuzz::fail("mkdtemp", __FILE__, __LINE__);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratchFolder(), ignored);
+    });
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  const auto store = decodePricesFile(bytes);
+
+  const bool wellFormed = size >= 4 && [&] {
+    const int shares = data[0] | data[1] << 8, delisted = data[2] | data[3] << 8;
+    return size == pricesFileSize(shares) && delisted <= shares;
+  }();
+  FUZZ_CHECK(store.has_value() == wellFormed);
+
+  if (store) {
+    fuzz::checkStoreShape(*store);
+    FUZZ_CHECK(store->ShareCount() == (data[0] | data[1] << 8));
+    FUZZ_CHECK(encodePricesFile(*store) == bytes);
+  }
+
+  // The same bytes as "tarnwick.dat" on disk.
+  {
+    std::ofstream out(pricesFilePath(scratchFolder(), "dat"), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  FUZZ_CHECK(loadPricesFile(scratchFolder(), "dat") == store);
+  return 0;
+}
