@@ -5,7 +5,6 @@
 // reader that goes straight from the file agrees with the one that decodes an image.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,19 +19,29 @@ using namespace tarnwick;
 
 namespace {
 
-// A folder of this process's own for the file the loader reads, removed at exit.
-const std::filesystem::path& scratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-fuzz-XXXXXX").string();
+// A fresh folder for the file the loader reads, gone again when the load is over, so that
+// nothing is left behind however libFuzzer ends the process. In memory where there is such
+// a file system: on a disk, removing a folder can wait for the journal, thousands of times
+// a second.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code error;
+    const std::filesystem::path parent =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "tarnwick-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) fuzz::fail("mkdtemp", __FILE__, __LINE__);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratchFolder(), ignored);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -53,10 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The same bytes as "tarnwick.dat" on disk.
+  const ScratchFolder folder;
   {
-    std::ofstream out(pricesFilePath(scratchFolder(), "dat"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(pricesFilePath(folder.path(), "dat"), std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
-  FUZZ_CHECK(loadPricesFile(scratchFolder(), "dat") == store);
+  FUZZ_CHECK(loadPricesFile(folder.path(), "dat") == store);
   return 0;
 }
