@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core_test_support.h"
+#include "support/write_protected_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -81,6 +82,27 @@ TEST(GenerationFile, EveryFailedStepLeavesAWholeGeneration) {
       }
     }
   }
+}
+
+// A folder the user may not write to refuses the save at its first step, through the real
+// file system; both generations stay as they were and the message says why.
+TEST(GenerationFile, WriteProtectedFolderKeepsBothGenerations) {
+  TempFolder folder;
+  const auto dat = folder.path() / "prices.dat", bak = folder.path() / "prices.bak";
+  writeBytes(dat, bytesOf("old current"));
+  writeBytes(bak, bytesOf("old backup"));
+  SaveResult result;
+  {
+    WriteProtectedFolder protectedFolder(folder.path());
+    if (!protectedFolder.whyNot().empty()) GTEST_SKIP() << protectedFolder.whyNot();
+    result = saveGeneration(folder.path(), "prices", bytesOf("new"));
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(std::strerror(EACCES)), std::string::npos) << result.error;
+  EXPECT_EQ(readWholeFile(dat), bytesOf("old current"));
+  EXPECT_EQ(readWholeFile(bak), bytesOf("old backup"));
+  EXPECT_EQ(folderEntries(folder.path()).size(), 2u);
+  EXPECT_TRUE(saveGeneration(folder.path(), "prices", bytesOf("new")).ok) << "the folder is writable again";
 }
 
 // Without hard links (some file systems have none) the old file is copied instead.

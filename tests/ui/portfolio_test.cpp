@@ -6,10 +6,12 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "portfolio/portfolio_file.h"
 #include "shell/widgets/list_box.h"
 #include "store/price_text.h"
+#include "support/write_protected_folder.h"
 #include "test_support.h"
 
 using namespace tarnwick;
@@ -168,6 +170,41 @@ class PortfolioTest : public QObject {
     form->optPortfolio1->click();
     QVERIFY(folder.exists("portfolio2.dat"));
     QCOMPARE(form->grdPortfolio->rowCount(), 1);
+  }
+
+  // Every way of saving into a folder the user may not write to reports the system's
+  // message and keeps everything unsaved where it was; once the folder is writable again
+  // the same changes save.
+  void writeProtectedFolderKeepsUnsavedChanges() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    choose(*form, "ACME     ");
+    form->btnAdd->click();
+    const QByteArray prices = folder.readBytes("tarnwick.dat");
+
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"Save", [&] { QVERIFY(!form->btnSaveClick()); }},
+        {"switch", [&] { form->optPortfolio2->click(); }},
+        {"close", [&] { QVERIFY(!form->FormCloseQuery()); }},
+    };
+    for (const auto& [route, save] : routes) {
+      boxes.errors.clear();
+      boxes.answers = {Answer::Yes};
+      {
+        WriteProtectedFolder protectedFolder(folder.path());
+        if (!protectedFolder.whyNot().empty()) QSKIP(protectedFolder.whyNot().c_str());
+        save();
+      }
+      QVERIFY2(boxes.errors.size() == 1 && boxes.errors[0].contains("Permission denied"), route);
+      QVERIFY2(form->btnSave->isEnabled() && form->PortfolioDirty && form->optPortfolio1->isChecked(), route);
+      QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
+      QCOMPARE(folder.readBytes("tarnwick.dat"), prices);
+      QVERIFY2(!folder.exists("tarnwick.bak") && !folder.exists("portfolio.dat"), route);
+    }
+    QVERIFY(form->btnSaveClick());
+    QCOMPARE(folder.readBytes("portfolio.dat").size(), 5 + 17);
   }
 };
 
