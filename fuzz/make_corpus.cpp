@@ -211,6 +211,40 @@ void exchanges() {
         exchangeInput(exchangeChoices(2, 1, 3), 0x80 | 3, {0x20}, {dayFileReply(encodeDayPriceFile(dayFor(1)))}));
 }
 
+// --- The price service's input ---
+
+// The requests the program sends to the web host, as the exchange writes them: the
+// server's location after the server refused, then a day file from the same server.
+std::vector<Bytes> webRequests() {
+  const ServerLocation server{"192.168.1.5", 8080};
+  Exchange exchange({server, "prices.example", 80}, makeMarketDate(fuzz::SampleLatestDay), {2005, 3, 8});
+  std::vector<Bytes> sent;
+  const auto collect = [&](const Actions& actions) {
+    for (const Action& action : actions)
+      if (const auto* send = std::get_if<action::Send>(&action)) sent.push_back(send->bytes);
+  };
+  exchange.start();
+  exchange.error(true);
+  collect(exchange.connected());
+  exchange.received(locationReply(server));
+  exchange.timer(false);
+  collect(exchange.connected());
+  return sent;
+}
+
+void priceServiceInputs() {
+  const Bytes web{0}, csv{1};
+  const std::vector<Bytes> requests = webRequests();
+  if (requests.size() != 2) std::abort();
+  write("price_service", "location_request", web + requests[0]);
+  write("price_service", "day_file_request", web + requests[1]);
+  write("price_service", "lenient_request", web + text("GET /Prices/050307.dat?x=1 HTTP/1.1\nHost: h\n\n"));
+  // A day's prices as an operator writes them: a header, quoted names, every price form.
+  write("price_service", "prices_csv",
+        csv + text("name,price\r\n# closing prices\nALPHA,125\n\"B, C\",12\xC2\xBD\n\"Q\"\"T\",3 1/4\n") +
+            text("CAF\xC3\x89,0.75\nLONGNAME9X,16383\xBE\nGONE,-\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,5 +257,6 @@ int main(int argc, char** argv) {
   portfolioFiles();
   dayFiles();
   exchanges();
+  priceServiceInputs();
   return 0;
 }
