@@ -1,8 +1,10 @@
 #include "store/generation_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "core_test_support.h"
@@ -84,25 +86,55 @@ TEST(GenerationFile, EveryFailedStepLeavesAWholeGeneration) {
   }
 }
 
-// A folder the user may not write to refuses the save at its first step, through the real
-// file system; both generations stay as they were and the message says why.
-TEST(GenerationFile, WriteProtectedFolderKeepsBothGenerations) {
-  TempFolder folder;
-  const auto dat = folder.path() / "prices.dat", bak = folder.path() / "prices.bak";
-  writeBytes(dat, bytesOf("old current"));
-  writeBytes(bak, bytesOf("old backup"));
-  SaveResult result;
-  {
-    WriteProtectedFolder protectedFolder(folder.path());
-    if (!protectedFolder.whyNot().empty()) GTEST_SKIP() << protectedFolder.whyNot();
-    result = saveGeneration(folder.path(), "prices", bytesOf("new"));
+// Stops every file of this process from growing past `bytes` while it lives: a write
+// beyond the limit is cut short and then fails with EFBIG, as one fails on a full disk
+// (which a test cannot safely make).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write reports it instead
+    const rlimit limit{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find(std::strerror(EACCES)), std::string::npos) << result.error;
-  EXPECT_EQ(readWholeFile(dat), bytesOf("old current"));
-  EXPECT_EQ(readWholeFile(bak), bytesOf("old backup"));
-  EXPECT_EQ(folderEntries(folder.path()).size(), 2u);
-  EXPECT_TRUE(saveGeneration(folder.path(), "prices", bytesOf("new")).ok) << "the folder is writable again";
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// The real file system refusing a save: a folder the user may not write to, and a write
+// that runs out of room halfway. Both generations stay as they were, no temporary file is
+// left behind, the message says why, and the same save goes through once the cause is gone.
+TEST(GenerationFile, RealRefusalsKeepBothGenerations) {
+  const std::vector<std::uint8_t> fresh(4096, 'n');
+  for (const int error : {EFBIG, EACCES}) {
+    SCOPED_TRACE(std::strerror(error));
+    TempFolder folder;
+    const auto dat = folder.path() / "prices.dat", bak = folder.path() / "prices.bak";
+    writeBytes(dat, bytesOf("old current"));
+    writeBytes(bak, bytesOf("old backup"));
+    SaveResult result;
+    if (error == EACCES) {
+      WriteProtectedFolder protectedFolder(folder.path());
+      if (!protectedFolder.whyNot().empty()) GTEST_SKIP() << protectedFolder.whyNot();
+      result = saveGeneration(folder.path(), "prices", fresh);
+    } else {
+      FileSizeLimit limit(1000);
+      result = saveGeneration(folder.path(), "prices", fresh);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(std::strerror(error)), std::string::npos) << result.error;
+    EXPECT_EQ(readWholeFile(dat), bytesOf("old current"));
+    EXPECT_EQ(readWholeFile(bak), bytesOf("old backup"));
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2u);
+    EXPECT_TRUE(saveGeneration(folder.path(), "prices", fresh).ok);
+    EXPECT_EQ(readWholeFile(dat), fresh);
+  }
 }
 
 // Without hard links (some file systems have none) the old file is copied instead.
