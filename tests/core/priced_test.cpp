@@ -299,6 +299,8 @@ TEST(PricedListing, RoundTripsAndRefusesWhatIsNotAListing) {
       {"", "cut short"},
       {"something else\nlatest 2025-06-13\n", "not a listing"},
       {"tarnwick-priced listing\nlatest 2025-02-30\n", "latest YYYY-MM-DD"},
+      {"tarnwick-priced listing\nlatest 1999-12-31\n", "latest YYYY-MM-DD"},
+      {"tarnwick-priced listing\nlatest 2100-01-01\n", "latest YYYY-MM-DD"},
       {"tarnwick-priced listing\nlatest 2025-06-13\nA\nB\nA\n", "line 5: A is listed twice"},
       {"tarnwick-priced listing\nlatest 2025-06-13\n\xFF\n", "line 3: not a share name"},
   };

@@ -124,7 +124,8 @@ std::optional<Listing> decodeListing(std::string_view text, std::string& error) 
     }
     if (lineNumber == 2) {
       const auto date = line.starts_with(LatestPrefix) ? parseIsoDate(line.substr(LatestPrefix.size())) : std::nullopt;
-      if (!date || date->year > 2099) {
+      // Only the years of the day files' yymmdd names; a market date could not hold others.
+      if (!date || date->year < 2000 || date->year > 2099) {
         error = where + "expected \"latest YYYY-MM-DD\"";
         return std::nullopt;
       }
