@@ -303,6 +303,7 @@ TEST(PricedListing, RoundTripsAndRefusesWhatIsNotAListing) {
       {"tarnwick-priced listing\nlatest 2100-01-01\n", "latest YYYY-MM-DD"},
       {"tarnwick-priced listing\nlatest 2025-06-13\nA\nB\nA\n", "line 5: A is listed twice"},
       {"tarnwick-priced listing\nlatest 2025-06-13\n\xFF\n", "line 3: not a share name"},
+      {"tarnwick-priced listing\nlatest 2025-06-13\nA\x1B" "B\r\r\n", "line 3: not a share name"},
   };
   for (const auto& [text, reason] : bad) {
     SCOPED_TRACE(text);
@@ -323,6 +324,9 @@ TEST(PricedListing, ComesFromTheListedSharesOfAPricesFile) {
   EXPECT_NE(error.find("A is listed twice"), std::string::npos);
   EXPECT_FALSE(listingOfStore(storeWith({}, {"A", ""}), error));
   EXPECT_NE(error.find("no name"), std::string::npos);
+  // A name with a line break would split into two lines of the listing.
+  EXPECT_FALSE(listingOfStore(storeWith({}, {"A", "B\nC"}), error));
+  EXPECT_NE(error.find("slot 1 holds a control character"), std::string::npos) << error;
 }
 
 // --- The service's folder ----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "price_csv.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -211,6 +212,11 @@ std::string canonicalName(std::string_view name) {
   return std::string(name);
 }
 
+bool hasControlCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 CsvResult parsePriceCsv(std::string_view text) {
   CsvResult result;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -249,9 +255,7 @@ CsvResult parsePriceCsv(std::string_view text) {
       fail("the name \"" + rawName + "\" is not UTF-8 text that Windows-1252 can hold");
       continue;
     }
-    bool control = false;
-    for (const char c : *converted) control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    if (control) {
+    if (hasControlCharacter(*converted)) {
       fail("the name holds a control character");
       continue;
     }

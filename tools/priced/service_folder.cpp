@@ -134,7 +134,7 @@ std::optional<Listing> decodeListing(std::string_view text, std::string& error) 
     }
     if (line.empty()) continue;
     const auto name = utf8ToWindows1252(line);
-    if (!name || canonicalName(*name).empty()) {
+    if (!name || canonicalName(*name).empty() || hasControlCharacter(*name)) {
       error = where + "not a share name";
       return std::nullopt;
     }
@@ -164,6 +164,10 @@ std::optional<Listing> listingOfStore(const PriceStore& store, std::string& erro
     std::string name = canonicalName(shareName(store, slot));
     if (name.empty()) {
       error = "the share in slot " + std::to_string(slot) + " has no name";
+      return std::nullopt;
+    }
+    if (hasControlCharacter(name)) {
+      error = "the name of the share in slot " + std::to_string(slot) + " holds a control character";
       return std::nullopt;
     }
     if (!seen.insert(name).second) {
