@@ -16,6 +16,7 @@
 #include "download/exchange.h"
 #include "fuzz_support.h"
 #include "portfolio/portfolio_file.h"
+#include "service_folder.h"
 #include "store/prices_file.h"
 
 using namespace tarnwick;
@@ -233,7 +234,7 @@ std::vector<Bytes> webRequests() {
 }
 
 void priceServiceInputs() {
-  const Bytes web{0}, csv{1};
+  const Bytes web{0}, csv{1}, listing{2};
   const std::vector<Bytes> requests = webRequests();
   if (requests.size() != 2) std::abort();
   write("price_service", "location_request", web + requests[0]);
@@ -243,6 +244,11 @@ void priceServiceInputs() {
   write("price_service", "prices_csv",
         csv + text("name,price\r\n# closing prices\nALPHA,125\n\"B, C\",12\xC2\xBD\n\"Q\"\"T\",3 1/4\n") +
             text("CAF\xC3\x89,0.75\nLONGNAME9X,16383\xBE\nGONE,-\n"));
+  // The listing the service keeps for a store with a 9-character and a Windows-1252 name.
+  std::string error;
+  const auto kept = priced::listingOfStore(fuzz::sampleStore(2), error);
+  if (!kept) std::abort();
+  write("price_service", "listing", listing + text(priced::encodeListing(*kept)));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // What the price service reads from outside: the head of a web request from any client,
-// and the CSV of a day's prices that its operator feeds to add-day.
+// the CSV of a day's prices that its operator feeds to add-day, and the listing file in
+// its days folder.
 //
-// Input: one byte of choices, then the bytes read. An even first byte makes them a web
-// request, an odd one a prices CSV.
+// Input: one byte of choices, then the bytes read. The first byte modulo 3 makes them a
+// web request (0), a prices CSV (1) or a listing file (2).
 //
 // A request head ends at its first blank line and lies inside what was received; the
 // request line goes to the log only in printable characters; a day file request names
 // exactly one "yymmdd.dat" in the days folder, so no request reaches another file. A CSV
 // read without errors holds unique names in the service's one form, each a Windows-1252
 // name that survives the trip through UTF-8, with prices that read back from their text.
+// A listing that reads holds unique names in that form and writes back as itself.
 
 #include <cstdint>
 #include <set>
@@ -63,22 +65,35 @@ void checkPriceCsv(std::string_view text) {
     FUZZ_CHECK(!entry.name.empty() && entry.name.size() <= std::size_t(NameWidth));
     FUZZ_CHECK(canonicalName(entry.name) == entry.name);
     FUZZ_CHECK(names.insert(entry.name).second);
-    for (const char c : entry.name) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    FUZZ_CHECK(!hasControlCharacter(entry.name));
     FUZZ_CHECK(utf8ToWindows1252(windows1252ToUtf8(entry.name)) == entry.name);
     FUZZ_CHECK(parsePenceText(priceText(entry.price)) == entry.price);
   }
+}
+
+void checkListing(std::string_view text) {
+  std::string error;
+  const auto listing = decodeListing(text, error);
+  FUZZ_CHECK(listing.has_value() == error.empty());
+  if (!listing) return;
+  std::set<std::string> names;
+  for (const std::string& name : listing->names) {
+    FUZZ_CHECK(!name.empty() && name.size() <= std::size_t(NameWidth));
+    FUZZ_CHECK(canonicalName(name) == name && !hasControlCharacter(name));
+    FUZZ_CHECK(names.insert(name).second);
+  }
+  FUZZ_CHECK(decodeListing(encodeListing(*listing), error) == listing);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
-  const bool csv = in.byte() & 1;
+  const int kind = in.byte() % 3;
   const auto rest = in.rest();
   const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
-  if (csv)
-    checkPriceCsv(text);
-  else
-    checkWebRequest(text);
+  if (kind == 0) checkWebRequest(text);
+  if (kind == 1) checkPriceCsv(text);
+  if (kind == 2) checkListing(text);
   return 0;
 }
