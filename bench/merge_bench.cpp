@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 #include "download/day_price_file.h"
@@ -18,31 +17,6 @@ namespace {
 using namespace tarnwick;
 
 constexpr int Days = 255;
-
-// Market day d as the price service sends it to a store holding the days before.
-DayContent demoDay(const demo::DemoMarket& market, int d) {
-  const demo::StoreLayout before = demo::layoutAt(market, d - 1);
-  const demo::StoreLayout after = demo::layoutAt(market, d);
-  std::map<int, int> position;
-  for (int p = 0; p < int(before.listed.size()); ++p) position[before.listed[p]] = p;
-
-  DayContent day;
-  std::map<int, SharePrice> reportedToday;
-  for (const auto& revision : market.revisions) {
-    if (revision.day == d - 1 && position.count(revision.share))
-      day.revisions.push_back({std::uint16_t(position[revision.share]), market.shares[revision.share].prices[d - 1]});
-    if (revision.day == d) reportedToday[revision.share] = revision.reported;
-  }
-  for (int s = 0; s < int(market.shares.size()); ++s) {
-    const auto& share = market.shares[s];
-    if (share.lastDay + 1 == d) day.delistings.push_back(std::uint16_t(position.at(s)));
-    if (share.firstDay == d) day.newShares.push_back(padName(share.name));
-  }
-  std::sort(day.delistings.begin(), day.delistings.end());
-  for (const int s : after.listed)
-    day.prices.push_back(reportedToday.count(s) ? reportedToday[s] : market.shares[s].prices[d]);
-  return day;
-}
 
 struct Download {
   PriceStore before;
@@ -60,7 +34,7 @@ const Download& download() {
     d.expected = demo::storeUpTo(market, int(market.days.size()) - 1);
     for (int day = market.storeEnd + 1; day < int(market.days.size()); ++day) {
       d.dates.push_back(market.days[day]);
-      d.bodies.push_back(encodeDayPriceFile(demoDay(market, day)));
+      d.bodies.push_back(encodeDayPriceFile(demo::dayContentOf(market, day)));
     }
     return d;
   }();

@@ -340,32 +340,6 @@ TEST(ProcessPriceFile, MergesRevisionsDelistingsNewSharesAndPrices) {
 
 // --- Against the demo market ------------------------------------------------------
 
-// The day file of market day d of a demo market, as the price service would send it
-// to a store that holds the days before.
-DayContent demoDay(const demo::DemoMarket& market, int d) {
-  const demo::StoreLayout before = demo::layoutAt(market, d - 1);
-  const demo::StoreLayout after = demo::layoutAt(market, d);
-  std::map<int, int> position;
-  for (int p = 0; p < int(before.listed.size()); ++p) position[before.listed[p]] = p;
-
-  DayContent day;
-  std::map<int, SharePrice> reportedToday;
-  for (const auto& revision : market.revisions) {
-    if (revision.day == d - 1 && position.count(revision.share))
-      day.revisions.push_back({std::uint16_t(position[revision.share]), market.shares[revision.share].prices[d - 1]});
-    if (revision.day == d) reportedToday[revision.share] = revision.reported;
-  }
-  for (int s = 0; s < int(market.shares.size()); ++s) {
-    const auto& share = market.shares[s];
-    if (share.lastDay + 1 == d) day.delistings.push_back(std::uint16_t(position.at(s)));
-    if (share.firstDay == d) day.newShares.push_back(padName(share.name));
-  }
-  std::sort(day.delistings.begin(), day.delistings.end());
-  for (const int s : after.listed)
-    day.prices.push_back(reportedToday.count(s) ? reportedToday[s] : market.shares[s].prices[d]);
-  return day;
-}
-
 TEST(ProcessPriceFile, MergingDemoDaysGivesTheDemoStoreOfTheLastDay) {
   const demo::DemoMarket market =
       demo::generateMarket({.seed = 3, .today = {2025, 6, 18}, .shareCount = 400, .missingDays = 40});
@@ -377,7 +351,7 @@ TEST(ProcessPriceFile, MergingDemoDaysGivesTheDemoStoreOfTheLastDay) {
   int delistings = 0, newShares = 0, revisions = 0;
   for (int i = 0; i < missing; ++i) {
     const int d = market.storeEnd + 1 + i;
-    const DayContent day = demoDay(market, d);
+    const DayContent day = demo::dayContentOf(market, d);
     delistings += int(day.delistings.size());
     newShares += int(day.newShares.size());
     revisions += int(day.revisions.size());

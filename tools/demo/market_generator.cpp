@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -458,6 +459,31 @@ DayDelivery deliveryOf(const DemoMarket& market, int day) {
   for (const int s : layout.listed)
     delivery.prices.push_back({market.shares[s].name, reported[s].value_or(market.shares[s].prices[day])});
   return delivery;
+}
+
+DayContent dayContentOf(const DemoMarket& market, int day) {
+  const StoreLayout before = layoutAt(market, day - 1);
+  const StoreLayout after = layoutAt(market, day);
+  std::map<int, int> position;
+  for (int p = 0; p < int(before.listed.size()); ++p) position[before.listed[p]] = p;
+
+  DayContent content;
+  std::map<int, SharePrice> reportedToday;
+  for (const auto& revision : market.revisions) {
+    if (revision.day == day - 1 && position.count(revision.share))
+      content.revisions.push_back(
+          {std::uint16_t(position[revision.share]), market.shares[revision.share].prices[day - 1]});
+    if (revision.day == day) reportedToday[revision.share] = revision.reported;
+  }
+  for (int s = 0; s < int(market.shares.size()); ++s) {
+    const auto& share = market.shares[s];
+    if (share.lastDay + 1 == day) content.delistings.push_back(std::uint16_t(position.at(s)));
+    if (share.firstDay == day) content.newShares.push_back(padName(share.name));
+  }
+  std::sort(content.delistings.begin(), content.delistings.end());
+  for (const int s : after.listed)
+    content.prices.push_back(reportedToday.count(s) ? reportedToday[s] : market.shares[s].prices[day]);
+  return content;
 }
 
 std::vector<std::string> writeServiceFolder(const std::filesystem::path& folder, const DemoMarket& market) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "download/day_price_file.h"
 #include "store/price_store.h"
 #include "store/price_text.h"
 
@@ -88,6 +89,11 @@ struct DayDelivery {
   std::vector<Entry> revisions;
 };
 DayDelivery deliveryOf(const DemoMarket& market, int day);
+
+// The day file of market day `day` (1 <= day < days.size()) as the price service sends it
+// to a store holding the days before, worked out from the market alone rather than through
+// the service, so that tests and benchmarks can check the service and the merge against it.
+DayContent dayContentOf(const DemoMarket& market, int day);
 
 // Writes the price service's folder for the market, as tarnwick-priced makes one: the
 // listing of the prices file (storeUpTo(storeEnd)), then the day file of every market day
