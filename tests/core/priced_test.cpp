@@ -1,17 +1,10 @@
 // tarnwick-priced: the prices it reads, the day files it makes against its listing, the
 // bytes of its replies, and the service itself on the loopback address.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -24,6 +17,7 @@
 #include "price_service.h"
 #include "service_folder.h"
 #include "store/generation_file.h"
+#include "support/loopback_service.h"
 
 namespace tarnwick::priced {
 namespace {
@@ -534,80 +528,14 @@ TEST(PricedReplies, HttpRepliesSuitTheProgramsReading) {
 
 // --- The service on the loopback address ------------------------------------------
 
-ServeOptions loopback(const fs::path& days) {
-  ServeOptions options;
-  options.days = days;
-  options.bind = "127.0.0.1";
-  options.pricePort = 0;
-  options.webPort = 0;
-  return options;
-}
-
-// A blocking client with a time limit on every call.
-class Client {
- public:
-  explicit Client(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval limit{5, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~Client() { ::close(fd_); }
-  bool connected() const { return connected_; }
-  bool send(std::string_view bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-  }
-  // Everything up to the server's close; nullopt when the time limit ran out first.
-  std::optional<std::string> readToEnd() {
-    std::string all;
-    char buffer[4096];
-    while (true) {
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (n == 0) return all;
-      if (n < 0) return std::nullopt;
-      all.append(buffer, std::size_t(n));
-    }
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
-
 ServeOptions withIdleTimeout(ServeOptions options, std::chrono::milliseconds idle) {
   options.idleTimeout = idle;
   return options;
 }
 
-class RunningService {
- public:
-  RunningService(const fs::path& days, std::chrono::milliseconds idle)
-      : service_(withIdleTimeout(loopback(days), idle),
-                 [this](const std::string& line) {
-                   std::lock_guard lock(mutex_);
-                   log_.push_back(line);
-                 }),
-        thread_([this] { service_.run(); }) {}
-  ~RunningService() {
-    service_.stop();
-    thread_.join();
-  }
-  PriceService& service() { return service_; }
-  std::vector<std::string> log() {
-    std::lock_guard lock(mutex_);
-    return log_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> log_;
-  PriceService service_;
-  std::thread thread_;
+// Every call of a client here may take at most five seconds.
+struct Client : LoopbackConnection {
+  explicit Client(std::uint16_t port) : LoopbackConnection(port, std::chrono::seconds(5)) {}
 };
 
 TEST(PricedService, ServesPriceRequestsAndTheWebHostToManyClientsAtOnce) {
@@ -616,7 +544,7 @@ TEST(PricedService, ServesPriceRequestsAndTheWebHostToManyClientsAtOnce) {
   writeBytes(folder.path() / "250616.dat", day1);
   writeBytes(folder.path() / "250617.dat", day2);
 
-  RunningService running(folder.path(), std::chrono::milliseconds(1500));
+  RunningService running(withIdleTimeout(loopbackOptions(folder.path()), std::chrono::milliseconds(1500)));
   PriceService& service = running.service();
   ASSERT_NE(service.pricePort(), 0);
   ASSERT_NE(service.webPort(), 0);
@@ -705,7 +633,7 @@ TEST(PricedService, ServesPriceRequestsAndTheWebHostToManyClientsAtOnce) {
 
 TEST(PricedService, BlankNamesTheGivenLocationAndStopEndsTheLoop) {
   TempFolder folder;
-  ServeOptions options = loopback(folder.path());
+  ServeOptions options = loopbackOptions(folder.path());
   options.location = ServerLocation{"10.0.0.1", 2048};
   PriceService service(options, [](const std::string&) {});
   std::thread thread([&service] { service.run(); });
@@ -721,9 +649,9 @@ TEST(PricedService, BlankNamesTheGivenLocationAndStopEndsTheLoop) {
   thread.join();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 
-  options = loopback(folder.path() / "missing");
+  options = loopbackOptions(folder.path() / "missing");
   EXPECT_THROW(PriceService(options, [](const std::string&) {}), std::runtime_error);
-  options = loopback(folder.path());
+  options = loopbackOptions(folder.path());
   options.bind = "localhost";
   EXPECT_THROW(PriceService(options, [](const std::string&) {}), std::runtime_error);
 }

@@ -4,12 +4,7 @@
 // nobody, and afterwards the service must still answer and hold no connection it was
 // given. Prints the requests per second and the slowest reply.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +16,6 @@
 #include <iterator>
 #include <latch>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -32,6 +26,7 @@
 #include "market_generator.h"
 #include "price_service.h"
 #include "store/price_text.h"
+#include "support/loopback_service.h"
 
 namespace tarnwick::priced {
 namespace {
@@ -42,8 +37,7 @@ using namespace std::chrono_literals;
 
 constexpr int ClientCount = 200;
 constexpr int ActionsPerClient = 10;
-constexpr auto CallLimit = 10s;  // any one connect, send or wait for the server
-constexpr auto RunLimit = 60s;   // no client starts another action after this
+constexpr auto RunLimit = 60s;  // no client starts another action after this (each call has 10 s)
 constexpr auto IdleTimeout = 2s;
 
 std::string digitsOf(MarketDate date) {
@@ -141,91 +135,7 @@ std::optional<HttpReply> splitHttpReply(const std::string& reply) {
   return split;
 }
 
-// A blocking loopback connection with a time limit on every call.
-class Connection {
- public:
-  explicit Connection(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval limit{std::chrono::duration_cast<std::chrono::seconds>(CallLimit).count(), 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~Connection() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  bool connected() const { return connected_; }
-  bool send(std::string_view bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-  }
-  // In two pieces with a pause between, long enough for the server to read the first
-  // piece on its own even while it is busy.
-  bool sendInTwo(std::string_view bytes) {
-    const auto half = bytes.size() / 2;
-    if (!send(bytes.substr(0, half))) return false;
-    std::this_thread::sleep_for(20ms);
-    return send(bytes.substr(half));
-  }
-  // Everything up to the server's close; nullopt on a time-out or a reset.
-  std::optional<std::string> readToEnd() {
-    std::string all;
-    char buffer[16384];
-    while (true) {
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (n == 0) return all;
-      if (n < 0) return std::nullopt;
-      all.append(buffer, std::size_t(n));
-    }
-  }
-  // Goes with a reset rather than an orderly close.
-  void abort() {
-    const linger hard{1, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
-
 int openDescriptors() { return int(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator())); }
-
-class RunningService {
- public:
-  explicit RunningService(ServeOptions options)
-      : service_(std::move(options),
-                 [this](const std::string& line) {
-                   std::lock_guard lock(mutex_);
-                   log_.push_back(line);
-                 }),
-        thread_([this] { service_.run(); }) {}
-  ~RunningService() { stop(); }
-  void stop() {
-    if (!thread_.joinable()) return;
-    service_.stop();
-    thread_.join();
-  }
-  PriceService& service() { return service_; }
-  std::vector<std::string> log() {
-    std::lock_guard lock(mutex_);
-    return log_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> log_;
-  PriceService service_;
-  std::thread thread_;
-};
 
 // What one client thread saw.
 struct Tally {
@@ -263,7 +173,7 @@ void runClient(const World& world, int index, Clock::time_point stopAt, Tally& t
     if (roll < 60) {
       // The price server, asked properly: every day after the date, read from disk.
       const MarketDate after = world.askDates[pick(world.askDates.size())];
-      Connection connection(world.pricePort);
+      LoopbackConnection connection(world.pricePort);
       const std::string request = requestBytes(after);
       if (!connection.connected() || !(roll < 10 ? connection.sendInTwo(request) : connection.send(request))) {
         fail("price request " + digitsOf(after) + " could not be sent");
@@ -298,7 +208,7 @@ void runClient(const World& world, int index, Clock::time_point stopAt, Tally& t
       }
       const std::string request = action % 2 ? "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n"
                                              : "GET " + target + " HTTP/1.1\nHost: 127.0.0.1\nUser-Agent: load\n\n";
-      Connection connection(world.webPort);
+      LoopbackConnection connection(world.webPort);
       if (!connection.connected() || !(random() % 4 ? connection.send(request) : connection.sendInTwo(request))) {
         fail("GET " + target + " could not be sent");
         continue;
@@ -330,7 +240,7 @@ void runClient(const World& world, int index, Clock::time_point stopAt, Tally& t
     // that is checked too.
     ++tally.misbehaved;
     const bool web = random() % 2;
-    Connection connection(web ? world.webPort : world.pricePort);
+    LoopbackConnection connection(web ? world.webPort : world.pricePort);
     if (!connection.connected()) {
       fail("could not connect");
       continue;
@@ -409,11 +319,7 @@ TEST(PricedLoad, TwoHundredClientsAtOnceAllGetTheirRepliesAndTheServiceStaysUp) 
   world.askDates.push_back(makeMarketDate({2001, 1, 1}));
   const std::size_t largestReply = expectedPriceReply(world.days, world.askDates.back()).size();
 
-  ServeOptions options;
-  options.days = folder.path();
-  options.bind = "127.0.0.1";
-  options.pricePort = 0;
-  options.webPort = 0;
+  ServeOptions options = loopbackOptions(folder.path());
   options.idleTimeout = IdleTimeout;
   RunningService running(options);
   world.pricePort = running.service().pricePort();
@@ -421,9 +327,9 @@ TEST(PricedLoad, TwoHundredClientsAtOnceAllGetTheirRepliesAndTheServiceStaysUp) 
   const int descriptorsBefore = openDescriptors();
 
   // Clients that never finish their request stay connected through the whole run.
-  std::vector<std::unique_ptr<Connection>> stalled;
+  std::vector<std::unique_ptr<LoopbackConnection>> stalled;
   for (int i = 0; i < 10; ++i) {
-    stalled.push_back(std::make_unique<Connection>(i % 2 ? world.webPort : world.pricePort));
+    stalled.push_back(std::make_unique<LoopbackConnection>(i % 2 ? world.webPort : world.pricePort));
     ASSERT_TRUE(stalled.back()->connected());
     ASSERT_TRUE(stalled.back()->send(i % 2 ? std::string("GET /blank.htm HTTP/1.0\r\n") : std::string(1, '\x01')));
   }
@@ -470,13 +376,13 @@ TEST(PricedLoad, TwoHundredClientsAtOnceAllGetTheirRepliesAndTheServiceStaysUp) 
 
   // Still up: a fresh client gets the right bytes from both ports.
   {
-    Connection connection(world.pricePort);
+    LoopbackConnection connection(world.pricePort);
     ASSERT_TRUE(connection.connected());
     ASSERT_TRUE(connection.send(requestBytes(world.days.front().date)));
     EXPECT_EQ(connection.readToEnd(), expectedPriceReply(world.days, world.days.front().date));
   }
   {
-    Connection connection(world.webPort);
+    LoopbackConnection connection(world.webPort);
     ASSERT_TRUE(connection.connected());
     const DayOnDisk& last = world.days.back();
     ASSERT_TRUE(connection.send("GET /Prices/" + digitsOf(last.date) + ".dat HTTP/1.0\r\n\r\n"));
