@@ -35,6 +35,12 @@ void choose(TForm1& form, const QString& name) {
   form.lstAllSharesClick();
 }
 
+// Chooses the share in the Shares list and clicks Add.
+void addHolding(TForm1& form, const QString& name) {
+  choose(form, name);
+  form.btnAdd->click();
+}
+
 QString cell(const TForm1& form, int row, int logical) { return form.grdPortfolio->item(row, logical)->text(); }
 
 void type(TForm1& form, int row, int logical, const QString& text) {
@@ -64,8 +70,7 @@ class PortfolioTest : public QObject {
     ScriptedBoxes boxes;
     {
       auto form = folder.started(boxes);
-      choose(*form, "ACME     ");
-      form->btnAdd->click();
+      addHolding(*form, "ACME     ");
       QCOMPARE(form->grdPortfolio->rowCount(), 2);
       QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString("262"));
@@ -117,8 +122,7 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
-    choose(*form, "OLD      ");
-    form->btnAdd->click();
+    addHolding(*form, "OLD      ");
     QCOMPARE(boxes.errors, QStringList{"You cannot add this share because it has been delisted."});
     QCOMPARE(form->grdPortfolio->rowCount(), 1);
   }
@@ -129,8 +133,7 @@ class PortfolioTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     for (const char* name : {"ACME     ", "BETA     ", "ACME     "}) {
-      choose(*form, name);
-      form->btnAdd->click();
+      addHolding(*form, name);
     }
     QHeaderView* titles = form->grdPortfolio->horizontalHeader();
     titles->moveSection(4, 8);  // "Price Now" to grid column 8
@@ -155,8 +158,7 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
-    choose(*form, "BETA     ");
-    form->btnAdd->click();
+    addHolding(*form, "BETA     ");
     boxes.answers = {Answer::No};
     form->optPortfolio2->click();
     QCOMPARE(boxes.asked, QStringList{"Save changes?"});
@@ -164,8 +166,7 @@ class PortfolioTest : public QObject {
     QVERIFY(!form->PortfolioDirty);
     QVERIFY(!folder.exists("portfolio.dat"));
 
-    choose(*form, "ACME     ");
-    form->btnAdd->click();
+    addHolding(*form, "ACME     ");
     boxes.answers = {Answer::Yes};
     form->optPortfolio1->click();
     QVERIFY(folder.exists("portfolio2.dat"));
@@ -180,8 +181,7 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
-    choose(*form, "ACME     ");
-    form->btnAdd->click();
+    addHolding(*form, "ACME     ");
     const QByteArray prices = folder.readBytes("tarnwick.dat");
 
     const std::pair<const char*, std::function<void()>> routes[] = {
