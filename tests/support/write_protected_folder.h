@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tarnwick {
@@ -19,10 +20,12 @@ class WriteProtectedFolder {
  public:
   explicit WriteProtectedFolder(const std::filesystem::path& folder) : folder_(folder) {
     // Read and search for everyone, so that "nobody" can still reach the files.
-    if (::chmod(folder_.c_str(), 0555) != 0) {
+    struct stat info;
+    if (::stat(folder_.c_str(), &info) != 0 || ::chmod(folder_.c_str(), 0555) != 0) {
       whyNot_ = "cannot change the folder's mode";
       return;
     }
+    oldMode_ = info.st_mode & 07777;
     if (::geteuid() == 0) {
       if (::seteuid(kNobody) != 0) {
         whyNot_ = "running as root and cannot set the effective user to nobody";
@@ -34,7 +37,7 @@ class WriteProtectedFolder {
 
   ~WriteProtectedFolder() {
     if (droppedRoot_ && ::seteuid(0) != 0) std::abort();  // the rest of the run would be wrong
-    ::chmod(folder_.c_str(), 0700);
+    if (oldMode_) ::chmod(folder_.c_str(), *oldMode_);
   }
 
   WriteProtectedFolder(const WriteProtectedFolder&) = delete;
@@ -47,6 +50,7 @@ class WriteProtectedFolder {
   static constexpr uid_t kNobody = 65534;
   std::filesystem::path folder_;
   std::string whyNot_;
+  std::optional<mode_t> oldMode_;  // set once the mode was changed
   bool droppedRoot_ = false;
 };
 
