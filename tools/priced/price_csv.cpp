@@ -212,6 +212,14 @@ std::string canonicalName(std::string_view name) {
   return std::string(name);
 }
 
+std::string_view takeLine(std::string_view& text) {
+  const std::size_t end = std::min(text.find('\n'), text.size());
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(std::min(end + 1, text.size()));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
 bool hasControlCharacter(std::string_view name) {
   return std::any_of(name.begin(), name.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
@@ -229,10 +237,7 @@ CsvResult parsePriceCsv(std::string_view text) {
 
   while (!text.empty()) {
     ++lineNumber;
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string_view line = takeLine(text);
     if (trim(line).empty() || trim(line).starts_with('#')) continue;
 
     const auto fields = splitFields(line);

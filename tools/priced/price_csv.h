@@ -27,6 +27,9 @@ std::string windows1252ToUtf8(std::string_view text);
 // they are when the program compares its blank-padded name slots.
 std::string canonicalName(std::string_view name);
 
+// Takes the next line off the front of `text`, without its LF or CR LF.
+std::string_view takeLine(std::string_view& text);
+
 // True when a Windows-1252 name holds a control character (below 0x20, or DEL), which no
 // share name may: the program would show it, and a line-based file could not hold it.
 bool hasControlCharacter(std::string_view name);

@@ -110,10 +110,7 @@ std::optional<Listing> decodeListing(std::string_view text, std::string& error) 
   int lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string_view line = takeLine(text);
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
     if (lineNumber == 1) {
       if (line != ListingHeader) {
