@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "price_csv.h"
 #include "store/generation_file.h"
 
 namespace tarnwick::priced {
@@ -124,8 +125,7 @@ std::optional<std::size_t> requestHeadLength(std::string_view received) {
 
 WebRequest parseWebRequest(std::string_view head) {
   WebRequest request;
-  std::string_view line = head.substr(0, std::min(head.find('\n'), head.size()));
-  if (line.ends_with('\r')) line.remove_suffix(1);
+  const std::string_view line = takeLine(head);
   request.requestLine = printable(line);
 
   const auto firstSpace = line.find(' ');
