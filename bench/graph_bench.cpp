@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "analysis/market_lists.h"
-#include "graph/graph_paint_box.h"
+#include "core/analysis/market_lists.h"
+#include "ui/graph/graph_paint_box.h"
 #include "market_generator.h"
 
 namespace {

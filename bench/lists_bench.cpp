@@ -2,10 +2,10 @@
 // sweep that sums every price of the matrix.
 #include <benchmark/benchmark.h>
 
-#include "analysis/averages_lists.h"
-#include "analysis/highs_lows.h"
-#include "analysis/market_lists.h"
-#include "analysis/movers.h"
+#include "core/analysis/averages_lists.h"
+#include "core/analysis/highs_lows.h"
+#include "core/analysis/market_lists.h"
+#include "core/analysis/movers.h"
 #include "market_generator.h"
 
 namespace {

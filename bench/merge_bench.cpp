@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "download/day_price_file.h"
+#include "core/download/day_price_file.h"
 #include "market_generator.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "store/generation_file.h"
-#include "store/price_text.h"
-#include "store/prices_file.h"
+#include "core/store/generation_file.h"
+#include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 
 #include "market_generator.h"
-#include "shell/form1.h"
-#include "shell/message_boxes.h"
-#include "shell/widgets/spin_edit.h"
-#include "store/prices_file.h"
+#include "ui/form1.h"
+#include "ui/message_boxes.h"
+#include "ui/widgets/spin_edit.h"
+#include "core/store/prices_file.h"
 
 namespace {
 

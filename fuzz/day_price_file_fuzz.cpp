@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "download/day_price_file.h"
-#include "download/store_updater.h"
+#include "core/download/day_price_file.h"
+#include "core/download/store_updater.h"
 #include "fuzz_support.h"
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 using namespace tarnwick;
 

@@ -22,9 +22,9 @@
 #include <variant>
 #include <vector>
 
-#include "download/day_price_file.h"
-#include "download/exchange.h"
-#include "download/store_updater.h"
+#include "core/download/day_price_file.h"
+#include "core/download/exchange.h"
+#include "core/download/store_updater.h"
 #include "fuzz_support.h"
 
 using namespace tarnwick;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 namespace tarnwick::fuzz {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "store/price_store.h"
-#include "store/price_text.h"
+#include "core/store/price_store.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick::fuzz {
 

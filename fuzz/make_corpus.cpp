@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "download/day_price_file.h"
-#include "download/exchange.h"
+#include "core/download/day_price_file.h"
+#include "core/download/exchange.h"
 #include "fuzz_support.h"
-#include "portfolio/portfolio_file.h"
+#include "core/portfolio/portfolio_file.h"
 #include "service_folder.h"
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 using namespace tarnwick;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "portfolio/portfolio_file.h"
+#include "core/portfolio/portfolio_file.h"
 
 using namespace tarnwick;
 

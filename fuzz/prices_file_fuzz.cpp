@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 using namespace tarnwick;
 

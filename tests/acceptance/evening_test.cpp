@@ -11,13 +11,13 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "portfolio/portfolio_file.h"
+#include "core/portfolio/portfolio_file.h"
 #include "service_folder.h"
-#include "shell/widgets/list_box.h"
-#include "shell/widgets/page_control.h"
-#include "shell/widgets/spin_edit.h"
-#include "store/price_text.h"
-#include "store/prices_file.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
+#include "ui/widgets/spin_edit.h"
+#include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 #include "test_support.h"
 
 using namespace tarnwick;

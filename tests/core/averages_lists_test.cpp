@@ -1,4 +1,4 @@
-#include "analysis/averages_lists.h"
+#include "core/analysis/averages_lists.h"
 
 #include <gtest/gtest.h>
 

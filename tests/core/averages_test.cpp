@@ -1,4 +1,4 @@
-#include "analysis/averages.h"
+#include "core/analysis/averages.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick {
 

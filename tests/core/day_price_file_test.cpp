@@ -1,4 +1,4 @@
-#include "download/day_price_file.h"
+#include "core/download/day_price_file.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "store/delisted_maintenance.h"
+#include "core/store/delisted_maintenance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "download/exchange.h"
+#include "core/download/exchange.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/form_settings.h"
+#include "core/settings/form_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "store/generation_file.h"
+#include "core/store/generation_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

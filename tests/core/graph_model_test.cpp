@@ -1,4 +1,4 @@
-#include "graph/graph_model.h"
+#include "core/graph/graph_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "analysis/highs_lows.h"
+#include "core/analysis/highs_lows.h"
 
 #include <gtest/gtest.h>
 

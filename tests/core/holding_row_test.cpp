@@ -1,4 +1,4 @@
-#include "portfolio/holding_row.h"
+#include "core/portfolio/holding_row.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "analysis/market_lists.h"
+#include "core/analysis/market_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "portfolio/portfolio_file.h"
+#include "core/portfolio/portfolio_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core_test_support.h"
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick {
 namespace {

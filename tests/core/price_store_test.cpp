@@ -1,4 +1,4 @@
-#include "store/price_store.h"
+#include "core/store/price_store.h"
 
 #include <gtest/gtest.h>
 

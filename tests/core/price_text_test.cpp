@@ -1,4 +1,4 @@
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "core_test_support.h"
-#include "download/day_price_file.h"
-#include "download/exchange.h"
+#include "core/download/day_price_file.h"
+#include "core/download/exchange.h"
 #include "market_generator.h"
 #include "price_csv.h"
 #include "price_service.h"
 #include "service_folder.h"
-#include "store/generation_file.h"
+#include "core/store/generation_file.h"
 #include "support/loopback_service.h"
 
 namespace tarnwick::priced {

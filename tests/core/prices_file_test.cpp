@@ -1,4 +1,4 @@
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core_test_support.h"
-#include "portfolio/portfolio_file.h"
+#include "core/portfolio/portfolio_file.h"
 #include "scan_lists.h"
 #include "scan_options.h"
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 namespace tarnwick::scan {
 namespace {

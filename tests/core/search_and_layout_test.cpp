@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/form_layout.h"
-#include "shell/search_score.h"
+#include "core/settings/form_layout.h"
+#include "core/settings/search_score.h"
 
 namespace tarnwick {
 namespace {

@@ -8,9 +8,9 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "download/download_form.h"
-#include "download/exchange.h"
-#include "store/prices_file.h"
+#include "ui/download/download_form.h"
+#include "core/download/exchange.h"
+#include "core/store/prices_file.h"
 #include "test_support.h"
 
 using namespace tarnwick;

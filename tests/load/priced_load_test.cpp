@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "download/exchange.h"
+#include "core/download/exchange.h"
 #include "market_generator.h"
 #include "price_service.h"
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 #include "support/loopback_service.h"
 
 namespace tarnwick::priced {

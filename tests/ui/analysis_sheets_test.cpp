@@ -7,15 +7,15 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "analysis/averages_lists.h"
-#include "analysis/highs_lows.h"
-#include "analysis/market_lists.h"
-#include "analysis/movers.h"
+#include "core/analysis/averages_lists.h"
+#include "core/analysis/highs_lows.h"
+#include "core/analysis/market_lists.h"
+#include "core/analysis/movers.h"
 #include "market_generator.h"
-#include "shell/widgets/date_picker.h"
-#include "shell/widgets/list_box.h"
-#include "shell/widgets/page_control.h"
-#include "shell/widgets/spin_edit.h"
+#include "ui/widgets/date_picker.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
+#include "ui/widgets/spin_edit.h"
 #include "test_support.h"
 
 using namespace tarnwick;

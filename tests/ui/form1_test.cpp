@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "shell/widgets/list_box.h"
-#include "shell/widgets/page_control.h"
-#include "shell/widgets/spin_edit.h"
-#include "store/prices_file.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
+#include "ui/widgets/spin_edit.h"
+#include "core/store/prices_file.h"
 #include "test_support.h"
 
 using namespace tarnwick;

@@ -1,15 +1,15 @@
 // The graph as drawn: pixels checked at the places the graph model computes for the
 // axes, ticks, grid, month marks, labels and lines.
 
-#include "graph/graph_painter.h"
+#include "ui/graph/graph_painter.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
 #include <vector>
 
-#include "graph/graph_paint_box.h"
-#include "shell/latin1.h"
+#include "ui/graph/graph_paint_box.h"
+#include "ui/latin1.h"
 #include "test_support.h"
 
 using namespace tarnwick;

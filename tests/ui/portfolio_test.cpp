@@ -8,9 +8,9 @@
 #include <QTest>
 #include <functional>
 
-#include "portfolio/portfolio_file.h"
-#include "shell/widgets/list_box.h"
-#include "store/price_text.h"
+#include "core/portfolio/portfolio_file.h"
+#include "ui/widgets/list_box.h"
+#include "core/store/price_text.h"
 #include "support/write_protected_folder.h"
 #include "test_support.h"
 

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "store/price_text.h"
-#include "store/prices_file.h"
+#include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 
 namespace tarnwick {
 

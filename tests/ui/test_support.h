@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "shell/form1.h"
-#include "shell/message_boxes.h"
-#include "store/price_store.h"
+#include "ui/form1.h"
+#include "ui/message_boxes.h"
+#include "core/store/price_store.h"
 
 namespace tarnwick {
 

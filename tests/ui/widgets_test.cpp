@@ -12,8 +12,8 @@
 #include <climits>
 #include <memory>
 
-#include "shell/widgets/page_control.h"
-#include "shell/widgets/spin_edit.h"
+#include "ui/widgets/page_control.h"
+#include "ui/widgets/spin_edit.h"
 
 using tarnwick::PageControl;
 using tarnwick::SpinEdit;

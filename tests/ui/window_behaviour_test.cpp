@@ -12,11 +12,11 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "graph/graph_paint_box.h"
-#include "shell/widgets/list_box.h"
-#include "shell/widgets/page_control.h"
-#include "shell/widgets/spin_edit.h"
-#include "store/price_text.h"
+#include "ui/graph/graph_paint_box.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
+#include "ui/widgets/spin_edit.h"
+#include "core/store/price_text.h"
 #include "test_support.h"
 
 using namespace tarnwick;

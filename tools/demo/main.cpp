@@ -16,7 +16,7 @@
 #include <system_error>
 
 #include "market_generator.h"
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "download/day_price_file.h"
-#include "store/price_store.h"
-#include "store/price_text.h"
+#include "core/download/day_price_file.h"
+#include "core/store/price_store.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick::demo {
 

@@ -21,8 +21,8 @@
 #include "price_csv.h"
 #include "price_service.h"
 #include "service_folder.h"
-#include "store/generation_file.h"
-#include "store/prices_file.h"
+#include "core/store/generation_file.h"
+#include "core/store/prices_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/price_store.h"
+#include "core/store/price_store.h"
 
 namespace tarnwick::priced {
 

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "price_csv.h"
-#include "store/generation_file.h"
+#include "core/store/generation_file.h"
 
 namespace tarnwick::priced {
 namespace {

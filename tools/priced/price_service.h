@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "download/exchange.h"
+#include "core/download/exchange.h"
 #include "service_folder.h"
 
 namespace tarnwick::priced {

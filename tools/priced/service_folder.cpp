@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "store/generation_file.h"
+#include "core/store/generation_file.h"
 
 namespace tarnwick::priced {
 namespace {

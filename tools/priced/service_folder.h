@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "download/day_price_file.h"
+#include "core/download/day_price_file.h"
 #include "price_csv.h"
-#include "store/price_store.h"
-#include "store/price_text.h"
+#include "core/store/price_store.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick::priced {
 

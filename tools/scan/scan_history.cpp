@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cstdio>
 
-#include "analysis/market_lists.h"
-#include "graph/graph_model.h"
+#include "core/analysis/market_lists.h"
+#include "core/graph/graph_model.h"
 #include "scan_lists.h"
-#include "store/price_text.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick::scan {
 

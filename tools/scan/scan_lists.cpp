@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "analysis/averages_lists.h"
-#include "analysis/highs_lows.h"
-#include "analysis/market_lists.h"
-#include "analysis/movers.h"
+#include "core/analysis/averages_lists.h"
+#include "core/analysis/highs_lows.h"
+#include "core/analysis/market_lists.h"
+#include "core/analysis/movers.h"
 #include "scan_history.h"
 #include "scan_portfolio.h"
-#include "store/prices_file.h"
+#include "core/store/prices_file.h"
 
 namespace tarnwick::scan {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scan_options.h"
-#include "store/price_store.h"
+#include "core/store/price_store.h"
 
 namespace tarnwick::scan {
 

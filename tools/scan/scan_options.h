@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/averages.h"
-#include "analysis/movers.h"
-#include "analysis/scope.h"
-#include "store/price_text.h"
+#include "core/analysis/averages.h"
+#include "core/analysis/movers.h"
+#include "core/analysis/scope.h"
+#include "core/store/price_text.h"
 
 namespace tarnwick::scan {
 

@@ -1,6 +1,6 @@
 #include "scan_portfolio.h"
 
-#include "portfolio/holding_row.h"
+#include "core/portfolio/holding_row.h"
 #include "scan_lists.h"
 
 namespace tarnwick::scan {

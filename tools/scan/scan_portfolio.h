@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/portfolio_file.h"
+#include "core/portfolio/portfolio_file.h"
 #include "scan_options.h"
 
 namespace tarnwick::scan {

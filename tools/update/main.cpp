@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "download/download_settings.h"
-#include "store/prices_file.h"
+#include "ui/download/download_settings.h"
+#include "core/store/prices_file.h"
 
 namespace {
 

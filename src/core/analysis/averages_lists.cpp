@@ -1,0 +1,218 @@
+#include "core/analysis/averages_lists.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/store/price_text.h"
+
+namespace tarnwick {
+
+namespace {
+
+using Row = std::span<const SharePrice, DayCount>;
+
+// Which way an average last moved: up, down, or not at all within the row.
+enum class Trend { Rising, Falling, Flat };
+
+float valueAt(Row row, int day) { return priceValue(row[day]); }
+
+// What every share of one build shares: the periods, the filters and the look-back limit.
+struct BuildSettings {
+  int lower;
+  int higher;
+  bool crossing;
+  int limit;  // the look-back runs while the day column is above this
+  bool within;
+  double closeness;
+  bool rising;
+  bool falling;
+
+  // The parallel test applies to the Above list when rising is asked for, to the Below
+  // list when falling is.
+  bool parallelFor(bool below) const { return below ? falling : rising; }
+};
+
+// A share passes the parallel test when both averages last moved its list's way; a
+// flat average (no change found) moves neither way and fails either list. The higher
+// average is only looked at when the lower one passed.
+template <typename LowerTrend, typename HigherTrend>
+bool movesInParallel(bool below, LowerTrend lowerTrend, HigherTrend higherTrend) {
+  const Trend wanted = below ? Trend::Falling : Trend::Rising;
+  return lowerTrend() == wanted && higherTrend() == wanted;
+}
+
+// --- Simple averages -----------------------------------------------------------------
+
+// The side of the two simple averages from their sums: below when SH / HP >= SL / LP.
+// Cross-multiplied in double, which is exact: the sums are float multiples of a quarter
+// below 2^23 and the periods below 2^9.
+bool simpleBelow(float lowerSum, float higherSum, int lower, int higher) {
+  return double(higherSum) * lower >= double(lowerSum) * higher;
+}
+
+// The last move of a simple average of `period`: the latest day whose price differs from
+// the price `period` days before it. The search ends at day column `period`, the oldest
+// whose comparison stays inside the row.
+Trend simpleTrend(Row row, int period) {
+  for (int day = DayCount - 1; day >= period; --day)
+    if (row[day] != row[day - period])
+      return valueAt(row, day) > valueAt(row, day - period) ? Trend::Rising : Trend::Falling;
+  return Trend::Flat;
+}
+
+// Moves both sums back one day at a time, while the day column is above the limit, and
+// tells whether on one of those days the averages stood on the other side. The look-back
+// ends before a higher window would start before day column 0; nothing found by then
+// counts as no crossing.
+bool simpleCrossed(Row row, float lowerSum, float higherSum, bool below, const BuildSettings& s) {
+  for (int day = DayCount; day > s.limit; --day) {
+    if (simpleBelow(lowerSum, higherSum, s.lower, s.higher) != below) return true;
+    const int next = day - 1;
+    if (next - s.higher < 0) return false;
+    // Windows now end on next - 1: the day `next` leaves, the day before each window enters.
+    lowerSum = float(double(lowerSum) + valueAt(row, next - s.lower) - valueAt(row, next));
+    higherSum = float(double(higherSum) + valueAt(row, next - s.higher) - valueAt(row, next));
+  }
+  return simpleBelow(lowerSum, higherSum, s.lower, s.higher) != below;
+}
+
+// Where the share belongs, if it is listed at all.
+enum class Placement { Above, Below, Neither };
+
+Placement placeSimple(Row row, const BuildSettings& s) {
+  // Sums from the latest day backwards: SL over the LP latest days, SH continuing to HP.
+  float lowerSum = 0;
+  float sum = 0;
+  for (int i = 0; i < s.higher; ++i) {
+    sum = float(double(sum) + valueAt(row, DayCount - 1 - i));
+    if (i == s.lower - 1) lowerSum = sum;
+  }
+  const float higherSum = sum;
+  const bool below = simpleBelow(lowerSum, higherSum, s.lower, s.higher);
+
+  if (s.within) {
+    // |P x HP / SH - 1| > c, multiplied out by SH > 0: every product and the difference
+    // are exact in double, so nothing is rounded before the comparison.
+    const double latest = valueAt(row, DayCount - 1);
+    if (std::fabs(latest * s.higher - double(higherSum)) > s.closeness * double(higherSum)) return Placement::Neither;
+  }
+  if (s.crossing && !simpleCrossed(row, lowerSum, higherSum, below, s)) return Placement::Neither;
+  if (s.parallelFor(below) &&
+      !movesInParallel(
+          below, [&] { return simpleTrend(row, s.lower); }, [&] { return simpleTrend(row, s.higher); }))
+    return Placement::Neither;
+  return below ? Placement::Below : Placement::Above;
+}
+
+// --- Exponential averages ------------------------------------------------------------
+
+struct Smoothing {
+  float k;
+  float complement;  // 1 - k as a float; 0 for a period of 1
+  explicit Smoothing(int period) : k(smoothingFactor(period)), complement(float(1.0 - double(k))) {}
+};
+
+// The value of an exponential average one day earlier: (v - P(day) x k) / (1 - k).
+float stepBack(float value, float price, const Smoothing& smoothing) {
+  return float((double(value) - double(price) * smoothing.k) / smoothing.complement);
+}
+
+// The last move of an exponential average whose latest value is `value`: step back until
+// the value changes. A step from day column `day` reads its price, so the last step taken
+// is from column 1.
+Trend exponentialTrend(Row row, float value, const Smoothing& smoothing) {
+  for (int day = DayCount - 1; day >= 1; --day) {
+    const float earlier = stepBack(value, valueAt(row, day), smoothing);
+    if (earlier != value) return value > earlier ? Trend::Rising : Trend::Falling;
+  }
+  return Trend::Flat;
+}
+
+// An average of period 1 is the price itself: its last move is the latest change of price.
+Trend priceTrend(Row row) {
+  for (int day = DayCount - 1; day >= 1; --day)
+    if (row[day] != row[day - 1]) return valueAt(row, day - 1) >= valueAt(row, day) ? Trend::Falling : Trend::Rising;
+  return Trend::Flat;
+}
+
+struct ExponentialSettings {
+  Smoothing lower;
+  Smoothing higher;
+  bool lowerIsPrice;  // a lower period of 1: no backward step, the price is the average
+};
+
+// Moves both averages back one day column at a time and tells whether on one of the
+// columns examined (down to the one before the limit) they stood on the other side.
+// Day column 0 is the oldest there is; the look-back ends there.
+bool exponentialCrossed(Row row, float lowerValue, float higherValue, bool below, const BuildSettings& s,
+                        const ExponentialSettings& e) {
+  for (int day = DayCount - 2; day >= 0; --day) {
+    const float later = valueAt(row, day + 1);
+    lowerValue = e.lowerIsPrice ? valueAt(row, day) : stepBack(lowerValue, later, e.lower);
+    higherValue = stepBack(higherValue, later, e.higher);
+    const bool belowThen = lowerValue <= higherValue;
+    if (day < s.limit) return belowThen != below;
+    if (belowThen != below) return true;
+  }
+  return false;
+}
+
+Placement placeExponential(const PriceStore& store, int slot, const BuildSettings& s, const ExponentialSettings& e) {
+  float lowerValue = 0;
+  float higherValue = 0;
+  if (!latestExponentialAverages(store, slot, {s.lower, s.higher}, lowerValue, higherValue)) return Placement::Neither;
+  const Row row = store.row(slot);
+  const bool below = lowerValue <= higherValue;
+
+  if (s.within) {
+    // |P / EH - 1| > c, multiplied out by EH > 0; exact in double.
+    const double latest = valueAt(row, DayCount - 1);
+    if (!(higherValue > 0) || std::fabs(latest - double(higherValue)) > s.closeness * double(higherValue))
+      return Placement::Neither;
+  }
+  if (s.crossing && !exponentialCrossed(row, lowerValue, higherValue, below, s, e)) return Placement::Neither;
+  if (s.parallelFor(below) &&
+      !movesInParallel(
+          below, [&] { return e.lowerIsPrice ? priceTrend(row) : exponentialTrend(row, lowerValue, e.lower); },
+          [&] { return exponentialTrend(row, higherValue, e.higher); }))
+    return Placement::Neither;
+  return below ? Placement::Below : Placement::Above;
+}
+
+}  // namespace
+
+UpDownLists averagesLists(const PriceStore& store, const AverageListSettings& settings,
+                          const std::vector<bool>& pennies) {
+  UpDownLists lists;
+  const int lower = settings.periods.lower;
+  const int higher = settings.periods.higher;
+  // Equal periods give no lists; periods outside the row give nothing to compare.
+  if (lower < 1 || lower >= higher || higher > DayCount) return lists;
+
+  const int crossingDays = std::clamp(settings.crossingDays, 1, DayCount);
+  const BuildSettings build{
+      lower,
+      higher,
+      settings.recentCrossing,
+      settings.recentCrossing ? DayCount - crossingDays : DayCount,
+      settings.priceWithin,
+      double(float(settings.percentDiff / 100.0)),
+      settings.rising,
+      settings.falling,
+  };
+  const ExponentialSettings exponential{Smoothing(lower), Smoothing(higher), !(Smoothing(lower).complement > 0)};
+
+  for (int slot = store.DelistedCount; slot < store.ShareCount(); ++slot) {
+    if (settings.scope != Scope::AllShares && !inScope(settings.scope, pennies[std::size_t(slot)])) continue;
+    const Row row = store.row(slot);
+    if (row[DayCount - higher] == 0) continue;
+    const Placement placement = settings.type == AverageType::Simple
+                                    ? placeSimple(row, build)
+                                    : placeExponential(store, slot, build, exponential);
+    if (placement == Placement::Above) lists.above.push_back(slot);
+    if (placement == Placement::Below) lists.below.push_back(slot);
+  }
+  return lists;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,128 @@
+#include "core/analysis/movers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string_view>
+
+namespace tarnwick {
+
+namespace {
+
+namespace chr = std::chrono;
+
+chr::year_month_day toYmd(const CalendarDate& date) {
+  return chr::year_month_day{chr::year{date.year}, chr::month{unsigned(date.month)}, chr::day{unsigned(date.day)}};
+}
+
+CalendarDate fromYmd(const chr::year_month_day& ymd) {
+  return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
+}
+
+CalendarDate daysEarlier(const CalendarDate& date, int days) {
+  return fromYmd(chr::year_month_day{chr::sys_days{toYmd(date)} - chr::days{days}});
+}
+
+// The same day of the month `months` earlier, or the last day of that month when it is
+// shorter (31 March one month earlier is the end of February).
+CalendarDate monthsEarlier(const CalendarDate& date, int months) {
+  const chr::year_month_day moved = toYmd(date) - chr::months{months};
+  if (moved.ok()) return fromYmd(moved);
+  return fromYmd(chr::year_month_day{chr::year_month_day_last{moved.year(), chr::month_day_last{moved.month()}}});
+}
+
+char folded(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+// -1, 0 or 1 as name slot a sorts before, with or after b in a list box: letters
+// compared without regard to case, then byte by byte.
+int compareNames(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const auto x = static_cast<unsigned char>(folded(a[i]));
+    const auto y = static_cast<unsigned char>(folded(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int bytes = a.compare(b);
+  return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
+
+// Puts the movers in shown order: largest change first, equal changes in descending
+// name order. This is the order of the list keys (the change right-aligned in four
+// characters, then the name slot) sorted ascending and reversed. A change of five or
+// more digits would not fit that field; it is ordered by value here, as a wider field
+// would order it, so such a change still comes first rather than among its leading
+// digits. Identical names fall back to the later slot first, as reversing a stable
+// ascending sort would give.
+void sortForShowing(const PriceStore& store, std::vector<Mover>& movers) {
+  std::sort(movers.begin(), movers.end(), [&](const Mover& a, const Mover& b) {
+    const int sizeA = std::abs(a.change), sizeB = std::abs(b.change);
+    if (sizeA != sizeB) return sizeA > sizeB;
+    const std::string_view names(store.NameBlock);
+    const int byName = compareNames(names.substr(std::size_t(a.slot) * NameWidth, NameWidth),
+                                    names.substr(std::size_t(b.slot) * NameWidth, NameWidth));
+    if (byName != 0) return byName > 0;
+    return a.slot > b.slot;
+  });
+}
+
+}  // namespace
+
+CalendarDate periodStart(const CalendarDate& to, MoversPeriod period, const CalendarDate& from) {
+  switch (period) {
+    case MoversPeriod::AsAbove:
+      return from;
+    case MoversPeriod::Day:
+      return daysEarlier(to, 1);
+    case MoversPeriod::Week:
+      return daysEarlier(to, 7);
+    case MoversPeriod::Month:
+      return monthsEarlier(to, 1);
+    case MoversPeriod::Quarter:
+      return monthsEarlier(to, 3);
+    case MoversPeriod::Year:
+      return monthsEarlier(to, 12);
+    case MoversPeriod::TwoYears:
+      return monthsEarlier(to, 24);
+  }
+  return from;
+}
+
+MoversLists moversLists(const PriceStore& store, MarketDate from, MarketDate to, Scope scope,
+                        const std::vector<bool>& pennies) {
+  MoversLists lists;
+
+  // End column: the latest day not after the to-date. Column 0 is never an end
+  // column, since a change needs a day before it.
+  int t = DayCount - 1;
+  while (t >= 1 && store.DayDates[t] > to) --t;
+  if (t < 1) return lists;
+
+  // Start column: the latest day before t not after the from-date, else the oldest.
+  // It always lies before t, so a from-date on or after the to-date gives the one-day
+  // change into t.
+  int f = t - 1;
+  while (f >= 1 && store.DayDates[f] > from) --f;
+
+  for (int slot = 0; slot < store.ShareCount(); ++slot) {
+    if (!inScope(scope, pennies[std::size_t(slot)])) continue;
+    const auto prices = store.row(slot);
+    if (prices[f] == 0 || prices[t] == 0) continue;
+    // The quotient is taken whole before rounding; 100 * P(t) is exact in a double.
+    const double ratio = 100.0 * double(priceValue(prices[t])) / double(priceValue(prices[f]));
+    const int change = int(roundHalfEven(ratio)) - 100;
+    if (change > 0)
+      lists.risers.push_back({slot, change});
+    else if (change < 0)
+      lists.fallers.push_back({slot, change});
+  }
+
+  sortForShowing(store, lists.risers);
+  sortForShowing(store, lists.fallers);
+  return lists;
+}
+
+std::string moverText(const PriceStore& store, const Mover& mover) {
+  return shareName(store, mover.slot) + " " + std::to_string(std::abs(mover.change)) + "%";
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,102 @@
+// What the graph shows and how it maps onto pixels: the range of day columns, the values
+// and averages loaded for it, the price range, the price-axis ticks, the month runs of
+// the date axis, and the tip's text. Pure arithmetic on 32-bit floats, halves to even.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/analysis/averages.h"
+
+namespace tarnwick {
+
+constexpr int GraphLeftMargin = 42;
+constexpr int GraphRightMargin = 10;
+constexpr int GraphTopMargin = 10;
+constexpr int GraphBottomMargin = 17;
+constexpr int MaxPriceIntervals = 13;
+
+// What the graph is asked to show.
+struct GraphRequest {
+  int months = 24;            // the graph's range, 1..24 (other values are taken into 1..24)
+  bool marketAverage = true;  // the market average rather than a share
+  int share = 0;              // the share's slot when not the market average
+  AveragePeriods periods;
+  AverageType type = AverageType::Simple;
+};
+
+// The result of one computation: the series, the first days, and the price range.
+struct GraphModel {
+  int GraphSpan = DayCount;  // day columns covered: months * DayCount / 24
+  GraphSeries series;        // with FirstDataDay and FirstShownDay
+  int averageCount = 0;      // 0, 1 (period `periods.higher` in slot 1) or 2 (lower in 1, higher in 2)
+  AveragePeriods periods;
+  float GraphMin = 0;
+  float GraphMax = 0.25f;
+
+  int rangeStart() const { return DayCount - GraphSpan; }
+  // The period of the average in slot 1 or 2.
+  int slotPeriod(int slot) const;
+  // The first day column drawn for the price (slot 0) or an average slot (1, 2).
+  int firstDrawnDay(int slot) const;
+  // The value of the price (slot 0) or an average slot on a day column.
+  float value(int slot, int day) const;
+};
+
+// Loads the range, the values, the averages and the rounded price range.
+GraphModel calculateGraph(const PriceStore& store, const std::vector<float>& marketAverage,
+                          const GraphRequest& request);
+
+// The pixel mapping for a paint box of the given size.
+struct GraphScale {
+  int width = 0, height = 0;
+  int span = DayCount;
+  float xScale = 0, yScale = 0;
+  float min = 0;
+  int plotBottom = 0;
+
+  GraphScale(const GraphModel& model, int width, int height);
+  int dayToX(int day) const;
+  int priceToY(float value) const;
+};
+
+// The price-axis ticks from the lowest up, and the step between them.
+struct PriceTicks {
+  float step = 0;
+  std::vector<float> values;
+};
+PriceTicks priceTicks(float graphMin, float graphMax);
+// A tick's label: the value in the shortest decimal form (0.25, 2.5, 100).
+std::string tickLabel(float value);
+
+// One month run of the date axis: its mark's x, and its label where one fits.
+struct MonthRun {
+  int markX = 0;
+  std::string label;  // empty when the label does not fit right of the mark
+  int labelX = 0;
+};
+// `monthCount` is the graph's month count as its spin edit reads; `textWidth` measures a
+// label in the paint box's font.
+std::vector<MonthRun> monthRuns(const PriceStore& store, const GraphModel& model, const GraphScale& scale,
+                                int monthCount, const std::function<int(const std::string&)>& textWidth);
+
+// The tip at a point of the paint box: the day column under it and its text
+// ("7-Mar-2005: 123½"); nullopt outside the plot area or the range.
+struct GraphTip {
+  int day = 0;
+  std::string text;
+};
+std::optional<GraphTip> graphTip(const PriceStore& store, const GraphModel& model, int width, int height, int x, int y);
+
+// The title line above the graph, with "&" doubled for the label.
+std::string graphTitle(const PriceStore& store, const std::vector<float>& marketAverage, bool marketAverageShown,
+                       int share, const std::string& shareName);
+
+// The two texts of a price-row column: the date, and the price or the market average.
+std::string priceRowDate(const PriceStore& store, int day);
+std::string priceRowValue(const PriceStore& store, const std::vector<float>& marketAverage, bool marketAverageShown,
+                          int share, int day);
+
+}  // namespace tarnwick

@@ -1,0 +1,58 @@
+// Encodings of prices and dates, and their text forms.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/store/price_store.h"
+
+namespace tarnwick {
+
+// The quarter-penny symbols 1/4, 1/2, 3/4 in Windows-1252.
+constexpr char FractionSymbols[4] = {'\0', char(188), char(189), char(190)};
+
+struct CalendarDate {
+  int year = 0, month = 0, day = 0;
+  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+
+// Pence as a 32-bit float: whole + quarters / 4, exact for every price. Inline, since the
+// lists take it of every price of the store.
+inline float priceValue(SharePrice price) { return float(price & WholePenceMask) + float(price >> 14) * 0.25f; }
+// Nearest integer, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4),
+// whatever the floating-point rounding mode happens to be.
+double roundHalfEven(double value);
+// The same for values worked out in extended precision.
+long double roundHalfEven(long double value);
+
+// "-" for no price, else the whole pence followed by a quarter symbol when there is a fraction.
+std::string priceText(SharePrice price);
+// A computed number of pence to the nearest quarter penny (ties to even); "0" for x < 1/8.
+std::string penceText(float pence);
+// Reads a typed price: leading whole number, then an optional quarter symbol.
+SharePrice parsePrice(std::string_view text);
+// A whole number as the standard string-to-integer conversion reads it (leading blanks,
+// an optional sign, digits); nullopt when any character is left over or none is a digit.
+std::optional<int> parseWholeNumber(std::string_view text);
+// Decimal n with a leading "0" when n < 10.
+std::string twoDigits(std::uint16_t n);
+
+MarketDate makeMarketDate(const CalendarDate& date);
+CalendarDate marketDateParts(MarketDate date);
+// "2004-03-07" for 7 March 2004, as scripts and spreadsheets read dates.
+std::string isoDateText(const CalendarDate& date);
+std::string isoDateText(MarketDate date);
+// "7/3/04" for 7 March 2004.
+std::string marketDateText(MarketDate date);
+
+// The one text form of a purchase date: day/month/four-digit year ("7/3/2004").
+// "-" stands for no date (0).
+std::string purchaseDateText(PurchaseDate date);
+CalendarDate purchaseDateParts(PurchaseDate date);
+PurchaseDate makePurchaseDate(const CalendarDate& date);
+// "-" gives 0; "d/m/yyyy" (or "d/m/yy", read as 1950-2049) a date from 1950 to 2077;
+// anything else is not a date (nullopt).
+std::optional<PurchaseDate> parsePurchaseDate(std::string_view text);
+
+}  // namespace tarnwick

@@ -1,0 +1,101 @@
+#include "ui/download/download_driver.h"
+
+namespace tarnwick {
+
+namespace {
+// How long the reachability test of the web host may take.
+constexpr int ReachabilityTimeoutMs = 2000;
+}  // namespace
+
+DownloadDriver::DownloadDriver(const DownloadEndpoints& endpoints, StoreUpdater& updater, const CalendarDate& today,
+                               QObject* parent)
+    : QObject(parent),
+      endpoints_(endpoints),
+      updater_(updater),
+      exchange_(endpoints.exchange, updater.latestDay(), today) {
+  timer_.setInterval(1);
+  connect(&socket_, &QTcpSocket::connected, this, [this] {
+    emit activity();
+    apply(exchange_.connected());
+  });
+  connect(&socket_, &QTcpSocket::readyRead, this, [this] {
+    emit activity();
+    const QByteArray bytes = socket_.readAll();
+    apply(exchange_.received({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
+  });
+  connect(&socket_, &QTcpSocket::errorOccurred, this, &DownloadDriver::socketError);
+  connect(&timer_, &QTimer::timeout, this,
+          [this] { apply(exchange_.timer(socket_.state() != QAbstractSocket::UnconnectedState)); });
+}
+
+DownloadDriver::~DownloadDriver() { socket_.abort(); }
+
+void DownloadDriver::start() {
+  running_ = true;
+  apply(exchange_.start());
+}
+
+void DownloadDriver::cancel() {
+  if (!running_) return;
+  running_ = false;
+  timer_.stop();
+  socket_.abort();
+  updater_.restorePrices();
+}
+
+// The service closing its end after a reply is how HTTP/1.0 ends; only real failures
+// count as errors.
+void DownloadDriver::socketError(QAbstractSocket::SocketError error) {
+  if (!running_ || error == QAbstractSocket::RemoteHostClosedError) return;
+  apply(exchange_.error(webHostReachable()));
+}
+
+// A short connection attempt to the web host tells whether it can be reached.
+bool DownloadDriver::webHostReachable() {
+  QTcpSocket probe;
+  probe.connectToHost(QString::fromStdString(endpoints_.exchange.webHost), endpoints_.exchange.webPort);
+  const bool reachable = probe.waitForConnected(ReachabilityTimeoutMs);
+  probe.abort();
+  return reachable;
+}
+
+void DownloadDriver::apply(const Actions& actions) {
+  for (const Action& action : actions) {
+    if (!running_) return;
+    if (auto* connectTo = std::get_if<action::Connect>(&action)) {
+      timer_.stop();
+      socket_.abort();
+      socket_.connectToHost(QString::fromStdString(connectTo->host), connectTo->port);
+    } else if (std::holds_alternative<action::Close>(action)) {
+      socket_.abort();
+    } else if (auto* send = std::get_if<action::Send>(&action)) {
+      socket_.write(reinterpret_cast<const char*>(send->bytes.data()), qint64(send->bytes.size()));
+    } else if (auto* text = std::get_if<action::Message>(&action)) {
+      emit message(QString::fromStdString(text->text));
+    } else if (auto* room = std::get_if<action::MakeRoom>(&action)) {
+      updater_.makeRoomForDays(room->days);
+    } else if (auto* merge = std::get_if<action::MergeDay>(&action)) {
+      if (updater_.mergeDay(merge->date, merge->previousDay, merge->body)) {
+        exchange_.setLatest(updater_.latestDay());
+      } else {
+        apply(exchange_.damaged());
+        return;
+      }
+    } else if (std::holds_alternative<action::Restore>(action)) {
+      updater_.restorePrices();
+      exchange_.setLatest(updater_.latestDay());
+    } else if (auto* key = std::get_if<action::StoreKey>(&action)) {
+      if (endpoints_.storeKey) endpoints_.storeKey(key->bytes);
+    } else if (std::holds_alternative<action::StartTimer>(action)) {
+      timer_.start();
+    } else if (auto* finish = std::get_if<action::Finish>(&action)) {
+      running_ = false;
+      timer_.stop();
+      socket_.abort();
+      emit finished(finish->end, QString::fromStdString(finish->message));
+      return;
+    }
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,61 @@
+#include "ui/download/download_form.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tarnwick {
+
+TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, PriceStore& store, const std::filesystem::path& folder,
+                           QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      updater_(store, folder),
+      driver_(endpoints, updater_, [] {
+        const QDate today = QDate::currentDate();
+        return CalendarDate{today.year(), today.month(), today.day()};
+      }()) {
+  setObjectName("frmDownload");
+  setWindowTitle("Downloading Prices");
+  setFixedSize(216, 84);
+  lblMessage = new QLabel("Contacting web site", this);
+  lblMessage->setObjectName("lblMessage");
+  lblMessage->setGeometry(16, 16, 185, 17);
+  lblMessage->setAlignment(Qt::AlignCenter);
+  btnCancel = new QPushButton("Cancel", this);
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->setGeometry(72, 48, 75, 25);
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmDownload::btnCancelClick);
+  connect(&driver_, &DownloadDriver::message, lblMessage, &QLabel::setText);
+  connect(&driver_, &DownloadDriver::finished, this, &TfrmDownload::downloadFinished);
+}
+
+// Shows the dialog without waiting, lets it paint, then starts the exchange.
+void TfrmDownload::downloadPrices() {
+  show();
+  QApplication::processEvents();
+  driver_.start();
+}
+
+// Cancel puts the store back as the prices file holds it and closes the dialog; the
+// Escape key and the close box do the same.
+void TfrmDownload::btnCancelClick() { reject(); }
+
+void TfrmDownload::reject() {
+  driver_.cancel();
+  emit downloadEnded(DownloadEnd::NoPrices, QString());
+  QDialog::reject();
+  deleteLater();
+}
+
+void TfrmDownload::downloadFinished(DownloadEnd end, const QString& message) {
+  if (end == DownloadEnd::Success) {
+    lblMessage->setText("Updating lists");
+    QApplication::processEvents();
+  }
+  emit downloadEnded(end, message);
+  QDialog::accept();
+  deleteLater();
+}
+
+}  // namespace tarnwick

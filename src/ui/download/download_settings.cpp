@@ -1,0 +1,24 @@
+#include "ui/download/download_settings.h"
+
+namespace tarnwick {
+
+DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSettings>()>& open) {
+  const auto settings = open();
+  DownloadEndpoints endpoints;
+  ExchangeSettings& e = endpoints.exchange;
+  e.server.address = settings->value("PriceServerAddress", "127.0.0.1").toString().toStdString();
+  e.server.port = std::uint16_t(settings->value("PriceServerPort", 8080).toUInt());
+  e.webHost = settings->value("WebHost", "localhost").toString().toStdString();
+  e.webPort = std::uint16_t(settings->value("WebPort", 80).toUInt());
+  const QByteArray key = settings->value("Key").toByteArray();
+  if (key.size() == 6) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(key.constData());
+    if (const auto location = decodeServerLocation(std::span<const std::uint8_t, 6>(bytes, 6))) e.server = *location;
+  }
+  endpoints.storeKey = [open](const std::array<std::uint8_t, 6>& bytes) {
+    open()->setValue("Key", QByteArray(reinterpret_cast<const char*>(bytes.data()), 6));
+  };
+  return endpoints;
+}
+
+}  // namespace tarnwick
