@@ -18,6 +18,12 @@ MessageBoxes::Answer ScriptedBoxes::confirm(QWidget*, const QString& text, bool 
 
 void ScriptedBoxes::error(QWidget*, const QString& text) { errors << text; }
 
+const PriceStore& storeOf(const TForm1& form) { return form.store(); }
+
+bool portfolioUnsaved(const TForm1& form) { return form.PortfolioDirty; }
+
+QTextBrowser* helpWindow(const TForm1& form) { return form.help.window(); }
+
 PriceStore sampleStore(int shares, int delisted, const QStringList& names) {
   PriceStore store;
   for (int day = 0; day < DayCount; ++day)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <deque>
 #include <filesystem>
@@ -24,6 +25,21 @@ class ScriptedBoxes final : public MessageBoxes {
   QStringList asked;           // every question, in order
   QStringList errors;          // every error shown, in order
 };
+
+// The control of that object name and type in the window; the test program stops with
+// the name when there is none, so a renamed control is found at once.
+template <class Control = QWidget>
+Control* control(const QWidget& window, const char* name) {
+  Control* found = window.findChild<Control*>(QString::fromLatin1(name));
+  if (!found) qFatal("the window has no control \"%s\" of the type asked for", name);
+  return found;
+}
+
+// What the window's data holds, read without reaching into its controls.
+const PriceStore& storeOf(const TForm1& form);
+bool portfolioUnsaved(const TForm1& form);
+// The help window, once help has been shown.
+QTextBrowser* helpWindow(const TForm1& form);
 
 // A store of `shares` slots named by `names` (or S0, S1, ...), the first `delisted` of
 // them delisted, with a price history that differs per slot.
