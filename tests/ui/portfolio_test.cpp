@@ -28,24 +28,33 @@ PriceStore portfolioStore() {
   return store;
 }
 
-void choose(TForm1& form, const QString& name) {
-  const auto items = form.lstAllShares->findItems(name, Qt::MatchExactly);
-  QVERIFY(!items.isEmpty());
-  form.lstAllShares->selectRow(form.lstAllShares->row(items.first()));
-  form.lstAllSharesClick();
-}
+QTableWidget* table(const TForm1& form) { return control<QTableWidget>(form, "grdPortfolio"); }
+QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
 
 // Chooses the share in the Shares list and clicks Add.
 void addHolding(TForm1& form, const QString& name) {
-  choose(form, name);
-  form.btnAdd->click();
+  clickEntry(control<ListBox>(form, "lstAllShares"), name);
+  QTest::mouseClick(button(form, "btnAdd"), Qt::LeftButton);
 }
 
-QString cell(const TForm1& form, int row, int logical) { return form.grdPortfolio->item(row, logical)->text(); }
-
-void type(TForm1& form, int row, int logical, const QString& text) {
-  form.grdPortfolio->item(row, logical)->setText(text);
+// Clicks the holding's row in the table and clicks Remove.
+void removeHolding(TForm1& form, int row) {
+  QTableWidget* holdings = table(form);
+  QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
+                    holdings->visualItemRect(holdings->item(row, NameColumn)).center());
+  QCOMPARE(holdings->currentRow(), row);
+  QTest::mouseClick(button(form, "btnRemove"), Qt::LeftButton);
 }
+
+// Clicks Save; true when everything was saved, which leaves Save disabled.
+bool save(TForm1& form) {
+  QTest::mouseClick(button(form, "btnSave"), Qt::LeftButton);
+  return !button(form, "btnSave")->isEnabled();
+}
+
+QString cell(const TForm1& form, int row, int logical) { return table(form)->item(row, logical)->text(); }
+
+void type(TForm1& form, int row, int logical, const QString& text) { table(form)->item(row, logical)->setText(text); }
 
 }  // namespace
 
@@ -58,10 +67,10 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
-    QCOMPARE(form->grdPortfolio->rowCount(), 1);
-    QCOMPARE(form->lblTotal->text(), QString::fromLatin1("Total value: \xA3"
-                                                         "0 (0% profit)"));
-    QVERIFY(!form->btnRemove->isEnabled());
+    QCOMPARE(table(*form)->rowCount(), 1);
+    QCOMPARE(control<QLabel>(*form, "lblTotal")->text(), QString::fromLatin1("Total value: \xA3"
+                                                                             "0 (0% profit)"));
+    QVERIFY(!button(*form, "btnRemove")->isEnabled());
   }
 
   void addTypeSaveAndLoadAgain() {
@@ -70,12 +79,13 @@ class PortfolioTest : public QObject {
     ScriptedBoxes boxes;
     {
       auto form = folder.started(boxes);
+      form->show();
       addHolding(*form, "ACME     ");
-      QCOMPARE(form->grdPortfolio->rowCount(), 2);
+      QCOMPARE(table(*form)->rowCount(), 2);
       QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString("262"));
       QCOMPARE(cell(*form, 0, SharesColumn), QString("0"));
-      QVERIFY(form->btnSave->isEnabled() && form->PortfolioDirty);
+      QVERIFY(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form));
 
       type(*form, 0, PricePaidColumn, "250");
       type(*form, 0, SharesColumn, "10");
@@ -83,8 +93,8 @@ class PortfolioTest : public QObject {
       QCOMPARE(cell(*form, 0, CurrentValueColumn), QString("26"));
       QCOMPARE(cell(*form, 0, TotalChangeColumn), QString("+5"));
       QCOMPARE(cell(*form, 0, DayChangeColumn), QString("+1"));
-      QCOMPARE(form->lblTotal->text(), QString::fromLatin1("Total value: \xA3"
-                                                           "26 (4% profit)"));
+      QCOMPARE(control<QLabel>(*form, "lblTotal")->text(), QString::fromLatin1("Total value: \xA3"
+                                                                               "26 (4% profit)"));
 
       type(*form, 0, PricePaidColumn, "12.3");
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
@@ -101,20 +111,21 @@ class PortfolioTest : public QObject {
       type(*form, 0, PurchaseDateColumn, "7/3/2004");
       QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("7/3/2004"));
       for (int logical : {NameColumn, DayChangeColumn, PriceNowColumn, CurrentValueColumn})
-        QVERIFY(!(form->grdPortfolio->item(0, logical)->flags() & Qt::ItemIsEditable));
-      QVERIFY(!(form->grdPortfolio->item(1, PricePaidColumn)->flags() & Qt::ItemIsEditable));  // the empty row
+        QVERIFY(!(table(*form)->item(0, logical)->flags() & Qt::ItemIsEditable));
+      QVERIFY(!(table(*form)->item(1, PricePaidColumn)->flags() & Qt::ItemIsEditable));  // the empty row
 
-      QVERIFY(form->btnSaveClick());
-      QVERIFY(!form->PortfolioDirty);
+      QVERIFY(save(*form));
+      QVERIFY(!portfolioUnsaved(*form));
       QCOMPARE(folder.readBytes("portfolio.dat").size(), 5 + 17);
     }
     auto form = folder.started(boxes);
-    QCOMPARE(form->grdPortfolio->rowCount(), 2);
+    QCOMPARE(table(*form)->rowCount(), 2);
     QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("250\xBD"));
     QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("7/3/2004"));
     QCOMPARE(cell(*form, 0, SharesColumn), QString("10"));
-    QVERIFY(form->btnRemove->isEnabled());
-    QCOMPARE(QString::fromStdString(form->SelectedShareName), QString("ACME     "));
+    QVERIFY(button(*form, "btnRemove")->isEnabled());
+    QCOMPARE(table(*form)->currentRow(), 0);  // the first holding is the one chosen
+    QCOMPARE(cell(*form, table(*form)->currentRow(), NameColumn), QString("ACME     "));
   }
 
   void delistedSharesCannotBeAdded() {
@@ -122,9 +133,10 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
+    form->show();
     addHolding(*form, "OLD      ");
     QCOMPARE(boxes.errors, QStringList{"You cannot add this share because it has been delisted."});
-    QCOMPARE(form->grdPortfolio->rowCount(), 1);
+    QCOMPARE(table(*form)->rowCount(), 1);
   }
 
   void columnOrderIsSavedAndRowsKeepTheEmptyRowLast() {
@@ -132,23 +144,24 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
+    form->show();
     for (const char* name : {"ACME     ", "BETA     ", "ACME     "}) {
       addHolding(*form, name);
     }
-    QHeaderView* titles = form->grdPortfolio->horizontalHeader();
+    QHeaderView* titles = table(*form)->horizontalHeader();
     titles->moveSection(4, 8);  // "Price Now" to grid column 8
     titles->moveSection(titles->visualIndex(0), 3);
-    QCOMPARE(titles->visualIndex(0), 0);                      // the name stays first
-    form->grdPortfolio->verticalHeader()->moveSection(0, 3);  // onto the empty row
+    QCOMPARE(titles->visualIndex(0), 0);                // the name stays first
+    table(*form)->verticalHeader()->moveSection(0, 3);  // onto the empty row
     QCOMPARE(cell(*form, 2, NameColumn), QString("ACME     "));
     QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
     QVERIFY(cell(*form, 3, NameColumn).isEmpty());
 
-    form->removeFromPortfolio("ACME     ");
-    QCOMPARE(form->grdPortfolio->rowCount(), 3);
+    removeHolding(*form, 1);  // the first ACME holding
+    QCOMPARE(table(*form)->rowCount(), 3);
     QCOMPARE(cell(*form, 1, NameColumn), QString("ACME     "));
 
-    QVERIFY(form->btnSaveClick());
+    QVERIFY(save(*form));
     const QByteArray bytes = folder.readBytes("portfolio.dat");
     QCOMPARE(bytes.left(5), QByteArray("\x10\x32\x48\x65\x97"));
   }
@@ -158,19 +171,20 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
+    form->show();
     addHolding(*form, "BETA     ");
     boxes.answers = {Answer::No};
-    form->optPortfolio2->click();
+    control<QRadioButton>(*form, "optPortfolio2")->click();
     QCOMPARE(boxes.asked, QStringList{"Save changes?"});
-    QCOMPARE(form->grdPortfolio->rowCount(), 1);
-    QVERIFY(!form->PortfolioDirty);
+    QCOMPARE(table(*form)->rowCount(), 1);
+    QVERIFY(!portfolioUnsaved(*form));
     QVERIFY(!folder.exists("portfolio.dat"));
 
     addHolding(*form, "ACME     ");
     boxes.answers = {Answer::Yes};
-    form->optPortfolio1->click();
+    control<QRadioButton>(*form, "optPortfolio1")->click();
     QVERIFY(folder.exists("portfolio2.dat"));
-    QCOMPARE(form->grdPortfolio->rowCount(), 1);
+    QCOMPARE(table(*form)->rowCount(), 1);
   }
 
   // Every way of saving into a folder the user may not write to reports the system's
@@ -181,12 +195,13 @@ class PortfolioTest : public QObject {
     folder.writePrices(portfolioStore());
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
+    form->show();
     addHolding(*form, "ACME     ");
     const QByteArray prices = folder.readBytes("tarnwick.dat");
 
     const std::pair<const char*, std::function<void()>> routes[] = {
-        {"Save", [&] { QVERIFY(!form->btnSaveClick()); }},
-        {"switch", [&] { form->optPortfolio2->click(); }},
+        {"Save", [&] { QVERIFY(!save(*form)); }},
+        {"switch", [&] { control<QRadioButton>(*form, "optPortfolio2")->click(); }},
         {"close", [&] { QVERIFY(!form->FormCloseQuery()); }},
     };
     for (const auto& [route, save] : routes) {
@@ -198,12 +213,14 @@ class PortfolioTest : public QObject {
         save();
       }
       QVERIFY2(boxes.errors.size() == 1 && boxes.errors[0].contains("Permission denied"), route);
-      QVERIFY2(form->btnSave->isEnabled() && form->PortfolioDirty && form->optPortfolio1->isChecked(), route);
+      QVERIFY2(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form) &&
+                   control<QRadioButton>(*form, "optPortfolio1")->isChecked(),
+               route);
       QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
       QCOMPARE(folder.readBytes("tarnwick.dat"), prices);
       QVERIFY2(!folder.exists("tarnwick.bak") && !folder.exists("portfolio.dat"), route);
     }
-    QVERIFY(form->btnSaveClick());
+    QVERIFY(save(*form));
     QCOMPARE(folder.readBytes("portfolio.dat").size(), 5 + 17);
   }
 };

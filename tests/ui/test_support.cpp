@@ -18,6 +18,13 @@ MessageBoxes::Answer ScriptedBoxes::confirm(QWidget*, const QString& text, bool 
 
 void ScriptedBoxes::error(QWidget*, const QString& text) { errors << text; }
 
+void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers) {
+  const auto items = list->findItems(text, Qt::MatchExactly);
+  QVERIFY2(!items.isEmpty(), qPrintable(list->objectName() + " has no entry \"" + text + '"'));
+  list->scrollToItem(items.first());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(items.first()).center());
+}
+
 const PriceStore& storeOf(const TForm1& form) { return form.store(); }
 
 bool portfolioUnsaved(const TForm1& form) { return form.PortfolioDirty; }

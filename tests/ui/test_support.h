@@ -2,6 +2,7 @@
 // small prices file and its own settings file.
 #pragma once
 
+#include <QListWidget>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QTemporaryDir>
@@ -34,6 +35,10 @@ Control* control(const QWidget& window, const char* name) {
   if (!found) qFatal("the window has no control \"%s\" of the type asked for", name);
   return found;
 }
+
+// Chooses the entry of that text with a left click on it, as the user does, after
+// scrolling it into view; with Ctrl held it joins the selection of a list that takes several.
+void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers = {});
 
 // What the window's data holds, read without reaching into its controls.
 const PriceStore& storeOf(const TForm1& form);
