@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,8 +11,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
+#include "core/graph/graph_model.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
@@ -34,15 +37,25 @@ PriceStore titledStore() {
   return store;
 }
 
-int rowOf(const ListBox* list, const QString& text) {
-  for (int row = 0; row < list->count(); ++row)
-    if (list->item(row)->text() == text) return row;
-  return -1;
+// The title the graph shows for the share in that slot of the store.
+QString titleOf(const PriceStore& store, int slot) {
+  return QString::fromLatin1(graphTitle(store, {}, false, slot, shareName(store, slot)).c_str());
 }
 
-void choose(TForm1& form, const QString& entry) {
-  form.lstAllShares->selectRow(rowOf(form.lstAllShares, entry));
-  form.lstAllSharesClick();
+// True when a right click on the list opens its context menu; the menu is closed again.
+bool contextMenuOpens(ListBox* list) {
+  bool opened = false;
+  QObject scope;  // a check that no menu ran ends with this call
+  QTimer::singleShot(0, &scope, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      opened = true;
+      menu->close();
+    }
+  });
+  const QPoint at = list->viewport()->rect().center();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &rightClick);
+  return opened;
 }
 
 }  // namespace
@@ -53,6 +66,13 @@ class WindowBehaviourTest : public QObject {
   WorkingFolder folder;
   ScriptedBoxes boxes;
 
+  // A started window, shown on the screen.
+  std::unique_ptr<TForm1> shown() {
+    auto form = folder.started(boxes);
+    form->show();
+    return form;
+  }
+
  private slots:
   void initTestCase() { folder.writePrices(titledStore()); }
 
@@ -62,29 +82,31 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QSize frame = form->frameGeometry().size() - form->size();
     form->resize(QSize(1000, 700) - frame);
-    QCOMPARE(form->PageControl2->height(), 589);
-    QCOMPARE(form->grdPrice->width(), 608);
-    QCOMPARE(form->Graph->width(), 608);
-    QCOMPARE(form->lblGraphTitle->width(), 608);
-    QCOMPARE(form->lblMonths->x(), 564);
-    QCOMPARE(form->lblAvg1->pos(), QPoint(722, 645));
-    QCOMPARE(form->lstDelisted->height(), 241);
-    QCOMPARE(form->Graph->height(), 484);
-    QCOMPARE(form->btnUpdate->geometry(), QRect(8, 24, 81, 25));
+    QCOMPARE(control(*form, "PageControl2")->height(), 589);
+    QCOMPARE(control(*form, "grdPrice")->width(), 608);
+    QCOMPARE(control(*form, "Graph")->width(), 608);
+    QCOMPARE(control(*form, "lblGraphTitle")->width(), 608);
+    QCOMPARE(control(*form, "lblMonths")->x(), 564);
+    QCOMPARE(control(*form, "lblAvg1")->pos(), QPoint(722, 645));
+    QCOMPARE(control(*form, "lstDelisted")->height(), 241);
+    QCOMPARE(control(*form, "Graph")->height(), 484);
+    QCOMPARE(control(*form, "btnUpdate")->geometry(), QRect(8, 24, 81, 25));
   }
 
   void searchSelectsTheMostSimilarShare() {
     auto form = folder.started(boxes);
-    QTest::keyClicks(form->edtSearch, "bp");
-    QTest::keyClick(form->edtSearch, Qt::Key_Return);
-    QCOMPARE(form->lstAllShares->currentText(), QString("BP       "));
-    QCOMPARE(QString::fromStdString(form->SelectedShareName), QString("BP       "));
-    QVERIFY(form->edtSearch->text().isEmpty());
+    auto* search = control<QLineEdit>(*form, "edtSearch");
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    QTest::keyClicks(search, "bp");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(shares->currentText(), QString("BP       "));
+    QCOMPARE(control<QLabel>(*form, "lblGraphTitle")->text(), titleOf(titledStore(), 4));
+    QVERIFY(search->text().isEmpty());
 
-    QTest::keyClicks(form->edtSearch, "qqq");
-    QTest::keyClick(form->edtSearch, Qt::Key_Return);
-    QCOMPARE(form->lstAllShares->currentText(), QString("BP       "));
-    QVERIFY(form->edtSearch->text().isEmpty());
+    QTest::keyClicks(search, "qqq");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(shares->currentText(), QString("BP       "));
+    QVERIFY(search->text().isEmpty());
   }
 
   void titleAndPriceRowFollowTheShare_data() {
@@ -103,47 +125,54 @@ class WindowBehaviourTest : public QObject {
   void titleAndPriceRowFollowTheShare() {
     QFETCH(QString, entry);
     QFETCH(QString, title);
-    auto form = folder.started(boxes);
-    choose(*form, entry);
-    QVERIFY2(form->lblGraphTitle->text().startsWith(title), qPrintable(form->lblGraphTitle->text()));
-    form->show();
-    form->grdPrice->horizontalScrollBar()->setValue(form->grdPrice->horizontalScrollBar()->maximum());
+    auto form = shown();
+    clickEntry(control<ListBox>(*form, "lstAllShares"), entry);
+    const QString shownTitle = control<QLabel>(*form, "lblGraphTitle")->text();
+    QVERIFY2(shownTitle.startsWith(title), qPrintable(shownTitle));
+    auto* prices = control<QTableWidget>(*form, "grdPrice");
+    prices->horizontalScrollBar()->setValue(prices->horizontalScrollBar()->maximum());
     const PriceStore store = titledStore();
-    QCOMPARE(form->grdPrice->item(0, DayCount - 1)->text(),
+    QCOMPARE(prices->item(0, DayCount - 1)->text(),
              QString::fromStdString(marketDateText(store.DayDates[DayCount - 1])));
     if (entry != "AllShareAvg")
-      QCOMPARE(form->grdPrice->item(1, DayCount - 1)->text(),
+      QCOMPARE(prices->item(1, DayCount - 1)->text(),
                QString::fromLatin1(priceText(store.row(shareIndex(store, entry.toStdString()))[DayCount - 1])));
   }
 
   void marketAverageSwitchesAddAndTheMenuOff() {
-    auto form = folder.started(boxes);
-    QVERIFY(!form->btnAdd->isEnabled() && !form->PopupMenuEnabled);
-    choose(*form, "BARC     ");
-    QVERIFY(form->btnAdd->isEnabled() && form->PopupMenuEnabled);
-    QCOMPARE(form->SelectedShare, 2);
-    choose(*form, "AllShareAvg");
-    QVERIFY(!form->btnAdd->isEnabled() && !form->PopupMenuEnabled);
+    auto form = shown();
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    auto* add = control<QPushButton>(*form, "btnAdd");
+    QVERIFY(!add->isEnabled() && !contextMenuOpens(shares));
+    clickEntry(shares, "BARC     ");
+    QVERIFY(add->isEnabled() && contextMenuOpens(shares));
+    QCOMPARE(control<QLabel>(*form, "lblGraphTitle")->text(), titleOf(titledStore(), 2));
+    clickEntry(shares, "AllShareAvg");
+    QVERIFY(!add->isEnabled() && !contextMenuOpens(shares));
   }
 
   void combineNeedsOneDelistedAndAnotherShare() {
-    auto form = folder.started(boxes);
-    form->lstDelisted->selectRow(0);
-    choose(*form, "OLD      ");
-    QVERIFY2(!form->btnCombine->isEnabled(), "the same name in both lists");
-    choose(*form, "BARC     ");
-    QVERIFY(form->btnCombine->isEnabled());
-    choose(*form, "AllShareAvg");
-    QVERIFY(!form->btnCombine->isEnabled());
+    auto form = shown();
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    auto* combine = control<QPushButton>(*form, "btnCombine");
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
+    clickEntry(shares, "OLD      ");
+    QVERIFY2(!combine->isEnabled(), "the same name in both lists");
+    clickEntry(shares, "BARC     ");
+    QVERIFY(combine->isEnabled());
+    clickEntry(shares, "AllShareAvg");
+    QVERIFY(!combine->isEnabled());
   }
 
   void copyPutsTheNameWithoutPadding() {
     auto form = folder.started(boxes);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->lstAllShares->selectRow(rowOf(form->lstAllShares, "BP       "));
-    form->lstAllShares->setFocus();
-    QTest::keyClick(form->lstAllShares, Qt::Key_C, Qt::ControlModifier);
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    clickEntry(shares, "BP       ");
+    shares->setFocus();
+    QTest::keyClick(shares, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("BP"));
   }
 
@@ -151,45 +180,50 @@ class WindowBehaviourTest : public QObject {
     auto form = folder.started(boxes);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mousePress(form->Graph, Qt::LeftButton, {}, QPoint(42, 100));
-    QVERIFY(form->lblGraphTip->isVisible());
+    auto* graph = control<GraphPaintBox>(*form, "Graph");
+    auto* tip = control<QLabel>(*form, "lblGraphTip");
+    QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(42, 100));
+    QVERIFY(tip->isVisible());
     const CalendarDate first = marketDateParts(titledStore().DayDates[0]);
-    QVERIFY2(form->lblGraphTip->text().startsWith(QString("%1-").arg(first.day)),
-             qPrintable(form->lblGraphTip->text()));
-    QTest::mouseRelease(form->Graph, Qt::LeftButton, {}, QPoint(42, 100));
-    QVERIFY(!form->lblGraphTip->isVisible());
-    QTest::mousePress(form->Graph, Qt::LeftButton, {}, QPoint(10, 100));
-    QVERIFY2(!form->lblGraphTip->isVisible(), "left of the price axis there is no tip");
+    QVERIFY2(tip->text().startsWith(QString("%1-").arg(first.day)), qPrintable(tip->text()));
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(42, 100));
+    QVERIFY(!tip->isVisible());
+    QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(10, 100));
+    QVERIFY2(!tip->isVisible(), "left of the price axis there is no tip");
   }
 
   void monthsChangeTheRangeOnlyForAcceptedText() {
     auto form = folder.started(boxes);
-    form->spnMonths->setText("6");
-    QCOMPARE(form->Model.GraphSpan, 125);
-    form->spnMonths->setText("0");
-    QCOMPARE(form->Model.GraphSpan, 125);
-    form->chkShowGrid->click();
-    QVERIFY(!form->graphDrawing().showGrid);
+    auto* months = control<SpinEdit>(*form, "spnMonths");
+    auto* graph = control<GraphPaintBox>(*form, "Graph");
+    months->setText("6");
+    QCOMPARE(graph->currentDrawing().model->GraphSpan, 125);
+    months->setText("0");
+    QCOMPARE(graph->currentDrawing().model->GraphSpan, 125);
+    control<QCheckBox>(*form, "chkShowGrid")->click();
+    QVERIFY(!graph->currentDrawing().showGrid);
   }
 
   void helpModeShowsTopicsUntilItsButtonIsClickedAgain() {
     auto form = folder.started(boxes);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->btnHelp->click();
-    QVERIFY(form->help.window());
-    QVERIFY(form->help.window()->source().toString().endsWith("contents.html"));
+    auto* hint = control<QToolButton>(*form, "btnHint");
+    auto* portfolioSheet = control(*form, "portfolioSheet");
+    control<QPushButton>(*form, "btnHelp")->click();
+    QVERIFY(helpWindow(*form));
+    QVERIFY(helpWindow(*form)->source().toString().endsWith("contents.html"));
 
-    form->btnHint->click();
+    hint->click();
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
-    QTest::mouseClick(form->portfolioSheet, Qt::LeftButton, {}, QPoint(200, 5));
-    QCOMPARE(form->help.window()->source().toString(), QString("qrc:/help/topics/390.html"));
+    QTest::mouseClick(portfolioSheet, Qt::LeftButton, {}, QPoint(200, 5));
+    QCOMPARE(helpWindow(*form)->source().toString(), QString("qrc:/help/topics/390.html"));
     QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(700, 10));
-    QVERIFY(form->help.window()->source().toString().endsWith("topics/40.html"));
-    form->btnHint->click();
+    QVERIFY(helpWindow(*form)->source().toString().endsWith("topics/40.html"));
+    hint->click();
     QVERIFY(!QApplication::overrideCursor());
-    QTest::mouseClick(form->portfolioSheet, Qt::LeftButton, {}, QPoint(200, 5));
-    QVERIFY2(form->help.window()->source().toString().endsWith("topics/40.html"), "help mode has ended");
+    QTest::mouseClick(portfolioSheet, Qt::LeftButton, {}, QPoint(200, 5));
+    QVERIFY2(helpWindow(*form)->source().toString().endsWith("topics/40.html"), "help mode has ended");
   }
 
   void everyHelpContextHasATopic() {
