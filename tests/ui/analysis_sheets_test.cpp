@@ -11,6 +11,7 @@
 #include "core/analysis/highs_lows.h"
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
+#include "core/graph/graph_model.h"
 #include "market_generator.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
@@ -33,6 +34,11 @@ QStringList names(const PriceStore& store, const std::vector<int>& chosen) {
   for (const auto& name : sortedNames(store, chosen)) texts << QString::fromLatin1(name.c_str());
   return texts;
 }
+
+ListBox* list(const TForm1& form, const char* name) { return control<ListBox>(form, name); }
+SpinEdit* spin(const TForm1& form, const char* name) { return control<SpinEdit>(form, name); }
+QLabel* label(const TForm1& form, const char* name) { return control<QLabel>(form, name); }
+QCheckBox* box(const TForm1& form, const char* name) { return control<QCheckBox>(form, name); }
 
 void click(ListBox* list, int row) {
   list->scrollToItem(list->item(row));
@@ -66,58 +72,61 @@ class AnalysisSheetsTest : public QObject {
     AverageListSettings settings;  // the form's defaults
     auto expectAverages = [&] {
       const auto lists = averagesLists(market, settings, pennies);
-      QCOMPARE(entries(form->lstMovingUp), names(market, lists.above));
-      QCOMPARE(entries(form->lstMovingDown), names(market, lists.below));
-      QCOMPARE(form->lblMovingUp->text(), QString("Above (%1)").arg(lists.above.size()));
-      QCOMPARE(form->lblMovingDown->text(), QString("Below (%1)").arg(lists.below.size()));
+      QCOMPARE(entries(list(*form, "lstMovingUp")), names(market, lists.above));
+      QCOMPARE(entries(list(*form, "lstMovingDown")), names(market, lists.below));
+      QCOMPARE(label(*form, "lblMovingUp")->text(), QString("Above (%1)").arg(lists.above.size()));
+      QCOMPARE(label(*form, "lblMovingDown")->text(), QString("Below (%1)").arg(lists.below.size()));
     };
     expectAverages();
 
-    form->chkRecentCrossing->click();
+    box(*form, "chkRecentCrossing")->click();
     settings.recentCrossing = false;
     expectAverages();
-    QVERIFY(form->lstMovingUp->count() + form->lstMovingDown->count() > 100);
+    QVERIFY(list(*form, "lstMovingUp")->count() + list(*form, "lstMovingDown")->count() > 100);
 
-    form->spnAverage1->setText("120");
+    spin(*form, "spnAverage1")->setText("120");
     settings.periods = {87, 120};
     expectAverages();
-    QCOMPARE(form->lblAvg1->text(), QString("87-day"));
+    QCOMPARE(label(*form, "lblAvg1")->text(), QString("87-day"));
 
     for (const char* rejected : {"0", "500", "2x", ""}) {
-      form->spnAverage1->setText(rejected);
+      spin(*form, "spnAverage1")->setText(rejected);
       expectAverages();
-      QCOMPARE(form->LowerPeriod, 87);
+      QCOMPARE(label(*form, "lblAvg1")->text(), QString("87-day"));
+      QCOMPARE(label(*form, "lblAvg2")->text(), QString("120-day"));
     }
-    form->spnAverage1->setText("28");
+    spin(*form, "spnAverage1")->setText("28");
     settings.periods = {28, 87};
 
-    form->optExp->click();
+    control<QRadioButton>(*form, "optExp")->click();
     settings.type = AverageType::Exponential;
     expectAverages();
 
-    form->chkPriceWithin->click();
-    form->spnPercentDiff->setText("5");
+    box(*form, "chkPriceWithin")->click();
+    spin(*form, "spnPercentDiff")->setText("5");
     settings.priceWithin = true;
     settings.percentDiff = 5;
     expectAverages();
 
-    form->chkRising->click();
-    form->chkRecentCrossing->click();
-    form->spnCrossing->setText("3");
+    box(*form, "chkRising")->click();
+    box(*form, "chkRecentCrossing")->click();
+    spin(*form, "spnCrossing")->setText("3");
     settings.rising = settings.recentCrossing = true;
     settings.crossingDays = 3;
     expectAverages();
 
-    form->spnHighLow->setText("7");
-    form->spnHighLowMonths->setText("6");
+    spin(*form, "spnHighLow")->setText("7");
+    spin(*form, "spnHighLowMonths")->setText("6");
     const auto highLow = highLowLists(market, 7, 6, Scope::AllShares, pennies);
-    QCOMPARE(entries(form->lstNearHigh), names(market, highLow.nearHigh));
-    QCOMPARE(entries(form->lstNearLow), names(market, highLow.nearLow));
-    QCOMPARE(form->lblLows->text(), QString("Lows (%1)").arg(highLow.nearLow.size()));
+    QCOMPARE(entries(list(*form, "lstNearHigh")), names(market, highLow.nearHigh));
+    QCOMPARE(entries(list(*form, "lstNearLow")), names(market, highLow.nearLow));
+    QCOMPARE(label(*form, "lblLows")->text(), QString("Lows (%1)").arg(highLow.nearLow.size()));
 
-    form->spnRecentDays->setText("60");
-    QCOMPARE(entries(form->lstRecentIssues), names(market, recentIssues(market, 60, Scope::AllShares, pennies)));
-    QCOMPARE(form->lblRecentList->text(), QString("Recent issues (%1)").arg(form->lstRecentIssues->count()));
+    spin(*form, "spnRecentDays")->setText("60");
+    QCOMPARE(entries(list(*form, "lstRecentIssues")),
+             names(market, recentIssues(market, 60, Scope::AllShares, pennies)));
+    QCOMPARE(label(*form, "lblRecentList")->text(),
+             QString("Recent issues (%1)").arg(list(*form, "lstRecentIssues")->count()));
   }
 
   void dayCountLabelsReadMarketDayOnlyForOne_data() {
@@ -138,69 +147,84 @@ class AnalysisSheetsTest : public QObject {
     QFETCH(QString, label);
     auto form = folder.started(boxes);
     QVERIFY(form);
-    form->spnCrossing->setText("2");
-    form->spnRecentDays->setText("2");
-    form->spnCrossing->setText(text);
-    form->spnRecentDays->setText(text);
-    QCOMPARE(form->lblCrossing->text(), label);
-    QCOMPARE(form->lblRecentDays->text(), label);
+    spin(*form, "spnCrossing")->setText("2");
+    spin(*form, "spnRecentDays")->setText("2");
+    spin(*form, "spnCrossing")->setText(text);
+    spin(*form, "spnRecentDays")->setText(text);
+    QCOMPARE(control<QLabel>(*form, "lblCrossing")->text(), label);
+    QCOMPARE(control<QLabel>(*form, "lblRecentDays")->text(), label);
   }
 
   void scopeFiltersTheSharesList() {
     auto form = folder.started(boxes);
     QVERIFY(form);
-    QCOMPARE(form->lblAllShares->text(), QString("Shares (%1)").arg(market.ShareCount() + 1));
+    QCOMPARE(label(*form, "lblAllShares")->text(), QString("Shares (%1)").arg(market.ShareCount() + 1));
     const auto pennies = pennyFlags(market);
     const auto pennyCount = std::count(pennies.begin(), pennies.end(), true);
-    form->lstPennies->setCurrentIndex(2);
-    emit form->lstPennies->activated(2);
-    QCOMPARE(form->lstAllShares->count(), int(pennyCount) + 1);
-    QCOMPARE(form->lstAllShares->currentRow(), 0);
-    QCOMPARE(form->lstAllShares->item(0)->text(), QString("AllShareAvg"));
-    for (int row = 1; row < form->lstMovingUp->count(); ++row)
-      QVERIFY(pennies[shareIndex(market, form->lstMovingUp->item(row)->text().toStdString())]);
+    control<QComboBox>(*form, "lstPennies")->setCurrentIndex(2);
+    emit control<QComboBox>(*form, "lstPennies")->activated(2);
+    QCOMPARE(list(*form, "lstAllShares")->count(), int(pennyCount) + 1);
+    QCOMPARE(list(*form, "lstAllShares")->currentRow(), 0);
+    QCOMPARE(list(*form, "lstAllShares")->item(0)->text(), QString("AllShareAvg"));
+    for (int row = 1; row < list(*form, "lstMovingUp")->count(); ++row)
+      QVERIFY(pennies[shareIndex(market, list(*form, "lstMovingUp")->item(row)->text().toStdString())]);
   }
 
   void oneShareStaysSelectedAcrossTheLists() {
     auto form = folder.started(boxes);
     QVERIFY(form);
     form->show();
-    form->chkRecentCrossing->click();
-    form->PageControl2->setCurrentIndex(0);
-    ListBox* above = form->lstMovingUp;
+    auto* pages = control<PageControl>(*form, "PageControl2");
+    ListBox* shares = list(*form, "lstAllShares");
+    ListBox* above = list(*form, "lstMovingUp");
+    ListBox* below = list(*form, "lstMovingDown");
+    box(*form, "chkRecentCrossing")->click();
+    pages->setCurrentIndex(0);
     QVERIFY(above->count() > 2);
 
     click(above, 2);
     const QString chosen = above->item(2)->text();
-    QCOMPARE(QString::fromLatin1(form->SelectedShareName.c_str()), chosen);
-    QCOMPARE(form->SelectedShare, shareIndex(market, chosen.toStdString()));
-    QCOMPARE(form->lstAllShares->currentText(), chosen);
-    QCOMPARE(form->lstMovingDown->currentRow(), -1);
+    // The graph shows that share: its name and its own latest price in the title.
+    const int slot = shareIndex(market, chosen.toStdString());
+    QCOMPARE(label(*form, "lblGraphTitle")->text(),
+             QString::fromLatin1(graphTitle(market, {}, false, slot, chosen.toStdString()).c_str()));
+    QCOMPARE(shares->currentText(), chosen);
+    QCOMPARE(below->currentRow(), -1);
 
     // The Risers & Fallers sheet selects the same share when it comes into view.
-    form->PageControl2->setCurrentIndex(1);
-    for (ListBox* movers : {form->lstRisers, form->lstFallers}) {
+    pages->setCurrentIndex(1);
+    for (ListBox* movers : {list(*form, "lstRisers"), list(*form, "lstFallers")}) {
       const auto all = entries(movers);
       const auto match = std::find_if(all.begin(), all.end(), [&](const QString& e) { return e.startsWith(chosen); });
       QCOMPARE(movers->currentText(), match == all.end() ? QString() : *match);
     }
 
     // A click in the Shares list makes the lists of the shown sheet follow it.
-    form->PageControl2->setCurrentIndex(0);
-    const int row = form->lstAllShares->count() - 1;
-    click(form->lstAllShares, row);
-    const QString last = form->lstAllShares->item(row)->text();
-    QCOMPARE(form->lstMovingUp->currentText() + form->lstMovingDown->currentText(),
-             entries(form->lstMovingUp).contains(last) || entries(form->lstMovingDown).contains(last) ? last : "");
+    pages->setCurrentIndex(0);
+    const int row = shares->count() - 1;
+    click(shares, row);
+    const QString last = shares->item(row)->text();
+    QCOMPARE(above->currentText() + below->currentText(),
+             entries(above).contains(last) || entries(below).contains(last) ? last : "");
 
-    // A recent-issues click resets the Delisted buttons.
-    form->PageControl2->setCurrentIndex(2);
-    form->spnRecentDays->setText("200");
-    QVERIFY(form->lstRecentIssues->count() > 0);
-    form->btnDelete->setEnabled(true);
-    click(form->lstRecentIssues, 0);
-    QVERIFY(!form->btnDelete->isEnabled() && !form->btnCombine->isEnabled() && form->btnSelectAll->isEnabled());
-    QCOMPARE(form->lstAllShares->currentText(), form->lstRecentIssues->item(0)->text());
+    // A recent-issues click resets the Delisted buttons. They are set the other way first:
+    // a delisted entry and another share chosen, which Combine takes, then Select All.
+    pages->setCurrentIndex(2);
+    auto* remove = control<QPushButton>(*form, "btnDelete");
+    auto* combine = control<QPushButton>(*form, "btnCombine");
+    auto* selectAll = control<QPushButton>(*form, "btnSelectAll");
+    ListBox* delisted = list(*form, "lstDelisted");
+    ListBox* recent = list(*form, "lstRecentIssues");
+    QVERIFY(delisted->count() > 1);
+    click(delisted, 0);
+    click(shares, shares->item(1)->text() == delisted->item(0)->text() ? 2 : 1);
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QVERIFY(remove->isEnabled() && combine->isEnabled() && !selectAll->isEnabled());
+    spin(*form, "spnRecentDays")->setText("200");
+    QVERIFY(recent->count() > 0);
+    click(recent, 0);
+    QVERIFY(!remove->isEnabled() && !combine->isEnabled() && selectAll->isEnabled());
+    QCOMPARE(shares->currentText(), recent->item(0)->text());
   }
 
   void periodsMoveTheFromDate_data() {
@@ -220,25 +244,25 @@ class AnalysisSheetsTest : public QObject {
     QFETCH(QDate, from);
     auto form = folder.started(boxes);
     QVERIFY(form);
-    form->pickerTo->setDate(to);
-    form->comboPeriod->setCurrentIndex(period);
-    emit form->comboPeriod->activated(period);
-    QCOMPARE(form->pickerFrom->date(), from);
+    control<DatePicker>(*form, "pickerTo")->setDate(to);
+    control<QComboBox>(*form, "comboPeriod")->setCurrentIndex(period);
+    emit control<QComboBox>(*form, "comboPeriod")->activated(period);
+    QCOMPARE(control<DatePicker>(*form, "pickerFrom")->date(), from);
     const auto lists =
         moversLists(market, makeMarketDate({from.year(), from.month(), from.day()}),
                     makeMarketDate({to.year(), to.month(), to.day()}), Scope::AllShares, pennyFlags(market));
-    QCOMPARE(form->lstRisers->count(), int(lists.risers.size()));
-    QCOMPARE(form->lblFallers->text(), QString("Fallers (%1)").arg(lists.fallers.size()));
+    QCOMPARE(list(*form, "lstRisers")->count(), int(lists.risers.size()));
+    QCOMPARE(label(*form, "lblFallers")->text(), QString("Fallers (%1)").arg(lists.fallers.size()));
   }
 
   void closingTheFromCalendarKeepsItBeforeTheToDate() {
     auto form = folder.started(boxes);
     QVERIFY(form);
-    form->pickerTo->setDate(QDate(2026, 6, 1));
-    form->pickerFrom->setDate(QDate(2026, 6, 3));
-    emit form->pickerFrom->closedUp();
-    QCOMPARE(form->pickerFrom->date(), QDate(2026, 5, 31));
-    QCOMPARE(form->comboPeriod->currentIndex(), 0);
+    control<DatePicker>(*form, "pickerTo")->setDate(QDate(2026, 6, 1));
+    control<DatePicker>(*form, "pickerFrom")->setDate(QDate(2026, 6, 3));
+    emit control<DatePicker>(*form, "pickerFrom")->closedUp();
+    QCOMPARE(control<DatePicker>(*form, "pickerFrom")->date(), QDate(2026, 5, 31));
+    QCOMPARE(control<QComboBox>(*form, "comboPeriod")->currentIndex(), 0);
   }
 };
 
