@@ -19,6 +19,24 @@
 using namespace tarnwick;
 using Answer = MessageBoxes::Answer;
 
+namespace {
+
+SpinEdit* spin(const TForm1& form, const char* name) { return control<SpinEdit>(form, name); }
+QCheckBox* box(const TForm1& form, const char* name) { return control<QCheckBox>(form, name); }
+
+// Deletes a delisted share as the user does, which changes the prices: on the New &
+// Delisted sheet the share is chosen in the Delisted? list and Delete is clicked.
+void deleteDelisted(TForm1& form, const QString& name) {
+  auto* pages = control<PageControl>(form, "PageControl2");
+  QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+  QCOMPARE(pages->currentPage(), control(form, "delistedSheet"));
+  clickEntry(control<ListBox>(form, "lstDelisted"), name);
+  QTest::mouseClick(control<QPushButton>(form, "btnDelete"), Qt::LeftButton);
+  QVERIFY(control<ListBox>(form, "lstDelisted")->findItems(name, Qt::MatchExactly).isEmpty());
+}
+
+}  // namespace
+
 class Form1Test : public QObject {
   Q_OBJECT
 
@@ -87,19 +105,22 @@ void Form1Test::startsOnThePricesFile() {
   auto form = folder.started(boxes);
   QVERIFY(form);
   QCOMPARE(form->windowTitle(), QString("Tarnwick"));
-  QCOMPARE(form->PageControl2->currentPage(), form->portfolioSheet);
-  QVERIFY(!form->btnSave->isEnabled());
-  QVERIFY(form->btnRevert->isEnabled());
-  QVERIFY(!form->btnAdd->isEnabled() && !form->btnRemove->isEnabled());
-  QCOMPARE(form->lstAllShares->count(), 5);
-  QCOMPARE(form->lstAllShares->item(0)->text(), QString("AllShareAvg"));
-  QCOMPARE(form->lstAllShares->item(1)->text(), QString("ALPHA    "));
-  QCOMPARE(form->lstAllShares->item(2)->text(), QString("bp       "));
-  QCOMPARE(form->lstAllShares->currentRow(), 0);
-  QCOMPARE(form->lblAllShares->text(), QString("Shares (5)"));
-  QCOMPARE(form->lstDelisted->count(), 2);
-  QCOMPARE(form->lstDelisted->item(0)->text(), QString("ALPHA    "));
-  QCOMPARE(form->lblDelisted->text(), QString("Delisted? (2)"));
+  QCOMPARE(control<PageControl>(*form, "PageControl2")->currentPage(), control(*form, "portfolioSheet"));
+  QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
+  QVERIFY(control<QPushButton>(*form, "btnRevert")->isEnabled());
+  QVERIFY(!control<QPushButton>(*form, "btnAdd")->isEnabled() &&
+          !control<QPushButton>(*form, "btnRemove")->isEnabled());
+  const auto* shares = control<ListBox>(*form, "lstAllShares");
+  QCOMPARE(shares->count(), 5);
+  QCOMPARE(shares->item(0)->text(), QString("AllShareAvg"));
+  QCOMPARE(shares->item(1)->text(), QString("ALPHA    "));
+  QCOMPARE(shares->item(2)->text(), QString("bp       "));
+  QCOMPARE(shares->currentRow(), 0);
+  QCOMPARE(control<QLabel>(*form, "lblAllShares")->text(), QString("Shares (5)"));
+  const auto* delisted = control<ListBox>(*form, "lstDelisted");
+  QCOMPARE(delisted->count(), 2);
+  QCOMPARE(delisted->item(0)->text(), QString("ALPHA    "));
+  QCOMPARE(control<QLabel>(*form, "lblDelisted")->text(), QString("Delisted? (2)"));
   QVERIFY(boxes.errors.isEmpty());
 }
 
@@ -121,8 +142,8 @@ void Form1Test::fallsBackToTheBackup() {
   ScriptedBoxes boxes;
   auto form = folder.started(boxes);
   QVERIFY(form);
-  QCOMPARE(form->store().ShareCount(), 3);
-  QVERIFY2(form->btnSave->isEnabled(), "a store taken from the backup is unsaved");
+  QCOMPARE(storeOf(*form).ShareCount(), 3);
+  QVERIFY2(control<QPushButton>(*form, "btnSave")->isEnabled(), "a store taken from the backup is unsaved");
   QCOMPARE(folder.readBytes("tarnwick.dat"), current.isNull() ? QByteArray() : current);
 }
 
@@ -148,55 +169,65 @@ void Form1Test::saveAndRevertFollowTheStateTable() {
   ScriptedBoxes boxes;
   auto form = folder.started(boxes);
   QVERIFY(form);
+  form->show();
+  auto* hint = control<QToolButton>(*form, "btnHint");
+  auto* save = control<QPushButton>(*form, "btnSave");
+  auto* revert = control<QPushButton>(*form, "btnRevert");
 
   // Nothing unsaved: Revert offers the backup, also in help mode; there is none yet.
-  form->btnHint->setChecked(true);
+  QTest::mouseClick(hint, Qt::LeftButton);
   boxes.answers = {Answer::Yes};
-  form->btnRevertClick();
+  QTest::mouseClick(revert, Qt::LeftButton);
   QCOMPARE(boxes.asked, QStringList{toBackup});
   QCOMPARE(boxes.errors, QStringList{"This file is damaged or cannot be found."});
-  form->btnHint->setChecked(false);
+  QTest::mouseClick(hint, Qt::LeftButton);
 
-  // Save with nothing changed still rotates: the old file becomes the backup.
-  QVERIFY(form->btnSaveClick());
-  QVERIFY(!form->btnSave->isEnabled());
+  // Save with the prices unchanged still rotates: the old file becomes the backup.
+  // NOTE(save-only-changed) Save takes a change to be enabled: a holding, which leaves the prices as they are.
+  clickEntry(control<ListBox>(*form, "lstAllShares"), "S1       ");
+  QTest::mouseClick(control<QPushButton>(*form, "btnAdd"), Qt::LeftButton);
+  QTest::mouseClick(save, Qt::LeftButton);
+  QVERIFY(!save->isEnabled());
   QCOMPARE(folder.readBytes("tarnwick.bak"), folder.readBytes("tarnwick.dat"));
   folder.writePrices(second);  // a newer last-saved generation
 
   boxes.asked.clear();
   boxes.answers = {Answer::No};
-  form->btnRevertClick();
+  QTest::mouseClick(revert, Qt::LeftButton);
   QCOMPARE(boxes.asked, QStringList{toBackup});
-  QCOMPARE(form->store(), first);
+  QCOMPARE(storeOf(*form), first);
 
   boxes.answers = {Answer::Yes};
-  form->btnRevertClick();
-  QCOMPARE(form->store(), first);
-  QVERIFY2(form->btnSave->isEnabled(), "the backup is an unsaved change");
+  QTest::mouseClick(revert, Qt::LeftButton);
+  QCOMPARE(storeOf(*form), first);
+  QVERIFY2(save->isEnabled(), "the backup is an unsaved change");
 
   // Unsaved changes and help mode: Revert does nothing at all.
   boxes.asked.clear();
-  form->btnHint->setChecked(true);
-  form->btnRevertClick();
+  QTest::mouseClick(hint, Qt::LeftButton);
+  QTest::mouseClick(revert, Qt::LeftButton);
   QVERIFY(boxes.asked.isEmpty());
-  form->btnHint->setChecked(false);
+  QTest::mouseClick(hint, Qt::LeftButton);
 
   boxes.answers = {Answer::Yes};
-  form->btnRevertClick();
+  QTest::mouseClick(revert, Qt::LeftButton);
   QCOMPARE(boxes.asked, QStringList{toSaved});
-  QCOMPARE(form->store(), second);
-  QVERIFY(!form->btnSave->isEnabled());
-  QCOMPARE(form->lstAllShares->count(), 4);
+  QCOMPARE(storeOf(*form), second);
+  QVERIFY(!save->isEnabled());
+  QCOMPARE(control<ListBox>(*form, "lstAllShares")->count(), 4);
 }
 
 void Form1Test::failedSaveKeepsEverything() {
   WorkingFolder folder;
-  folder.writePrices(sampleStore(2, 0));
+  folder.writePrices(sampleStore(2, 1));
   folder.writePrices(sampleStore(1, 0), "bak");
   ScriptedBoxes boxes;
   auto form = folder.window(boxes);
   QVERIFY(form->FormCreate());
-  form->btnSave->setEnabled(true);
+  form->show();
+  deleteDelisted(*form, "S0       ");
+  auto* save = control<QPushButton>(*form, "btnSave");
+  QVERIFY(save->isEnabled());
   const QByteArray dat = folder.readBytes("tarnwick.dat"), bak = folder.readBytes("tarnwick.bak");
 
   // A "tarnwick.dat" that is a folder can be neither kept as the backup nor replaced.
@@ -207,7 +238,7 @@ void Form1Test::failedSaveKeepsEverything() {
   QVERIFY(!form->FormCloseQuery());
   QCOMPARE(boxes.errors.size(), 1);
   QVERIFY2(boxes.errors[0].contains("tarnwick.dat"), qPrintable(boxes.errors[0]));
-  QVERIFY(form->btnSave->isEnabled());
+  QVERIFY(save->isEnabled());
   QVERIFY(std::filesystem::is_directory(current / "inside"));
   QCOMPARE(folder.readBytes("tarnwick.bak"), bak);
   std::filesystem::remove_all(current);
@@ -219,17 +250,18 @@ void Form1Test::failedSaveKeepsEverything() {
 
 void Form1Test::closeAsksWhileThereAreUnsavedChanges() {
   WorkingFolder folder;
-  folder.writePrices(sampleStore(2, 0));
+  folder.writePrices(sampleStore(2, 1));
   ScriptedBoxes boxes;
   auto form = folder.started(boxes);
   QVERIFY(form);
+  form->show();
 
   QVERIFY(form->FormCloseQuery());
   QVERIFY2(boxes.asked.isEmpty(), "nothing unsaved: no question");
   QVERIFY(QFile::exists(folder.settingsFile()));
   QFile::remove(folder.settingsFile());
 
-  form->btnSave->setEnabled(true);
+  deleteDelisted(*form, "S0       ");
   boxes.answers = {Answer::Cancel};
   QVERIFY(!form->FormCloseQuery());
   QCOMPARE(boxes.asked, QStringList{"Save changes?"});
@@ -253,39 +285,38 @@ void Form1Test::settingsSurviveCloseAndRestart() {
     auto form = folder.started(boxes);
     QVERIFY(form);
     form->resize(900, 600);
-    form->spnAverage1->setValue(120);
-    form->spnAverage2->setText("15");
-    form->spnCrossing->setValue(7);
-    form->spnMonths->setValue(6);
-    form->lstPennies->setCurrentIndex(1);
-    form->chkRising->setChecked(true);
-    form->chkRecentCrossing->setChecked(false);
-    form->chkShowGrid->setChecked(false);
-    form->optExp->setChecked(true);
-    form->spnHighLow->setValue(12);
-    form->spnPercentDiff->setValue(5);
-    form->chkPriceWithin->setChecked(true);
-    form->spnHighLowMonths->setValue(3);
+    spin(*form, "spnAverage1")->setValue(120);
+    spin(*form, "spnAverage2")->setText("15");
+    spin(*form, "spnCrossing")->setValue(7);
+    spin(*form, "spnMonths")->setValue(6);
+    control<QComboBox>(*form, "lstPennies")->setCurrentIndex(1);
+    box(*form, "chkRising")->setChecked(true);
+    box(*form, "chkRecentCrossing")->setChecked(false);
+    box(*form, "chkShowGrid")->setChecked(false);
+    control<QRadioButton>(*form, "optExp")->setChecked(true);
+    spin(*form, "spnHighLow")->setValue(12);
+    spin(*form, "spnPercentDiff")->setValue(5);
+    box(*form, "chkPriceWithin")->setChecked(true);
+    spin(*form, "spnHighLowMonths")->setValue(3);
     QVERIFY(form->FormCloseQuery());
   }
   auto form = folder.started(boxes);
   QVERIFY(form);
   QCOMPARE(form->size(), QSize(900, 600));
-  QCOMPARE(form->spnAverage1->value(), 120);
-  QCOMPARE(form->spnAverage2->value(), 15);
-  QCOMPARE(form->LowerPeriod, 15);
-  QCOMPARE(form->HigherPeriod, 120);
-  QCOMPARE(form->lblAvg1->text(), QString("15-day"));
-  QCOMPARE(form->spnCrossing->value(), 7);
-  QCOMPARE(form->spnMonths->value(), 6);
-  QCOMPARE(form->lstPennies->currentIndex(), 1);
-  QVERIFY(form->chkRising->isChecked() && !form->chkFalling->isChecked());
-  QVERIFY(!form->chkRecentCrossing->isChecked() && !form->chkShowGrid->isChecked());
-  QVERIFY(form->optExp->isChecked());
-  QCOMPARE(form->spnHighLow->value(), 12);
-  QCOMPARE(form->spnPercentDiff->value(), 5);
-  QVERIFY(form->chkPriceWithin->isChecked());
-  QCOMPARE(form->spnHighLowMonths->value(), 3);
+  QCOMPARE(spin(*form, "spnAverage1")->value(), 120);
+  QCOMPARE(spin(*form, "spnAverage2")->value(), 15);
+  QCOMPARE(control<QLabel>(*form, "lblAvg1")->text(), QString("15-day"));  // the legend names the periods in order
+  QCOMPARE(control<QLabel>(*form, "lblAvg2")->text(), QString("120-day"));
+  QCOMPARE(spin(*form, "spnCrossing")->value(), 7);
+  QCOMPARE(spin(*form, "spnMonths")->value(), 6);
+  QCOMPARE(control<QComboBox>(*form, "lstPennies")->currentIndex(), 1);
+  QVERIFY(box(*form, "chkRising")->isChecked() && !box(*form, "chkFalling")->isChecked());
+  QVERIFY(!box(*form, "chkRecentCrossing")->isChecked() && !box(*form, "chkShowGrid")->isChecked());
+  QVERIFY(control<QRadioButton>(*form, "optExp")->isChecked());
+  QCOMPARE(spin(*form, "spnHighLow")->value(), 12);
+  QCOMPARE(spin(*form, "spnPercentDiff")->value(), 5);
+  QVERIFY(box(*form, "chkPriceWithin")->isChecked());
+  QCOMPARE(spin(*form, "spnHighLowMonths")->value(), 3);
 }
 
 void Form1Test::firstRunShowsTheFormDefaults() {
@@ -295,20 +326,22 @@ void Form1Test::firstRunShowsTheFormDefaults() {
   auto form = folder.started(boxes);
   QVERIFY(form);
   QCOMPARE(form->size(), QSize(839, 545));
-  QCOMPARE(form->spnAverage1->value(), 28);
-  QCOMPARE(form->spnAverage2->value(), 87);
-  QCOMPARE(form->spnCrossing->value(), 1);
-  QVERIFY(form->chkRecentCrossing->isChecked() && form->chkShowGrid->isChecked() && form->optSimple->isChecked());
-  QVERIFY(!form->chkRising->isChecked() && !form->chkFalling->isChecked() && !form->chkPriceWithin->isChecked());
-  QCOMPARE(form->lstPennies->currentText(), QString("All shares"));
-  QCOMPARE(form->spnMonths->value(), 24);
-  QCOMPARE(form->spnHighLowMonths->value(), 24);
-  QCOMPARE(form->spnRecentDays->value(), 1);
-  QCOMPARE(form->comboPeriod->currentText(), QString("Day"));
-  QCOMPARE(form->lblAvg1->palette().color(QPalette::WindowText), QColor(Qt::red));
-  QCOMPARE(form->lblAvg2->palette().color(QPalette::WindowText), QColor(Qt::blue));
-  QCOMPARE(form->lblAvg1->text(), QString("28-day"));
-  QCOMPARE(form->lblAvg2->text(), QString("87-day"));
+  QCOMPARE(spin(*form, "spnAverage1")->value(), 28);
+  QCOMPARE(spin(*form, "spnAverage2")->value(), 87);
+  QCOMPARE(spin(*form, "spnCrossing")->value(), 1);
+  QVERIFY(box(*form, "chkRecentCrossing")->isChecked() && box(*form, "chkShowGrid")->isChecked() &&
+          control<QRadioButton>(*form, "optSimple")->isChecked());
+  QVERIFY(!box(*form, "chkRising")->isChecked() && !box(*form, "chkFalling")->isChecked() &&
+          !box(*form, "chkPriceWithin")->isChecked());
+  QCOMPARE(control<QComboBox>(*form, "lstPennies")->currentText(), QString("All shares"));
+  QCOMPARE(spin(*form, "spnMonths")->value(), 24);
+  QCOMPARE(spin(*form, "spnHighLowMonths")->value(), 24);
+  QCOMPARE(spin(*form, "spnRecentDays")->value(), 1);
+  QCOMPARE(control<QComboBox>(*form, "comboPeriod")->currentText(), QString("Day"));
+  QCOMPARE(control<QLabel>(*form, "lblAvg1")->palette().color(QPalette::WindowText), QColor(Qt::red));
+  QCOMPARE(control<QLabel>(*form, "lblAvg2")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QCOMPARE(control<QLabel>(*form, "lblAvg1")->text(), QString("28-day"));
+  QCOMPARE(control<QLabel>(*form, "lblAvg2")->text(), QString("87-day"));
 }
 
 void Form1Test::incompleteOrBadSettingsAreHandled_data() {
@@ -350,14 +383,14 @@ void Form1Test::incompleteOrBadSettingsAreHandled() {
   auto form = folder.started(boxes);
   QVERIFY(form);
   form->show();
-  QCOMPARE(form->spnAverage1->value(), average1);
+  QCOMPARE(spin(*form, "spnAverage1")->value(), average1);
   // A stored size is the outer size; without one the client area has its design size.
   if (size == QSize(839, 545))
     QCOMPARE(form->size(), size);
   else
     QCOMPARE(form->frameGeometry().size(), size);
-  QCOMPARE(form->lblAvg1->palette().color(QPalette::WindowText), average1Colour);
-  QCOMPARE(form->spnHighLowMonths->value(), highLowMonths);
+  QCOMPARE(control<QLabel>(*form, "lblAvg1")->palette().color(QPalette::WindowText), average1Colour);
+  QCOMPARE(spin(*form, "spnHighLowMonths")->value(), highLowMonths);
 }
 
 QTEST_MAIN(Form1Test)
