@@ -75,8 +75,9 @@ class DownloadTest : public QObject {
 
   // Presses Update and waits for the download to end.
   void update(TForm1& form) {
-    form.btnUpdate->click();
-    QTRY_VERIFY_WITH_TIMEOUT(form.btnUpdate->isEnabled(), 30000);
+    auto* button = control<QPushButton>(form, "btnUpdate");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
     QTRY_VERIFY(!form.findChild<TfrmDownload*>());
   }
 
@@ -102,12 +103,13 @@ class DownloadTest : public QObject {
     update(*form);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
     const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
-    QCOMPARE(form->store().DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
-    QVERIFY(form->store().DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
-    QVERIFY(form->btnSave->isEnabled());
+    QCOMPARE(storeOf(*form).DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
+    QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
+    QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
     QCOMPARE(*loadPricesFile(folder.path(), "dat"), saved);  // nothing written until Save
-    QVERIFY(form->btnSaveClick());
-    QCOMPARE(*loadPricesFile(folder.path(), "dat"), form->store());
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
+    QCOMPARE(*loadPricesFile(folder.path(), "dat"), storeOf(*form));
   }
 
   void refusedServerFallsBackToTheServerTheWebHostNames() {
@@ -117,7 +119,7 @@ class DownloadTest : public QObject {
     auto form = folder.started(boxes);
     update(*form);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
-    QVERIFY(form->store().DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
+    QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
     const QByteArray key = QSettings(folder.settingsFile(), QSettings::IniFormat).value("Key").toByteArray();
     QCOMPARE(key.size(), 6);
     const auto location =
@@ -134,8 +136,8 @@ class DownloadTest : public QObject {
     auto form = folder.started(boxes);
     update(*form);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
-    QVERIFY(form->store().DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
-    QVERIFY(form->btnSave->isEnabled());
+    QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
+    QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
   }
 
   void nothingReachableShowsTheConnectionMessage() {
@@ -144,8 +146,8 @@ class DownloadTest : public QObject {
     auto form = folder.started(boxes);
     update(*form);
     QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
-    QCOMPARE(form->store(), saved);
-    QVERIFY(!form->btnSave->isEnabled());
+    QCOMPARE(storeOf(*form), saved);
+    QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
   }
 
   void noNewDayYetSaysSo() {
@@ -156,7 +158,7 @@ class DownloadTest : public QObject {
     auto form = folder.started(boxes);
     update(*form);
     QCOMPARE(boxes.errors, QStringList{NotYetAvailableMessage});
-    QCOMPARE(form->store(), saved);
+    QCOMPARE(storeOf(*form), saved);
   }
 
   void cancelPutsTheStoreBack() {
@@ -164,13 +166,14 @@ class DownloadTest : public QObject {
     pointAt(service.serverPort, service.webPort);
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
-    form->btnUpdate->click();
+    auto* button = control<QPushButton>(*form, "btnUpdate");
+    QTest::mouseClick(button, Qt::LeftButton);
     auto* dialog = form->findChild<TfrmDownload*>();
     QVERIFY(dialog);
-    QVERIFY(!form->btnUpdate->isEnabled());
+    QVERIFY(!button->isEnabled());
     dialog->btnCancel->click();
-    QTRY_VERIFY(form->btnUpdate->isEnabled());
-    QCOMPARE(form->store(), saved);
+    QTRY_VERIFY(button->isEnabled());
+    QCOMPARE(storeOf(*form), saved);
     QVERIFY(boxes.errors.isEmpty());
   }
 };
