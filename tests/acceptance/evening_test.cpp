@@ -33,21 +33,16 @@ QStringList entries(const ListBox* list) {
   return texts;
 }
 
+// Chooses the share in the Shares list.
 void choose(TForm1& form, const char* name) {
-  const auto items = form.lstAllShares->findItems(QString(name).leftJustified(NameWidth), Qt::MatchExactly);
-  QVERIFY2(!items.isEmpty(), name);
-  form.lstAllShares->selectRow(form.lstAllShares->row(items.first()));
-  form.lstAllSharesClick();
+  clickEntry(control<ListBox>(form, "lstAllShares"), QString(name).leftJustified(NameWidth));
 }
 
+// Selects the delisted shares in the Delisted? list: a click on the first, Ctrl+click on the others.
 void selectDelisted(TForm1& form, const QStringList& names) {
-  form.lstDelisted->clearSelection();
-  for (const QString& name : names) {
-    const auto items = form.lstDelisted->findItems(name.leftJustified(NameWidth), Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(name));
-    form.lstDelisted->setCurrentItem(items.first(), QItemSelectionModel::Select);
-  }
-  form.lstDelistedClick();
+  for (const QString& name : names)
+    clickEntry(control<ListBox>(form, "lstDelisted"), name.leftJustified(NameWidth),
+               name == names.first() ? Qt::NoModifier : Qt::ControlModifier);
 }
 
 }  // namespace
@@ -121,71 +116,82 @@ class EveningTest : public QObject {
       auto form = folder.started(boxes);
       QVERIFY(form);
       form->show();
+      auto* pages = control<PageControl>(*form, "PageControl2");
+      auto* update = control<QPushButton>(*form, "btnUpdate");
+      auto* save = control<QPushButton>(*form, "btnSave");
+      auto* title = control<QLabel>(*form, "lblGraphTitle");
+      auto* prices = control<QTableWidget>(*form, "grdPrice");
+      auto* holdings = control<QTableWidget>(*form, "grdPortfolio");
+      auto* delisted = control<ListBox>(*form, "lstDelisted");
+      auto* delistedCaption = control<QLabel>(*form, "lblDelisted");
 
       // The lists as the day begins.
-      QCOMPARE(form->lblAllShares->text(), QString("Shares (9)"));
-      QCOMPARE(form->lblDelisted->text(), QString("Delisted? (3)"));
-      QCOMPARE(form->grdPortfolio->rowCount(), 3);
+      QCOMPARE(control<QLabel>(*form, "lblAllShares")->text(), QString("Shares (9)"));
+      QCOMPARE(delistedCaption->text(), QString("Delisted? (3)"));
+      QCOMPARE(holdings->rowCount(), 3);
 
       // Update: two days from the price server.
-      form->btnUpdate->click();
-      QTRY_VERIFY_WITH_TIMEOUT(form->btnUpdate->isEnabled(), 30000);
+      QTest::mouseClick(update, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(update->isEnabled(), 30000);
       QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
-      const PriceStore& store = form->store();
+      const PriceStore& store = storeOf(*form);
       QCOMPARE(store.DayDates[DayCount - 1], marketDate(day2));
-      QCOMPARE(entries(form->lstDelisted), (QStringList{"CHARLIE  ", "GONE     ", "OLDCO    "}));  // PHOENIX came back
-      QCOMPARE(form->lblDelisted->text(), QString("Delisted? (3)"));
+      QCOMPARE(entries(delisted), (QStringList{"CHARLIE  ", "GONE     ", "OLDCO    "}));  // PHOENIX came back
+      QCOMPARE(delistedCaption->text(), QString("Delisted? (3)"));
       const int phoenix = shareIndex(store, padName("PHOENIX"));
       QVERIFY(phoenix >= store.DelistedCount);
       QCOMPARE(store.row(phoenix)[100], prepared.row(2)[100 + 2]);  // its history moved on two days
       QCOMPARE(store.row(phoenix)[DayCount - 1], SharePrice(600));
-      QVERIFY(form->btnSave->isEnabled());
+      QVERIFY(save->isEnabled());
 
       // The new day in the title and the price row.
       choose(*form, "DELTA");
-      QVERIFY2(form->lblGraphTitle->text().startsWith("DELTA (") && form->lblGraphTitle->text().endsWith("@ 500p)"),
-               qPrintable(form->lblGraphTitle->text()));
-      form->grdPrice->horizontalScrollBar()->setValue(form->grdPrice->horizontalScrollBar()->maximum());
-      QCOMPARE(form->grdPrice->item(0, DayCount - 1)->text(), QString::fromStdString(marketDateText(marketDate(day2))));
-      QCOMPARE(form->grdPrice->item(1, DayCount - 1)->text(), QString("500"));
+      QVERIFY2(title->text().startsWith("DELTA (") && title->text().endsWith("@ 500p)"), qPrintable(title->text()));
+      prices->horizontalScrollBar()->setValue(prices->horizontalScrollBar()->maximum());
+      QCOMPARE(prices->item(0, DayCount - 1)->text(), QString::fromStdString(marketDateText(marketDate(day2))));
+      QCOMPARE(prices->item(1, DayCount - 1)->text(), QString("500"));
 
       // Delete CHARLIE and GONE: the CHARLIE holding leaves the portfolio.
+      pages->setCurrentIndex(2);
       selectDelisted(*form, {"CHARLIE", "GONE"});
-      QVERIFY(form->btnDelete->isEnabled());
-      form->btnDelete->click();
-      QCOMPARE(entries(form->lstDelisted), QStringList{"OLDCO    "});
-      QCOMPARE(form->lblDelisted->text(), QString("Delisted? (1)"));
-      QCOMPARE(form->grdPortfolio->rowCount(), 2);
-      QCOMPARE(form->grdPortfolio->item(0, NameColumn)->text(), QString("ALPHA    "));
+      auto* remove = control<QPushButton>(*form, "btnDelete");
+      QVERIFY(remove->isEnabled());
+      QTest::mouseClick(remove, Qt::LeftButton);
+      QCOMPARE(entries(delisted), QStringList{"OLDCO    "});
+      QCOMPARE(delistedCaption->text(), QString("Delisted? (1)"));
+      QCOMPARE(holdings->rowCount(), 2);
+      QCOMPARE(holdings->item(0, NameColumn)->text(), QString("ALPHA    "));
 
       // Combine OLDCO's history into NEWCO.
       selectDelisted(*form, {"OLDCO"});
       choose(*form, "NEWCO");
-      QVERIFY(form->btnCombine->isEnabled());
-      form->btnCombine->click();
-      const int newco = shareIndex(form->store(), padName("NEWCO"));
-      const int oldco = shareIndex(form->store(), padName("OLDCO"));
-      QCOMPARE(form->store().row(newco)[200], form->store().row(oldco)[200]);
-      QVERIFY(form->store().row(newco)[200] != 0);
-      QCOMPARE(form->store().row(newco)[DayCount - 1], SharePrice(400));
+      auto* combine = control<QPushButton>(*form, "btnCombine");
+      QVERIFY(combine->isEnabled());
+      QTest::mouseClick(combine, Qt::LeftButton);
+      const PriceStore& combined = storeOf(*form);
+      const int newco = shareIndex(combined, padName("NEWCO"));
+      const int oldco = shareIndex(combined, padName("OLDCO"));
+      QCOMPARE(combined.row(newco)[200], combined.row(oldco)[200]);
+      QVERIFY(combined.row(newco)[200] != 0);
+      QCOMPARE(combined.row(newco)[DayCount - 1], SharePrice(400));
 
       // A new holding of BRAVO, its price and number typed in.
-      form->PageControl2->setCurrentIndex(3);
+      pages->setCurrentIndex(3);
       choose(*form, "BRAVO");
-      form->btnAdd->click();
-      QCOMPARE(form->grdPortfolio->rowCount(), 3);
-      form->grdPortfolio->item(1, PricePaidColumn)->setText("123.5");
-      form->grdPortfolio->item(1, SharesColumn)->setText("100");
-      QCOMPARE(form->grdPortfolio->item(1, PricePaidColumn)->text(), QString::fromLatin1("123\xBD"));
-      QCOMPARE(form->grdPortfolio->item(1, CurrentValueColumn)->text(), QString("300"));
+      QTest::mouseClick(control<QPushButton>(*form, "btnAdd"), Qt::LeftButton);
+      QCOMPARE(holdings->rowCount(), 3);
+      holdings->item(1, PricePaidColumn)->setText("123.5");
+      holdings->item(1, SharesColumn)->setText("100");
+      QCOMPARE(holdings->item(1, PricePaidColumn)->text(), QString::fromLatin1("123\xBD"));
+      QCOMPARE(holdings->item(1, CurrentValueColumn)->text(), QString("300"));
 
-      form->btnSave->click();
-      QVERIFY(!form->btnSave->isEnabled());
-      savedStore = form->store();
+      QTest::mouseClick(save, Qt::LeftButton);
+      QVERIFY(!save->isEnabled());
+      savedStore = storeOf(*form);
 
       // One more change and a setting, then close, saving when asked.
-      form->grdPortfolio->item(1, SharesColumn)->setText("200");
-      form->spnAverage1->setText("20");
+      holdings->item(1, SharesColumn)->setText("200");
+      control<SpinEdit>(*form, "spnAverage1")->setText("20");
       boxes.answers = {Answer::Yes};
       QVERIFY(form->close());
       QCOMPARE(boxes.asked.last(), QString("Save changes?"));
@@ -194,25 +200,29 @@ class EveningTest : public QObject {
     // Restart: everything as it was left.
     auto form = folder.started(boxes);
     QVERIFY(form);
-    QCOMPARE(form->store(), *loadPricesFile(folder.path(), "dat"));
-    QCOMPARE(form->store().DayDates[DayCount - 1], marketDate(day2));
-    QCOMPARE(form->spnAverage1->value(), 20);
-    QCOMPARE(form->grdPortfolio->rowCount(), 3);
-    QCOMPARE(form->grdPortfolio->item(1, NameColumn)->text(), QString("BRAVO    "));
-    QCOMPARE(form->grdPortfolio->item(1, SharesColumn)->text(), QString("200"));
-    QCOMPARE(form->grdPortfolio->item(1, PricePaidColumn)->text(), QString::fromLatin1("123\xBD"));
+    form->show();
+    auto* save = control<QPushButton>(*form, "btnSave");
+    auto* revert = control<QPushButton>(*form, "btnRevert");
+    auto* holdings = control<QTableWidget>(*form, "grdPortfolio");
+    QCOMPARE(storeOf(*form), *loadPricesFile(folder.path(), "dat"));
+    QCOMPARE(storeOf(*form).DayDates[DayCount - 1], marketDate(day2));
+    QCOMPARE(control<SpinEdit>(*form, "spnAverage1")->value(), 20);
+    QCOMPARE(holdings->rowCount(), 3);
+    QCOMPARE(holdings->item(1, NameColumn)->text(), QString("BRAVO    "));
+    QCOMPARE(holdings->item(1, SharesColumn)->text(), QString("200"));
+    QCOMPARE(holdings->item(1, PricePaidColumn)->text(), QString::fromLatin1("123\xBD"));
 
     // Revert to the backup (the first save), and back to the last-saved version.
     boxes.answers = {Answer::Yes};
-    form->btnRevert->click();
-    QCOMPARE(form->store(), savedStore);
-    QCOMPARE(form->grdPortfolio->item(1, SharesColumn)->text(), QString("100"));
-    QVERIFY(form->btnSave->isEnabled());
+    QTest::mouseClick(revert, Qt::LeftButton);
+    QCOMPARE(storeOf(*form), savedStore);
+    QCOMPARE(holdings->item(1, SharesColumn)->text(), QString("100"));
+    QVERIFY(save->isEnabled());
     boxes.answers = {Answer::Yes};
-    form->btnRevert->click();
+    QTest::mouseClick(revert, Qt::LeftButton);
     QCOMPARE(boxes.asked.last(), QString("Are you sure you want to revert to the last-saved version?"));
-    QCOMPARE(form->grdPortfolio->item(1, SharesColumn)->text(), QString("200"));
-    QVERIFY(!form->btnSave->isEnabled());
+    QCOMPARE(holdings->item(1, SharesColumn)->text(), QString("200"));
+    QVERIFY(!save->isEnabled());
   }
 };
 
