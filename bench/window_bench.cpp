@@ -50,9 +50,14 @@ void BM_RefreshLists(benchmark::State& state) {
 
 // One change of a spin edit: the Above and Below lists and the graph.
 void BM_AverageSpinChange(benchmark::State& state) {
+  auto* average1 = window().form->findChild<SpinEdit*>("spnAverage1");
+  if (!average1) {
+    state.SkipWithError("the window has no spin edit spnAverage1");
+    return;
+  }
   int period = 20;
   for (auto _ : state) {
-    window().form->spnAverage1->setValue(period = period == 20 ? 21 : 20);
+    average1->setValue(period = period == 20 ? 21 : 20);
     QApplication::processEvents();
   }
 }
