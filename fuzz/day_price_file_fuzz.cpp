@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       inflatedData ? bodyOf(in.rest()) : std::vector<std::uint8_t>(in.rest().begin(), in.rest().end());
 
   PriceStore store = fuzz::sampleStore(shape);
-  StoreUpdater updater(store, "/nonexistent/tarnwick-fuzz");
+  StoreUpdater updater(store);
 
   // Moving the window on: every column moves left by the same number of days.
   const PriceStore original = store;

@@ -73,7 +73,7 @@ class Harness {
   Harness(int shape, const CalendarDate& today)
       : store_(fuzz::sampleStore(shape)),
         initial_(store_),
-        updater_(store_, "/nonexistent/tarnwick-fuzz"),
+        updater_(store_),
         exchange_(Settings, updater_.latestDay(), today),
         lastDate_(updater_.latestDay()) {}
 

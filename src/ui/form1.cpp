@@ -1,22 +1,27 @@
 #include "ui/form1.h"
 
-#include <QCheckBox>
+#include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QDate>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QToolButton>
 
-#include "core/analysis/scope.h"
-#include "ui/latin1.h"
+#include "ui/controls.h"
+#include "ui/download/download_form.h"
+#include "ui/download/download_settings.h"
+#include "ui/graph/graph_panel.h"
 #include "ui/message_boxes.h"
-#include "ui/widgets/date_picker.h"
+#include "ui/shares/shares_panel.h"
+#include "ui/sheets/averages/averages_sheet.h"
+#include "ui/sheets/delisted/delisted_sheet.h"
+#include "ui/sheets/highlow/highlow_sheet.h"
+#include "ui/sheets/movers/movers_sheet.h"
+#include "ui/sheets/portfolio/portfolio_sheet.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
-#include "ui/widgets/spin_edit.h"
 
 namespace tarnwick {
 
@@ -25,9 +30,16 @@ constexpr QSize DesignClientSize(839, 545);
 constexpr QSize MinimumOuterSize(726, 400);
 }  // namespace
 
-TForm1::TForm1(const FormEnvironment& environment, QWidget* parent) : QWidget(parent), env(environment) {
+TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
+    : QWidget(parent), env(environment), document_(environment.folder) {
+  services_.window = this;
+  services_.boxes = env.boxes;
+  services_.help = &help_;
+  services_.helpMode = [this] { return helpMode(); };
+  services_.save = [this] { return btnSaveClick(); };
   createControls();
-  connectHandlers();
+  createParts();
+  connectParts();
   setMinimumSize(MinimumOuterSize);
   resize(DesignClientSize);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -36,45 +48,107 @@ TForm1::TForm1(const FormEnvironment& environment, QWidget* parent) : QWidget(pa
 
 TForm1::~TForm1() = default;
 
-void TForm1::connectHandlers() {
+void TForm1::createControls() {
+  setObjectName("Form1");
+  setWindowTitle("Tarnwick");
+  setProperty("helpContext", 40);
+
+  btnUpdate = button(this, "btnUpdate", "&Update", {8, 24, 81, 25}, "Updates share prices", 50);
+  btnSave = button(this, "btnSave", "&Save", {98, 24, 75, 25}, "Saves prices and portfolio", 70);
+  btnSave->setEnabled(false);
+  btnRevert = button(this, "btnRevert", "&Revert", {182, 24, 75, 25}, "Reverts to backup", 80);
+  btnHelp = button(this, "btnHelp", "&Help", {424, 24, 75, 25}, "Displays Tarnwick help", 90);
+  btnHint = place(new QToolButton(this), "btnHint", {504, 24, 23, 25},
+                  "When pressed down, enables you to click a control to display specific help");
+  btnHint->setText("?");
+  btnHint->setCheckable(true);
+  QFont bold = btnHint->font();
+  bold.setBold(true);
+  btnHint->setFont(bold);
+  btnExit = button(this, "btnExit", "&Exit", {536, 24, 75, 25}, "Closes tarnwick", 100);
+  for (QWidget* own : {static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(btnExit), static_cast<QWidget*>(btnHint)})
+    own->setProperty("ownHelp", true);
+
+  PageControl2 = place(new PageControl(this), "PageControl2", {8, 72, 249, 425});
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  AddtoPortfolio = PopupMenu1->addAction("Add to Portfolio");
+  AddtoPortfolio->setObjectName("AddtoPortfolio");
+  AddtoPortfolio->setShortcut(QKeySequence("Ctrl+A"));
+  Copytoclipboard1 = PopupMenu1->addAction("Copy to Clipboard");
+  Copytoclipboard1->setObjectName("Copytoclipboard1");
+  Copytoclipboard1->setShortcut(QKeySequence("Ctrl+C"));
+}
+
+void TForm1::createParts() {
+  shares_ = new SharesPanel(this, document_);
+  graph_ = new GraphPanel(this, document_, services_);
+  averages_ = new AveragesSheet(document_, services_);
+  movers_ = new MoversSheet(document_, services_);
+  delisted_ = new DelistedSheet(document_, services_);
+  portfolio_ = new PortfolioSheet(document_, services_);
+  highLow_ = new HighLowSheet(document_, services_);
+  PageControl2->addPage(averages_, "Averages");
+  PageControl2->addPage(movers_, "Risers && Fallers");
+  PageControl2->addPage(delisted_, "New && Delisted");
+  PageControl2->addPage(portfolio_, "Portfolios");
+  PageControl2->addPage(highLow_, "Highs && Lows");
+  PageControl2->setCurrentIndex(3);
+}
+
+std::vector<Sheet*> TForm1::sheets() const { return {averages_, movers_, delisted_, portfolio_, highLow_}; }
+
+void TForm1::connectParts() {
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(btnRevert, &QPushButton::clicked, this, &TForm1::btnRevertClick);
   connect(btnUpdate, &QPushButton::clicked, this, &TForm1::btnUpdateClick);
-  connectAveragesSheet();
-  connectMoversSheet();
-  connectHighLowSheet();
-  connectListRefresh();
-  connectWindowBehaviour();
-  connectGraph();
-  connectPortfolio();
-  connectDelistedSheet();
+  connect(btnHelp, &QPushButton::clicked, this, &TForm1::btnHelpClick);
+  connect(btnHint, &QToolButton::clicked, this, &TForm1::btnHintClick);
+  connect(btnExit, &QPushButton::clicked, this, &TForm1::btnExitClick);
+  connect(AddtoPortfolio, &QAction::triggered, this, &TForm1::AddtoPortfolioClick);
+  connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
+  for (ListBox* list : sharesMenuLists()) {
+    list->addAction(AddtoPortfolio);
+    list->addAction(Copytoclipboard1);
+  }
+  for (QAction* action : {AddtoPortfolio, Copytoclipboard1}) action->setShortcutContext(Qt::WidgetShortcut);
+  qApp->installEventFilter(this);
+
+  connect(shares_, &SharesPanel::shareShown, this, &TForm1::shareShown);
+  connect(shares_, &SharesPanel::sharesListClicked, this, &TForm1::sharesListClicked);
+  connect(shares_, &SharesPanel::scopeChanged, this, &TForm1::refreshLists);
+  for (Sheet* sheet : sheets()) connect(sheet, &Sheet::shareChosen, shares_, &SharesPanel::updateRightControls);
+  connect(PageControl2, &PageControl::currentChanged, this, &TForm1::sheetShown);
+  connect(averages_, &AveragesSheet::averagesChanged, this, [this] {
+    graph_->showAveragePeriods();
+    portfolio_->refresh();
+    graph_->refreshGraph();
+  });
+  connect(delisted_, &DelistedSheet::sharesDeleted, this, &TForm1::storeReplaced);
+  connect(delisted_, &DelistedSheet::sharesCombined, this, &TForm1::refreshAnalysis);
+  connect(portfolio_, &PortfolioSheet::portfolioChanged, this, &TForm1::updateButtons);
 }
 
 bool TForm1::FormCreate() {
-  grdPrice->setColumnCount(DayCount);
-  btnRemove->setEnabled(false);
-  btnAdd->setEnabled(false);
-  const QDate today = QDate::currentDate();
-  pickerFrom->setDate(today.addDays(-1));
-  pickerTo->setDate(today);
-  comboPeriod->setCurrentIndex(1);
-  lstPennies->setCurrentIndex(0);
-
-  if (!getPricesFile("dat") && !getPricesFile("bak")) {
+  if (!document_.loadPrices()) {
     env.boxes->error(this,
                      "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the "
                      "file, please reinstall the Tarnwick software.");
     return false;
   }
+  delisted_->fillDelistedList();
   restoreSettings();
-  changeSpinValues();
-  if (!getPortfolioFile("portfolio.dat")) getPortfolioFile("portfolio.bak");
+  graph_->showAveragePeriods();
+  document_.showPortfolio(1);
+  portfolio_->showDocumentPortfolio();
   refreshLists();
+  updateButtons();
   return true;
 }
 
 bool TForm1::FormCloseQuery() {
-  if (btnSave->isEnabled()) {
+  if (document_.unsaved()) {
     switch (env.boxes->confirm(this, "Save changes?", true)) {
       case MessageBoxes::Answer::Cancel:
         return false;
@@ -107,8 +181,114 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::btnExitClick() { close(); }
+void TForm1::refreshLists() {
+  shares_->fill();
+  const ShownShare& shown = shares_->shown();
+  for (Sheet* sheet : sheets()) {
+    sheet->setShownShare(shown);
+    sheet->refresh();
+  }
+  popupMenuEnabled_ = !shown.marketAverage;
+  graph_->showLatestPrice();
+  graph_->setShownShare(shown);
+}
 
-void TForm1::lstPenniesChange() { refreshLists(); }
+void TForm1::refreshAnalysis() {
+  for (Sheet* sheet : sheets()) sheet->refresh();
+  graph_->refreshGraph();
+  updateButtons();
+}
+
+void TForm1::storeReplaced() {
+  delisted_->fillDelistedList();
+  refreshLists();
+  updateButtons();
+}
+
+void TForm1::shareShown(const ShownShare& shown) {
+  popupMenuEnabled_ = !shown.marketAverage;
+  for (Sheet* sheet : sheets()) sheet->setShownShare(shown);
+  graph_->setShownShare(shown);
+}
+
+// A share chosen in the Shares list is selected in the lists of the sheet shown.
+void TForm1::sharesListClicked() {
+  if (auto* sheet = qobject_cast<Sheet*>(PageControl2->currentPage())) sheet->autoSelect();
+}
+
+void TForm1::sheetShown() {
+  if (auto* sheet = qobject_cast<Sheet*>(PageControl2->currentPage())) sheet->sheetShown();
+}
+
+void TForm1::updateButtons() {
+  btnSave->setEnabled(!downloadRunning_ && document_.unsaved());
+  btnRevert->setEnabled(!downloadRunning_);
+  btnUpdate->setEnabled(!downloadRunning_);
+  delisted_->setDownloadRunning(downloadRunning_);
+}
+
+// Writes what has unsaved changes; a failure is shown with the system's message and
+// changes nothing.
+bool TForm1::btnSaveClick() {
+  const SaveResult result = document_.save();
+  if (!result.ok) env.boxes->error(this, QString::fromStdString(result.error));
+  updateButtons();
+  return result.ok;
+}
+
+// With unsaved changes Revert goes back to the last-saved files; without, to the backups.
+void TForm1::btnRevertClick() {
+  if (document_.revertTarget() == RevertTarget::LastSaved) {
+    if (helpMode()) return;
+    if (env.boxes->confirm(this, "Are you sure you want to revert to the last-saved version?") !=
+        MessageBoxes::Answer::Yes)
+      return;
+  } else if (env.boxes->confirm(this,
+                                "Are you sure you want to revert to the backup (the version before the "
+                                "last-saved version)?") != MessageBoxes::Answer::Yes) {
+    return;
+  }
+  // The share shown before stays shown if the reverted store holds it.
+  const std::string shown = shares_->shown().name;
+  if (!document_.revert()) {
+    env.boxes->error(this, "This file is damaged or cannot be found.");
+    return;
+  }
+  delisted_->fillDelistedList();
+  portfolio_->showDocumentPortfolio();
+  refreshLists();
+  shares_->chooseInList(shown);
+  updateButtons();
+}
+
+// Fetches the market days after the latest stored one, into a copy of the store; one
+// download at a time, and nothing may change or write the prices meanwhile.
+void TForm1::btnUpdateClick() {
+  const CalendarDate latest = marketDateParts(document_.store().DayDates[DayCount - 1]);
+  if (QDate::currentDate() <= QDate(latest.year, latest.month, latest.day)) {
+    env.boxes->error(this, UpToDateMessage);
+    return;
+  }
+  auto* dialog = new TfrmDownload(endpointsFromSettings([this] { return openSettings(); }), document_.store(), this);
+  downloadRunning_ = true;
+  updateButtons();
+  connect(dialog, &TfrmDownload::downloadEnded, this,
+          [this, dialog](DownloadEnd end, const QString& message) { downloadEnded(dialog, end, message); });
+  dialog->downloadPrices();
+}
+
+// A download that ended well is taken over in one step and the window follows it; after
+// a failure or Cancel the prices are exactly as they were.
+void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message) {
+  downloadRunning_ = false;
+  if (end == DownloadEnd::Success) {
+    document_.commitDownload(dialog->takeStore(), dialog->report().removed);
+    storeReplaced();
+  }
+  updateButtons();
+  if (!message.isEmpty()) env.boxes->error(this, message);
+}
+
+void TForm1::btnExitClick() { close(); }
 
 }  // namespace tarnwick

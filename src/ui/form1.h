@@ -1,6 +1,15 @@
-// The main window: owns the price store and every control, and wires the controls
-// to the core. Its handlers are defined beside the logic they drive, in the folder
-// of their subsystem.
+// The main window: a thin frame that builds the window's parts and connects them.
+//
+//   MarketDocument  (core)  the prices, the portfolio shown, unsaved changes, the verbs
+//   SharesPanel     search, scope and the Shares list; the share shown
+//   GraphPanel      title, price row, graph, months, grid and legend
+//   the sheets      Averages, Risers & Fallers, New & Delisted, Portfolios, Highs & Lows
+//   TfrmDownload    the download dialog, working on a copy of the store
+//
+// The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
+// Exit), the page control, the lists' context menu and the settings file. The parts
+// read and change the data only through the document, and tell each other of a chosen
+// share, changed averages or a changed store by signals the frame connects.
 #pragma once
 
 #include <QPoint>
@@ -8,40 +17,33 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "core/analysis/scope.h"
-#include "ui/download/download_driver.h"
-#include "ui/graph/graph_painter.h"
-#include "core/portfolio/portfolio_file.h"
-#include "core/settings/form_settings.h"
+#include "core/document/market_document.h"
 #include "ui/help/help_system.h"
-#include "core/store/price_store.h"
+#include "ui/window_part.h"
 
 class QAction;
-class QSettings;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-
 class QMenu;
-class QMouseEvent;
 class QPushButton;
-class QRadioButton;
-class QTableWidget;
+class QSettings;
 class QToolButton;
 
 namespace tarnwick {
 
-class MessageBoxes;
-class PageControl;
-class SpinEdit;
+class AveragesSheet;
+class DelistedSheet;
+class GraphPanel;
+class HighLowSheet;
 class ListBox;
-class GraphPaintBox;
-class DatePicker;
-struct AverageListSettings;
+class MessageBoxes;
+class MoversSheet;
+class PageControl;
+class PortfolioSheet;
+class SharesPanel;
+class Sheet;
+class TfrmDownload;
+enum class DownloadEnd;
 
 // What the window is given from outside: the working folder of its files, where its
 // settings live, and how it asks the user.
@@ -64,166 +66,12 @@ class TForm1 : public QWidget {
   // Close: offers to save unsaved changes and writes the settings. False keeps the
   // window open.
   bool FormCloseQuery();
-
-  // Prices file.
-  bool getPricesFile(const std::string& extension);
-  bool savePricesFile();
-  bool btnSaveClick();
-  void btnRevertClick();
-
-  // Lists and selection.
+  // Rebuilds everything that depends on the whole store or on the scope, and shows the
+  // market average.
   void refreshLists();
-  void lstAllSharesClick();
-  void updateRightControls(const std::string& name);
-  void refreshGraph();
 
-  // Graph, price row and title.
-  void calculateGraph();
-  void populatePriceGrid();
-  void spnMonthsChange();
-  void GraphMouseDown(QMouseEvent* event);
-  void GraphMouseMove(QMouseEvent* event);
-  void GraphMouseUp();
-  void showGraphTip(QPoint at);
-  void ChangeColourClick();
-  void ReturntodefaultClick();
-  GraphDrawing graphDrawing() const;
-  bool marketAverageShown() const;
-  AverageType averageType() const;
-  GraphModel Model;
-
-  // Averages.
-  void changeSpinValues();
-  void spnAverage1Change();
-  void spnAverage2Change();
-  void optSimpleClick();
-  void populateUpDownLists();
-  void chkRecentCrossingClick();
-  void spnCrossingChange();
-  void spnPercentDiffChange();
-  void lstMovingUpClick();
-  void lstMovingDownClick();
-  void autoSelectAverageItem();
-
-  // Risers & Fallers.
-  void updateMoversLists();
-  void comboPeriodChange();
-  void pickerToCloseUp();
-  void pickerFromCloseUp();
-  void lstRisersClick();
-  void lstFallersClick();
-  void autoSelectMoversItem();
-
-  // Highs & Lows.
-  void updateHighLowLists();
-  void spnHighLowChange();
-  void spnHighLowMonthsChange();
-  void lstNearHighClick();
-  void lstNearLowClick();
-  void autoSelectHighLowItem();
-
-  // Recent issues.
-  void updateRecentIssues();
-  void spnRecentDaysChange();
-  void lstRecentIssuesClick();
-
-  // Delisted maintenance.
-  void lstDelistedClick();
-  void btnDeleteClick();
-  void btnCombineClick();
-  void btnSelectAllClick();
-  void applyCombineRule();
-
-  // Price download.
-  void btnUpdateClick();
-  void downloadEnded(DownloadEnd end, const QString& message, const StoreUpdater& updater);
-  void fillDelistedList();
-
-  // Portfolios.
-  bool getPortfolioFile(const std::string& fileName);
-  bool savePortfolio(const std::string& base);
-  void optPortfolio1Click();
-  void optPortfolio2Click();
-  void updatePortfolioColumns(int row);
-  void updatePortfolioGrid();
-  void updatePortfolioTotal();
-  void addPortfolioShare();
-  void removePortfolioShare(int row);
-  void btnRemoveClick();
-  void removeFromPortfolio(const std::string& name);
-  void autoSelectPortfolioItem();
-  void portfolioSheetShow();
-  void AddtoPortfolioClick();
-  std::vector<PortfolioRow> Holdings;   // the holdings shown, in table order
-  PortfolioColumnMap portfolioColumns() const;
-
-  const PriceStore& store() const { return Store; }
-
-  // Controls outside the page control.
-  QPushButton *btnUpdate, *btnSave, *btnRevert, *btnHelp, *btnExit;
-  QToolButton* btnHint;
-  QLabel *lblSearch, *Label2, *lblAllShares, *lblGraphTitle, *lblMonths, *lblAvg1, *lblAvg2, *lblGraphTip;
-  QLineEdit* edtSearch;
-  PageControl* PageControl2;
-  QComboBox* lstPennies;
-  ListBox* lstAllShares;
-  QTableWidget* grdPrice;
-  GraphPaintBox* Graph;
-  SpinEdit* spnMonths;
-  QCheckBox* chkShowGrid;
-  QMenu *PopupMenu1, *ColourMenu;
-  QAction *AddtoPortfolio, *Copytoclipboard1, *ChangeColour, *Returntodefault;
-
-  // The sheets.
-  QWidget *averagesSheet, *moversSheet, *delistedSheet, *portfolioSheet, *highLowSheet;
-
-  // Averages.
-  QLabel *lblAverage1, *lblAverage2, *lblCrossing, *lblPercentDiff, *lblMovingUp, *lblMovingDown;
-  SpinEdit *spnAverage1, *spnAverage2, *spnCrossing, *spnPercentDiff;
-  QRadioButton *optSimple, *optExp;
-  QCheckBox *chkRecentCrossing, *chkPriceWithin, *chkRising, *chkFalling;
-  ListBox *lstMovingUp, *lstMovingDown;
-
-  // Risers & Fallers.
-  QLabel *lblFrom, *lblTo, *lblPeriod, *lblRisers, *lblFallers;
-  DatePicker *pickerFrom, *pickerTo;
-  QComboBox* comboPeriod;
-  ListBox *lstRisers, *lstFallers;
-
-  // New & Delisted.
-  QLabel *lblDelisted, *lblRecentList, *lblAddedWithinLast, *lblRecentDays;
-  ListBox *lstDelisted, *lstRecentIssues;
-  QPushButton *btnDelete, *btnCombine, *btnSelectAll;
-  SpinEdit* spnRecentDays;
-
-  // Portfolios.
-  QRadioButton *optPortfolio1, *optPortfolio2;
-  QTableWidget* grdPortfolio;
-  QLabel* lblTotal;
-  QPushButton *btnRemove, *btnAdd;
-
-  // Highs & Lows.
-  QLabel *lblWithin, *lblPercentOf, *lblMonthHighLow, *lblHighs, *lblLows;
-  SpinEdit *spnHighLow, *spnHighLowMonths;
-  ListBox *lstNearHigh, *lstNearLow;
-
-  // Main window behaviour.
-  void FormResize();
-  void edtSearchKeyDown();
-  void btnHelpClick();
-  void btnHintClick();
-  void Copytoclipboard1Click();
-  bool helpMode() const;
-  HelpSystem help{this};
-  bool PopupMenuEnabled = false;  // the lists' context menu opens only while a share is chosen
-
-  // State.
-  int SelectedShare = 0;
-  std::string SelectedShareName;
-  int LowerPeriod = 28;
-  int HigherPeriod = 87;
-  bool PortfolioDirty = false;
-  std::vector<float> AllShareAvg = std::vector<float>(DayCount, 0.0f);
+  const MarketDocument& document() const { return document_; }
+  const HelpSystem& help() const { return help_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -233,57 +81,70 @@ class TForm1 : public QWidget {
 
  private:
   void createControls();
-  void createAveragesSheet();
-  void createMoversSheet();
-  void createDelistedSheet();
-  void createPortfolioSheet();
-  void createHighLowSheet();
-  void connectHandlers();
-  void connectAveragesSheet();
-  void connectMoversSheet();
-  void connectHighLowSheet();
-  void connectListRefresh();
-  void connectWindowBehaviour();
-  void connectGraph();
-  void connectPortfolio();
-  void connectDelistedSheet();
-  void setupPortfolioTable();
-  void showPortfolioRow(int row);
-  void showPortfolio(const PortfolioColumnMap& columns);
-  void portfolioCellEdited(int row, int column);
-  void portfolioRowMoved(int from, int to);
-  void portfolioChanged();
-  bool portfolioDrop(QEvent* event);
-  std::string shownPortfolioBase() const;
-  QLabel* colourMenuLabel = nullptr;
+  void createParts();
+  void connectParts();
+  std::vector<Sheet*> sheets() const;
+
+  // The share shown reaches the graph and every sheet.
+  void shareShown(const ShownShare& shown);
+  void sharesListClicked();
+  void sheetShown();
+  // The lists, the portfolio values and the graph after the prices changed in place.
+  void refreshAnalysis();
+  // After the store was replaced or lost shares: the Delisted? list, the portfolio table
+  // and every list.
+  void storeReplaced();
+  // The buttons that show the document's state: Save while anything is unsaved, and
+  // nothing that changes or writes the prices while a download runs.
+  void updateButtons();
+
+  // The prices file and the download.
+  bool btnSaveClick();
+  void btnRevertClick();
+  void btnUpdateClick();
+  void downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message);
+
+  // The window's own behaviour.
+  void FormResize();
+  void btnHelpClick();
+  void btnHintClick();
+  void btnExitClick();
+  bool helpMode() const;
   void helpPress(QWidget* pressed, const QPoint& globalPos);
-  bool isSheet(const QWidget* w) const;
   void showSharesMenu(ListBox* list, const QPoint& globalPos);
   std::vector<ListBox*> sharesMenuLists() const;
-  ListBox* menuSource = nullptr;
-  std::pair<quint64, QPoint> lastHelpPress;
-  void sheetShown();
-  AverageListSettings averageListSettings() const;
-  // True when the spin edit's text is a whole number within its bounds.
-  static bool processSpinEdit(const SpinEdit* spin);
-  // "market day" for the text "1", "market days" otherwise.
-  static QString dayCountLabel(const SpinEdit* spin);
-  // The penny test of every slot; recomputed whenever the store's prices change.
-  void storeChanged();
-  Scope scope() const;
-  std::vector<bool> PennyFlags;
+  ListBox* menuList() const;
+  void AddtoPortfolioClick();
+  void Copytoclipboard1Click();
 
+  // Settings.
   std::unique_ptr<QSettings> openSettings() const;
   void restoreSettings();
-  void applySettings(const FormSettings& settings, bool withColours, bool withColour2);
-  FormSettings currentSettings() const;
   void writeSettings();
 
-  void btnExitClick();
-  void lstPenniesChange();
-
   FormEnvironment env;
-  PriceStore Store;
+  MarketDocument document_;
+  HelpSystem help_{this};
+  PartServices services_;
+
+  QPushButton *btnUpdate, *btnSave, *btnRevert, *btnHelp, *btnExit;
+  QToolButton* btnHint;
+  PageControl* PageControl2;
+  QMenu* PopupMenu1;
+  QAction *AddtoPortfolio, *Copytoclipboard1;
+
+  SharesPanel* shares_;
+  GraphPanel* graph_;
+  AveragesSheet* averages_;
+  MoversSheet* movers_;
+  DelistedSheet* delisted_;
+  PortfolioSheet* portfolio_;
+  HighLowSheet* highLow_;
+
+  bool downloadRunning_ = false;
+  bool popupMenuEnabled_ = false;  // the lists' context menu opens only while a share is shown
+  ListBox* menuSource = nullptr;   // the list whose context menu is open
+  std::pair<quint64, QPoint> lastHelpPress;
   QSize pendingOuterSize;  // a stored outer size, applied once the frame is known
 };
 

@@ -205,6 +205,7 @@ class EveningTest : public QObject {
     auto* revert = control<QPushButton>(*form, "btnRevert");
     auto* holdings = control<QTableWidget>(*form, "grdPortfolio");
     QCOMPARE(storeOf(*form), *loadPricesFile(folder.path(), "dat"));
+    QCOMPARE(storeOf(*form), savedStore);  // the close saved the portfolio alone
     QCOMPARE(storeOf(*form).DayDates[DayCount - 1], marketDate(day2));
     QCOMPARE(control<SpinEdit>(*form, "spnAverage1")->value(), 20);
     QCOMPARE(holdings->rowCount(), 3);
@@ -212,16 +213,19 @@ class EveningTest : public QObject {
     QCOMPARE(holdings->item(1, SharesColumn)->text(), QString("200"));
     QCOMPARE(holdings->item(1, PricePaidColumn)->text(), QString::fromLatin1("123\xBD"));
 
-    // Revert to the backup (the first save), and back to the last-saved version.
+    // Revert to the backups, and back to the last-saved version. Each file's backup is its
+    // previous different generation: the prices from before the evening's update (the
+    // portfolio-only save at the close left them alone), the portfolio of the first save.
     boxes.answers = {Answer::Yes};
     QTest::mouseClick(revert, Qt::LeftButton);
-    QCOMPARE(storeOf(*form), savedStore);
+    QCOMPARE(storeOf(*form), prepared);
     QCOMPARE(holdings->item(1, SharesColumn)->text(), QString("100"));
     QVERIFY(save->isEnabled());
     boxes.answers = {Answer::Yes};
     QTest::mouseClick(revert, Qt::LeftButton);
     QCOMPARE(boxes.asked.last(), QString("Are you sure you want to revert to the last-saved version?"));
     QCOMPARE(holdings->item(1, SharesColumn)->text(), QString("200"));
+    QCOMPARE(storeOf(*form), savedStore);
     QVERIFY(!save->isEnabled());
   }
 };

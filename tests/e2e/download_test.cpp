@@ -171,7 +171,7 @@ class DownloadTest : public QObject {
     auto* dialog = form->findChild<TfrmDownload*>();
     QVERIFY(dialog);
     QVERIFY(!button->isEnabled());
-    dialog->btnCancel->click();
+    control<QPushButton>(*dialog, "btnCancel")->click();
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(storeOf(*form), saved);
     QVERIFY(boxes.errors.isEmpty());

@@ -208,7 +208,8 @@ class AnalysisSheetsTest : public QObject {
              entries(above).contains(last) || entries(below).contains(last) ? last : "");
 
     // A recent-issues click resets the Delisted buttons. They are set the other way first:
-    // a delisted entry and another share chosen, which Combine takes, then Select All.
+    // a delisted entry and another share chosen, which Combine takes, then Select All
+    // (after which Combine, which takes exactly one delisted share, is off).
     pages->setCurrentIndex(2);
     auto* remove = control<QPushButton>(*form, "btnDelete");
     auto* combine = control<QPushButton>(*form, "btnCombine");
@@ -218,8 +219,9 @@ class AnalysisSheetsTest : public QObject {
     QVERIFY(delisted->count() > 1);
     click(delisted, 0);
     click(shares, shares->item(1)->text() == delisted->item(0)->text() ? 2 : 1);
+    QVERIFY(remove->isEnabled() && combine->isEnabled() && selectAll->isEnabled());
     QTest::mouseClick(selectAll, Qt::LeftButton);
-    QVERIFY(remove->isEnabled() && combine->isEnabled() && !selectAll->isEnabled());
+    QVERIFY(remove->isEnabled() && !combine->isEnabled() && !selectAll->isEnabled());
     spin(*form, "spnRecentDays")->setText("200");
     QVERIFY(recent->count() > 0);
     click(recent, 0);

@@ -182,13 +182,17 @@ void Form1Test::saveAndRevertFollowTheStateTable() {
   QCOMPARE(boxes.errors, QStringList{"This file is damaged or cannot be found."});
   QTest::mouseClick(hint, Qt::LeftButton);
 
-  // Save with the prices unchanged still rotates: the old file becomes the backup.
-  // NOTE(save-only-changed) Save takes a change to be enabled: a holding, which leaves the prices as they are.
+  // Save writes only what changed: a new holding alone leaves the prices file as it is,
+  // so its backup (none yet) is not replaced by a copy of it.
+  const QByteArray prices = folder.readBytes("tarnwick.dat");
   clickEntry(control<ListBox>(*form, "lstAllShares"), "S1       ");
   QTest::mouseClick(control<QPushButton>(*form, "btnAdd"), Qt::LeftButton);
   QTest::mouseClick(save, Qt::LeftButton);
   QVERIFY(!save->isEnabled());
-  QCOMPARE(folder.readBytes("tarnwick.bak"), folder.readBytes("tarnwick.dat"));
+  QVERIFY(folder.exists("portfolio.dat"));
+  QCOMPARE(folder.readBytes("tarnwick.dat"), prices);
+  QVERIFY(!folder.exists("tarnwick.bak"));
+  folder.writePrices(first, "bak");
   folder.writePrices(second);  // a newer last-saved generation
 
   boxes.asked.clear();

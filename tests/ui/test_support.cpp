@@ -25,11 +25,11 @@ void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers mo
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(items.first()).center());
 }
 
-const PriceStore& storeOf(const TForm1& form) { return form.store(); }
+const PriceStore& storeOf(const TForm1& form) { return form.document().store(); }
 
-bool portfolioUnsaved(const TForm1& form) { return form.PortfolioDirty; }
+bool portfolioUnsaved(const TForm1& form) { return form.document().portfolio().unsaved; }
 
-QTextBrowser* helpWindow(const TForm1& form) { return form.help.window(); }
+QTextBrowser* helpWindow(const TForm1& form) { return form.help().window(); }
 
 PriceStore sampleStore(int shares, int delisted, const QStringList& names) {
   PriceStore store;

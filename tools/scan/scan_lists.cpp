@@ -142,8 +142,9 @@ std::string windows1252ToUtf8(std::string_view text) {
 }
 
 std::optional<PriceStore> loadStore(const std::filesystem::path& folder) {
-  if (auto store = loadPricesFile(folder, "dat")) return store;
-  return loadPricesFile(folder, "bak");
+  auto current = loadCurrentPrices(folder);
+  if (!current) return std::nullopt;
+  return std::move(current->store);
 }
 
 int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {

@@ -65,15 +65,14 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  auto loaded = loadPricesFile(folder, "dat");
-  if (!loaded) loaded = loadPricesFile(folder, "bak");
+  auto loaded = loadCurrentPrices(folder);
   if (!loaded) {
     line(
         "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the file, please "
         "reinstall the Tarnwick software.");
     return ExitFailed;
   }
-  PriceStore store = std::move(*loaded);
+  PriceStore store = std::move(loaded->store);
   const QDate today = QDate::currentDate();
   const CalendarDate latest = marketDateParts(store.DayDates[DayCount - 1]);
   if (today <= QDate(latest.year, latest.month, latest.day)) {
@@ -82,7 +81,7 @@ int main(int argc, char* argv[]) {
   }
 
   const MarketDate latestBefore = store.DayDates[DayCount - 1];
-  StoreUpdater updater(store, folder);
+  StoreUpdater updater(store);
   DownloadDriver driver(endpointsFromSettings([] { return std::make_unique<QSettings>(); }), updater,
                         {today.year(), today.month(), today.day()});
   QTimer watchdog;

@@ -1,7 +1,5 @@
 #include "core/download/store_updater.h"
 
-#include "core/store/prices_file.h"
-
 namespace tarnwick {
 
 void StoreUpdater::makeRoomForDays(int days) { tarnwick::makeRoomForDays(store_, days); }
@@ -18,9 +16,7 @@ bool StoreUpdater::mergeDay(MarketDate date, int previousDay, std::span<const st
 }
 
 void StoreUpdater::restorePrices() {
-  auto saved = loadPricesFile(folder_, "dat");
-  restoredFromFile_ = saved.has_value();
-  store_ = saved ? std::move(*saved) : before_;
+  store_ = before_;
   report_ = {};
 }
 

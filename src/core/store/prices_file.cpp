@@ -119,6 +119,12 @@ std::optional<PriceStore> loadPricesFile(const std::filesystem::path& folder, co
   return store;
 }
 
+std::optional<CurrentPrices> loadCurrentPrices(const std::filesystem::path& folder) {
+  if (auto current = loadPricesFile(folder, "dat")) return CurrentPrices{std::move(*current), false};
+  if (auto backup = loadPricesFile(folder, "bak")) return CurrentPrices{std::move(*backup), true};
+  return std::nullopt;
+}
+
 SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store, FileOps& ops) {
   return saveGeneration(folder, "tarnwick", encodePricesFile(store), ops);
 }

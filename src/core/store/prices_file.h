@@ -26,6 +26,13 @@ std::optional<PriceStore> decodePricesFile(const std::vector<std::uint8_t>& byte
 std::filesystem::path pricesFilePath(const std::filesystem::path& folder, const std::string& extension);
 // Reads and checks the whole file; nullopt when it is missing, unreadable or malformed.
 std::optional<PriceStore> loadPricesFile(const std::filesystem::path& folder, const std::string& extension);
+// The prices to work on: "tarnwick.dat", else "tarnwick.bak" when that is missing or
+// damaged; nullopt when neither reads.
+struct CurrentPrices {
+  PriceStore store;
+  bool fromBackup = false;
+};
+std::optional<CurrentPrices> loadCurrentPrices(const std::filesystem::path& folder);
 // Writes the store as the new "tarnwick.dat", keeping the previous one as "tarnwick.bak".
 SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store, FileOps& ops = systemFileOps());
 

@@ -30,7 +30,7 @@ class DownloadDriver : public QObject {
   ~DownloadDriver() override;
 
   void start();
-  // Ends the download where it stands: the store goes back to the prices file.
+  // Ends the download where it stands: the store goes back to how it was at the start.
   void cancel();
   bool running() const { return running_; }
 

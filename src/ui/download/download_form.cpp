@@ -7,10 +7,10 @@
 
 namespace tarnwick {
 
-TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, PriceStore& store, const std::filesystem::path& folder,
-                           QWidget* owner)
+TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      updater_(store, folder),
+      working_(store),
+      updater_(working_),
       driver_(endpoints, updater_, [] {
         const QDate today = QDate::currentDate();
         return CalendarDate{today.year(), today.month(), today.day()};
@@ -37,8 +37,8 @@ void TfrmDownload::downloadPrices() {
   driver_.start();
 }
 
-// Cancel puts the store back as the prices file holds it and closes the dialog; the
-// Escape key and the close box do the same.
+// Cancel drops the working copy and closes the dialog; the Escape key and the close box
+// do the same.
 void TfrmDownload::btnCancelClick() { reject(); }
 
 void TfrmDownload::reject() {

@@ -1,4 +1,6 @@
 // The download dialog: one line of progress and Cancel, while the prices are fetched.
+// The download works on a copy of the window's store; the window takes the copy over
+// only when the download has ended well, so Cancel and every failure change nothing.
 #pragma once
 
 #include <QDialog>
@@ -15,24 +17,25 @@ class TfrmDownload : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmDownload(const DownloadEndpoints& endpoints, PriceStore& store, const std::filesystem::path& folder,
-               QWidget* owner);
+  TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner);
   void downloadPrices();
-  const StoreUpdater& updater() const { return updater_; }
+  // After a successful end: the store with the new days, and the names the merges removed.
+  PriceStore takeStore() { return std::move(working_); }
+  const MergeReport& report() const { return updater_.report(); }
 
   void reject() override;
 
-  QLabel* lblMessage;
-  QPushButton* btnCancel;
-
  signals:
-  // The download is over; the store holds the new days (Success) or is as it was saved.
+  // The download is over; on Success the working copy holds the new days.
   void downloadEnded(DownloadEnd end, const QString& message);
 
  private:
   void btnCancelClick();
   void downloadFinished(DownloadEnd end, const QString& message);
 
+  QLabel* lblMessage;
+  QPushButton* btnCancel;
+  PriceStore working_;
   StoreUpdater updater_;
   DownloadDriver driver_;
 };

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "core/store/price_text.h"
+
 namespace tarnwick {
 
 namespace {
@@ -64,5 +66,12 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
   if (current > m_min) enabled |= StepDownEnabled;
   return enabled;
 }
+
+bool processSpinEdit(const SpinEdit* spin) {
+  const auto value = parseWholeNumber(spin->text().toLatin1().toStdString());
+  return value && *value >= spin->minValue() && *value <= spin->maxValue();
+}
+
+QString dayCountLabel(const SpinEdit* spin) { return spin->text() == "1" ? "market day" : "market days"; }
 
 }  // namespace tarnwick

@@ -55,4 +55,10 @@ class SpinEdit : public QAbstractSpinBox {
   int m_maxLength = 0;
 };
 
+// True when the spin edit's text is a whole number within its bounds; the change
+// handlers pass over any other text without a word.
+bool processSpinEdit(const SpinEdit* spin);
+// "market day" for the text "1", "market days" otherwise: the label after a day count.
+QString dayCountLabel(const SpinEdit* spin);
+
 }  // namespace tarnwick

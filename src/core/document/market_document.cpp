@@ -1,0 +1,220 @@
+#include "core/document/market_document.h"
+
+#include <cstdlib>
+
+#include "core/analysis/market_lists.h"
+#include "core/portfolio/holding_row.h"
+#include "core/store/delisted_maintenance.h"
+#include "core/store/price_text.h"
+#include "core/store/prices_file.h"
+
+namespace tarnwick {
+
+namespace {
+
+std::string extensionOf(RevertTarget target) { return target == RevertTarget::LastSaved ? "dat" : "bak"; }
+
+bool entered(int column) { return column == PricePaidColumn || column == PurchaseDateColumn || column == SharesColumn; }
+
+// A typed price paid: a decimal number is taken to the nearest quarter penny, a text with
+// a quarter symbol as it stands; nullopt for anything that would be no price at all.
+std::optional<std::string> pricePaidText(const std::string& typed) {
+  char* end = nullptr;
+  const float pence = std::strtof(typed.c_str(), &end);
+  const bool decimal = !typed.empty() && end && *end == '\0';
+  const std::string text = decimal ? penceText(pence) : typed;
+  if (text.empty() || text == "0" || parsePrice(text) == 0) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> enteredText(int column, const std::string& typed) {
+  if (column == PricePaidColumn) return pricePaidText(typed);
+  if (column == SharesColumn) {
+    if (const auto shares = parseWholeNumber(typed)) return std::to_string(*shares);
+  }
+  if (column == PurchaseDateColumn) {
+    if (const auto date = parsePurchaseDate(typed)) return purchaseDateText(*date);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MarketDocument::MarketDocument(std::filesystem::path folder, FileOps& ops) : folder_(std::move(folder)), ops_(ops) {
+  storeChanged();
+}
+
+bool MarketDocument::loadPrices() {
+  auto loaded = loadCurrentPrices(folder_);
+  if (!loaded) return false;
+  store_ = std::move(loaded->store);
+  pricesUnsaved_ = loaded->fromBackup;
+  storeChanged();
+  return true;
+}
+
+std::optional<int> MarketDocument::findShare(std::string_view name) const {
+  if (name.size() != NameWidth) return std::nullopt;
+  for (int slot = 0; slot < store_.ShareCount(); ++slot)
+    if (std::string_view(store_.NameBlock).substr(std::size_t(slot) * NameWidth, NameWidth) == name) return slot;
+  return std::nullopt;
+}
+
+void MarketDocument::setScope(Scope scope) {
+  if (scope == scope_) return;
+  scope_ = scope;
+  marketAverageChanged();
+}
+
+void MarketDocument::setAverages(AveragePeriods periods, AverageType type) {
+  periods_ = periods;
+  averageType_ = type;
+  valueHoldings();
+}
+
+void MarketDocument::storeChanged() {
+  pennyFlags_ = tarnwick::pennyFlags(store_);
+  marketAverageChanged();
+  valueHoldings();
+}
+
+void MarketDocument::marketAverageChanged() { marketAverage_ = allShareAverage(store_, scope_, pennyFlags_); }
+
+void MarketDocument::valueHolding(PortfolioRow& row) const { updateHoldingRow(row, store_, periods_, averageType_); }
+
+void MarketDocument::valueHoldings() {
+  for (PortfolioRow& row : portfolio_.holdings) valueHolding(row);
+}
+
+void MarketDocument::portfolioChanged() { portfolio_.unsaved = true; }
+
+// An empty portfolio in the standard order unless the load read a file.
+void MarketDocument::takePortfolio(const PortfolioLoad& load) {
+  portfolio_.holdings = load.portfolio.rows;
+  portfolio_.columns = load.portfolio.columns;
+  portfolio_.unsaved = false;
+  valueHoldings();
+}
+
+void MarketDocument::showPortfolio(int number) {
+  portfolio_.number = number == 2 ? 2 : 1;
+  takePortfolio(loadPortfolio(folder_, portfolioBaseName(portfolio_.number), store_));
+}
+
+AddHolding MarketDocument::addHolding(const std::string& name, PurchaseDate today) {
+  const auto slot = findShare(name);
+  if (!slot) return AddHolding::NoSuchShare;
+  if (*slot < store_.DelistedCount) return AddHolding::Delisted;
+  PortfolioRow row;
+  row[NameColumn] = name;
+  row[PricePaidColumn] = priceText(store_.row(*slot)[DayCount - 1]);
+  row[PurchaseDateColumn] = purchaseDateText(today);
+  row[SharesColumn] = "0";
+  valueHolding(row);
+  portfolio_.holdings.push_back(row);
+  portfolioChanged();
+  return AddHolding::Added;
+}
+
+bool MarketDocument::removeHolding(int row) {
+  if (row < 0 || row >= int(portfolio_.holdings.size())) return false;
+  portfolio_.holdings.erase(portfolio_.holdings.begin() + row);
+  portfolioChanged();
+  return true;
+}
+
+void MarketDocument::removeHolding(const std::string& name) {
+  for (int row = 0; row < int(portfolio_.holdings.size()); ++row)
+    if (portfolio_.holdings[std::size_t(row)][NameColumn] == name) {
+      removeHolding(row);
+      return;
+    }
+}
+
+bool MarketDocument::moveHolding(int from, int to) {
+  auto& holdings = portfolio_.holdings;
+  const int count = int(holdings.size());
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return false;
+  PortfolioRow moved = std::move(holdings[std::size_t(from)]);
+  holdings.erase(holdings.begin() + from);
+  holdings.insert(holdings.begin() + to, std::move(moved));
+  return true;
+}
+
+bool MarketDocument::editHolding(int row, int column, const std::string& typed) {
+  if (row < 0 || row >= int(portfolio_.holdings.size()) || !entered(column)) return false;
+  std::string& cell = portfolio_.holdings[std::size_t(row)][std::size_t(column)];
+  const auto accepted = enteredText(column, typed);
+  if (!accepted || *accepted == cell) return false;
+  cell = *accepted;
+  valueHolding(portfolio_.holdings[std::size_t(row)]);
+  portfolioChanged();
+  return true;
+}
+
+bool MarketDocument::setColumns(const PortfolioColumnMap& columns) {
+  if (columns == portfolio_.columns) return false;
+  portfolio_.columns = columns;
+  portfolioChanged();
+  return true;
+}
+
+SaveResult MarketDocument::save() {
+  if (pricesUnsaved_) {
+    const SaveResult prices = savePricesFile(folder_, store_, ops_);
+    if (!prices.ok) return prices;
+    pricesUnsaved_ = false;
+  }
+  if (portfolio_.unsaved) {
+    const SaveResult held =
+        savePortfolio(folder_, portfolioBaseName(portfolio_.number), portfolio_.columns, portfolio_.holdings, ops_);
+    if (!held.ok) return held;
+    portfolio_.unsaved = false;
+  }
+  return {};
+}
+
+// The portfolio comes from the same generation as the prices; a backup taken back is an
+// unsaved change to both ".dat" files, so that Save makes it current again.
+bool MarketDocument::revert() {
+  const std::string extension = extensionOf(revertTarget());
+  auto loaded = loadPricesFile(folder_, extension);
+  if (!loaded) return false;
+  store_ = std::move(*loaded);
+  storeChanged();
+  takePortfolio(loadPortfolioFile(portfolioFilePath(folder_, portfolioBaseName(portfolio_.number), extension), store_));
+  pricesUnsaved_ = portfolio_.unsaved = extension == "bak";
+  return true;
+}
+
+int MarketDocument::deleteDelisted(const std::vector<std::string>& names) {
+  int deleted = 0;
+  for (const std::string& name : names) {
+    if (!tarnwick::deleteDelisted(store_, name)) continue;
+    removeHolding(name);
+    ++deleted;
+  }
+  if (deleted == 0) return 0;
+  pricesUnsaved_ = true;
+  storeChanged();
+  return deleted;
+}
+
+bool MarketDocument::combine(const std::string& delistedName, const std::string& targetName) {
+  const auto source = findShare(delistedName);
+  const auto target = findShare(targetName);
+  if (!source || !target || *source >= store_.DelistedCount || *source == *target) return false;
+  if (!combineHistory(store_, *source, *target)) return false;
+  pricesUnsaved_ = true;
+  storeChanged();
+  return true;
+}
+
+void MarketDocument::commitDownload(PriceStore updated, const std::vector<std::string>& removed) {
+  store_ = std::move(updated);
+  pricesUnsaved_ = true;
+  for (const std::string& name : removed) removeHolding(name);
+  storeChanged();
+}
+
+}  // namespace tarnwick

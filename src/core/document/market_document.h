@@ -1,0 +1,136 @@
+// The investor's data and its rules, in one place: the price store and the facts derived
+// from it, the portfolio shown, which of them have unsaved changes, and the program's
+// verbs on them (load, save, revert, delete, combine, take a download over).
+//
+// Everything the window shows of the data is read from here; nothing else changes the
+// store. The derived facts (the penny flag of every slot, the market average series, the
+// computed cells of the holdings) are recomputed in one place whenever what they depend
+// on changes, so no copy of them can go stale.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/analysis/averages.h"
+#include "core/analysis/scope.h"
+#include "core/portfolio/portfolio_file.h"
+#include "core/store/generation_file.h"
+#include "core/store/price_store.h"
+
+namespace tarnwick {
+
+// The portfolio shown in the table: its holdings in table order, each as the texts of its
+// cells, and the order of the table's columns.
+struct Portfolio {
+  int number = 1;  // 1 or 2
+  std::vector<PortfolioRow> holdings;
+  PortfolioColumnMap columns;
+  bool unsaved = false;
+};
+
+// The generation a revert goes back to: the last-saved files while there are unsaved
+// changes, the backups when there are none.
+enum class RevertTarget { LastSaved, Backup };
+
+enum class AddHolding { Added, NoSuchShare, Delisted };
+
+class MarketDocument {
+ public:
+  explicit MarketDocument(std::filesystem::path folder, FileOps& ops = systemFileOps());
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // --- The prices ---
+  // Loads "tarnwick.dat", else "tarnwick.bak" (a store taken from the backup is an unsaved
+  // change). False, with nothing changed, when neither reads.
+  bool loadPrices();
+  const PriceStore& store() const { return store_; }
+  // The slot holding exactly this name (padding included); nullopt when none does.
+  std::optional<int> findShare(std::string_view name) const;
+  bool pricesUnsaved() const { return pricesUnsaved_; }
+
+  // The penny test of every slot.
+  const std::vector<bool>& pennyFlags() const { return pennyFlags_; }
+  // Which shares the lists and the market average take in.
+  Scope scope() const { return scope_; }
+  void setScope(Scope scope);
+  // The market average of every day column over the shares in scope.
+  const std::vector<float>& marketAverage() const { return marketAverage_; }
+
+  // The two moving averages the holdings' "Av Pos" cells compare.
+  AveragePeriods periods() const { return periods_; }
+  AverageType averageType() const { return averageType_; }
+  void setAverages(AveragePeriods periods, AverageType type);
+
+  // --- The portfolio shown ---
+  const Portfolio& portfolio() const { return portfolio_; }
+  // Shows portfolio 1 or 2 from its ".dat" file, else its ".bak"; an empty portfolio in
+  // the standard order when neither reads. Its unsaved changes, if any, are dropped.
+  void showPortfolio(int number);
+  // A new holding of the share at its latest price, bought on `today`, with 0 shares.
+  AddHolding addHolding(const std::string& name, PurchaseDate today);
+  // Removes the holding at `row`; false when there is none there.
+  bool removeHolding(int row);
+  // Removes the first holding of that name, if any.
+  void removeHolding(const std::string& name);
+  // Moves the holding at `from` to `to` (the others shift); false when nothing moved. A
+  // new order alone is no unsaved change: it is written with the next save of the
+  // portfolio that happens for another reason.
+  bool moveHolding(int from, int to);
+  // Takes typed text into an entered cell (price paid, purchase date, number of shares):
+  // a price to the nearest quarter penny, a whole number of shares, a real date. False,
+  // changing nothing, when the text does not read or changes nothing.
+  bool editHolding(int row, int column, const std::string& typed);
+  // The table's columns in a new order; false when it is no valid order or no change.
+  bool setColumns(const PortfolioColumnMap& columns);
+
+  // --- Unsaved changes and the files ---
+  bool unsaved() const { return pricesUnsaved_ || portfolio_.unsaved; }
+  // Writes what has unsaved changes: the prices as the new "tarnwick.dat", then the
+  // portfolio shown as its ".dat", each keeping its previous file as the ".bak". A file
+  // without changes is not written, so its backup stays the previous different generation.
+  SaveResult save();
+  RevertTarget revertTarget() const { return unsaved() ? RevertTarget::LastSaved : RevertTarget::Backup; }
+  // Reloads the prices and the portfolio shown from the generation `revertTarget` names.
+  // False, with nothing changed, when that prices file does not read.
+  bool revert();
+
+  // --- Delisted maintenance ---
+  // Deletes each named delisted share from the store and from the portfolio shown; names
+  // that are no delisted share are passed over. The number of shares deleted.
+  int deleteDelisted(const std::vector<std::string>& names);
+  // Carries the delisted share's history over to the target share. False, changing
+  // nothing, unless the source is a delisted share, the target another share of the store,
+  // and the source has prices to carry.
+  bool combine(const std::string& delistedName, const std::string& targetName);
+
+  // --- The price download ---
+  // Takes a finished download's store over in one step; the holdings of the shares it
+  // removed from the market leave the portfolio shown.
+  void commitDownload(PriceStore updated, const std::vector<std::string>& removed);
+
+ private:
+  // Recomputes every fact derived from the store.
+  void storeChanged();
+  void marketAverageChanged();
+  void valueHoldings();
+  void valueHolding(PortfolioRow& row) const;
+  void portfolioChanged();
+  void takePortfolio(const PortfolioLoad& load);
+
+  std::filesystem::path folder_;
+  FileOps& ops_;
+  PriceStore store_;
+  bool pricesUnsaved_ = false;
+  std::vector<bool> pennyFlags_;
+  Scope scope_ = Scope::AllShares;
+  std::vector<float> marketAverage_ = std::vector<float>(DayCount, 0.0f);
+  AveragePeriods periods_;
+  AverageType averageType_ = AverageType::Simple;
+  Portfolio portfolio_;
+};
+
+}  // namespace tarnwick

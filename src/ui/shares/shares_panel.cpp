@@ -1,0 +1,100 @@
+#include "ui/shares/shares_panel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "core/analysis/scope.h"
+#include "core/document/market_document.h"
+#include "core/settings/search_score.h"
+#include "ui/controls.h"
+#include "ui/latin1.h"
+#include "ui/widgets/list_box.h"
+
+namespace tarnwick {
+
+namespace {
+const char* const MarketAverageEntry = "AllShareAvg";
+}
+
+SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(window), document_(document) {
+  lblSearch = label(window, "lblSearch", "Search:", 272, 29);
+  edtSearch = place(new QLineEdit(window), "edtSearch", {312, 26, 89, 21},
+                    "Type a share name and press Enter to search for it in the Shares list box", 140);
+  const char* sharesHint = "Lists all shares, except for penny shares if No Pennies is ticked";
+  Label2 = centredLabel(window, "Label2", "Scope:", {272, 74, 89, 13}, sharesHint);
+  lstPennies = place(new QComboBox(window), "lstPennies", {272, 90, 89, 21},
+                     "Select the type of shares you want to analyse", 120);
+  lstPennies->addItems({"All shares", "No pennies", "Only pennies"});
+  lstPennies->setCurrentIndex(0);
+  lblAllShares = centredLabel(window, "lblAllShares", "Shares", {272, 117, 89, 13}, sharesHint);
+  lstAllShares = listBox(window, "lstAllShares", {272, 134, 89, 361}, sharesHint, 130);
+  lstAllShares->setDragEnabled(true);
+  lstAllShares->setDragDropMode(QAbstractItemView::DragOnly);
+
+  connect(edtSearch, &QLineEdit::returnPressed, this, &SharesPanel::edtSearchKeyDown);
+  connect(lstPennies, &QComboBox::activated, this, &SharesPanel::lstPenniesChange);
+  connect(lstAllShares, &ListBox::userClicked, this, &SharesPanel::lstAllSharesClick);
+}
+
+void SharesPanel::fill() {
+  const PriceStore& store = document_.store();
+  QStringList entries = toQt(namesInScope(store, document_.scope(), document_.pennyFlags()));
+  entries.prepend(MarketAverageEntry);
+  lstAllShares->setEntries(entries);
+  lblAllShares->setText(QString("Shares (%1)").arg(entries.size()));
+  lstAllShares->selectRow(0);
+  shown_.marketAverage = true;
+}
+
+// With no entry selected (the share shown is one the scope hides) the share shown stays.
+void SharesPanel::lstAllSharesClick() {
+  const int row = lstAllShares->currentRow();
+  if (row >= 0) shown_.name = toStore(lstAllShares->currentText());
+  shown_.marketAverage = row == 0;
+  emit shareShown(shown_);
+  emit sharesListClicked();
+}
+
+void SharesPanel::updateRightControls(const std::string& name) {
+  shown_.name = name;
+  lstAllShares->selectText(toQt(name), Qt::CaseSensitive);
+  shown_.marketAverage = lstAllShares->currentRow() == 0;
+  emit shareShown(shown_);
+}
+
+void SharesPanel::chooseInList(const std::string& name) {
+  const auto matches = lstAllShares->findItems(toQt(name), Qt::MatchExactly);
+  if (!matches.isEmpty()) lstAllShares->selectRow(lstAllShares->row(matches.first()));
+  lstAllSharesClick();
+}
+
+// Enter searches the Shares list for the entry most like the typed text.
+void SharesPanel::edtSearchKeyDown() {
+  const std::string text = toStore(edtSearch->text());
+  edtSearch->clear();
+  std::vector<std::string> entries;
+  entries.reserve(std::size_t(lstAllShares->count()));
+  for (int row = 0; row < lstAllShares->count(); ++row) entries.push_back(toStore(lstAllShares->item(row)->text()));
+  const int found = searchEntries(text, entries);
+  if (found < 0) return;
+  lstAllShares->selectRow(found);
+  lstAllSharesClick();
+}
+
+void SharesPanel::lstPenniesChange() {
+  document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2)));
+  emit scopeChanged();
+}
+
+void SharesPanel::restoreSettings(const FormSettings& s) {
+  lstPennies->setCurrentIndex(s.scope);
+  document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2)));
+}
+
+void SharesPanel::saveSettings(FormSettings& s) const { s.scope = lstPennies->currentIndex(); }
+
+void SharesPanel::applyLayout(const FormLayout& l) { setHeight(lstAllShares, l.allSharesHeight); }
+
+}  // namespace tarnwick

@@ -1,0 +1,63 @@
+// The shares panel: the search box, the scope filter and the Shares list, and the share
+// shown, which every list and the portfolio table choose through it.
+#pragma once
+
+#include <QObject>
+#include <string>
+
+#include "core/settings/form_layout.h"
+#include "core/settings/form_settings.h"
+#include "ui/window_part.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tarnwick {
+
+class ListBox;
+class MarketDocument;
+
+class SharesPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  SharesPanel(QWidget* window, MarketDocument& document);
+
+  const ShownShare& shown() const { return shown_; }
+  ListBox* sharesList() const { return lstAllShares; }
+
+  // Fills the Shares list with the market average and the shares in scope, and shows the
+  // market average; the name of the share chosen last stays for the other lists.
+  void fill();
+  // The one way every list and the portfolio choose the share to show: it is selected in
+  // the Shares list when the list holds it.
+  void updateRightControls(const std::string& name);
+  // Selects the entry of that name, if the list holds it, and takes it as a click would.
+  void chooseInList(const std::string& name);
+
+  void restoreSettings(const FormSettings& settings);
+  void saveSettings(FormSettings& settings) const;
+  void applyLayout(const FormLayout& layout);
+
+ signals:
+  void shareShown(const ShownShare& shown);
+  // The user chose an entry of the Shares list (after shareShown).
+  void sharesListClicked();
+  void scopeChanged();
+
+ private:
+  void lstAllSharesClick();
+  void edtSearchKeyDown();
+  void lstPenniesChange();
+
+  MarketDocument& document_;
+  ShownShare shown_;
+  QLabel *lblSearch, *Label2, *lblAllShares;
+  QLineEdit* edtSearch;
+  QComboBox* lstPennies;
+  ListBox* lstAllShares;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,144 @@
+#include "ui/sheets/delisted/delisted_sheet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/analysis/market_lists.h"
+#include "core/document/market_document.h"
+#include "ui/controls.h"
+#include "ui/latin1.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/spin_edit.h"
+
+namespace tarnwick {
+
+DelistedSheet::DelistedSheet(MarketDocument& document, const PartServices& services)
+    : Sheet("delistedSheet", 340, document, services) {
+  createControls();
+  connect(lstDelisted, &ListBox::userClicked, this, &DelistedSheet::lstDelistedClick);
+  connect(lstRecentIssues, &ListBox::userClicked, this, &DelistedSheet::lstRecentIssuesClick);
+  connect(spnRecentDays, &SpinEdit::changed, this, &DelistedSheet::spnRecentDaysChange);
+  connect(btnDelete, &QPushButton::clicked, this, &DelistedSheet::btnDeleteClick);
+  connect(btnCombine, &QPushButton::clicked, this, &DelistedSheet::btnCombineClick);
+  connect(btnSelectAll, &QPushButton::clicked, this, &DelistedSheet::btnSelectAllClick);
+}
+
+void DelistedSheet::createControls() {
+  const char* delistedHint = "Lists shares that may have been removed from the market";
+  lblDelisted = centredLabel(this, "lblDelisted", "Delisted?", {16, 16, 97, 13}, delistedHint);
+  lstDelisted = listBox(this, "lstDelisted", {16, 32, 97, 161}, delistedHint, 350);
+  lstDelisted->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  btnDelete = button(this, "btnDelete", "&Delete", {142, 32, 73, 25}, "Deletes the selected Delisted share(s)", 360);
+  btnCombine = button(this, "btnCombine", "&Combine", {142, 66, 73, 25},
+                      "Combines the shares selected in the Delisted and All Shares lists", 370);
+  btnSelectAll =
+      button(this, "btnSelectAll", "Select &All", {142, 100, 73, 25}, "Selects all shares in the Delisted list", 380);
+  btnDelete->setEnabled(false);
+  btnCombine->setEnabled(false);
+  btnSelectAll->setEnabled(false);
+  const char* recentHint = "Lists shares that have recently been added to the market";
+  lblRecentList = centredLabel(this, "lblRecentList", "Recent issues", {16, 200, 97, 13}, recentHint);
+  lstRecentIssues = listBox(this, "lstRecentIssues", {16, 216, 97, 161}, recentHint, 383);
+  lblAddedWithinLast = label(this, "lblAddedWithinLast", "Added within the last", 124, 216, recentHint);
+  spnRecentDays = spinEdit(this, "spnRecentDays", {124, 232, 49, 22}, 1, 500, 3, 1, recentHint, 386);
+  lblRecentDays = label(this, "lblRecentDays", "market day", 178, 236);
+}
+
+void DelistedSheet::refresh() {
+  lblDelisted->setText(QString("Delisted? (%1)").arg(document_.store().DelistedCount));
+  updateRecentIssues();
+  updateButtons();
+}
+
+void DelistedSheet::fillDelistedList() {
+  const PriceStore& store = document_.store();
+  std::vector<std::string> delisted;
+  for (int slot = 0; slot < store.DelistedCount; ++slot) delisted.push_back(shareName(store, slot));
+  sortForList(delisted);
+  lstDelisted->setEntries(toQt(delisted));
+  combined_ = false;
+  updateButtons();
+}
+
+void DelistedSheet::setDownloadRunning(bool running) {
+  downloadRunning_ = running;
+  updateButtons();
+}
+
+// Delete needs a selected delisted share; Combine exactly one, and another, real share
+// shown (chosen in the Shares list or another list) to take its history over; Select All
+// a delisted share not yet selected.
+void DelistedSheet::updateButtons() {
+  const int selected = int(lstDelisted->selectedItems().size());
+  const bool free = !downloadRunning_;
+  btnDelete->setEnabled(free && selected > 0);
+  btnSelectAll->setEnabled(free && selected < document_.store().DelistedCount);
+  btnCombine->setEnabled(free && !combined_ && selected == 1 && !shown_.marketAverage &&
+                         document_.findShare(shown_.name) && toStore(lstDelisted->currentText()) != shown_.name);
+}
+
+void DelistedSheet::updateRecentIssues() {
+  const PriceStore& store = document_.store();
+  lstRecentIssues->setEntries(
+      toQt(sortedNames(store, recentIssues(store, spnRecentDays->value(), document_.scope(), document_.pennyFlags()))));
+  lblRecentList->setText(QString("Recent issues (%1)").arg(lstRecentIssues->count()));
+}
+
+void DelistedSheet::spnRecentDaysChange() {
+  if (!processSpinEdit(spnRecentDays)) return;
+  lblRecentDays->setText(dayCountLabel(spnRecentDays));
+  lblRecentDays->adjustSize();
+  updateRecentIssues();
+}
+
+void DelistedSheet::lstRecentIssuesClick() {
+  lstDelisted->clearSelection();
+  combined_ = false;
+  listClick(lstRecentIssues, lstDelisted);
+  updateButtons();
+}
+
+void DelistedSheet::lstDelistedClick() {
+  combined_ = false;
+  emit shareChosen(toStore(lstDelisted->currentText()));
+  lstRecentIssues->selectRow(-1);
+  updateButtons();
+}
+
+// Deletes every selected delisted share from the store and from the portfolio shown.
+void DelistedSheet::btnDeleteClick() {
+  std::vector<std::string> names;
+  for (const QListWidgetItem* item : lstDelisted->selectedItems()) names.push_back(toStore(item->text()));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int deleted = document_.deleteDelisted(names);
+  fillDelistedList();
+  if (deleted > 0) emit sharesDeleted();
+  QApplication::restoreOverrideCursor();
+}
+
+// Carries the selected delisted share's history over to the share shown.
+void DelistedSheet::btnCombineClick() {
+  if (!document_.combine(toStore(lstDelisted->currentText()), shown_.name)) return;
+  combined_ = true;
+  updateButtons();
+  emit sharesCombined();
+}
+
+void DelistedSheet::btnSelectAllClick() {
+  lstDelisted->selectAll();
+  combined_ = false;
+  updateButtons();
+}
+
+void DelistedSheet::applyLayout(const FormLayout& l) {
+  setHeight(lstDelisted, l.delistedHeight);
+  setHeight(lstRecentIssues, l.delistedHeight);
+  setTop(lstRecentIssues, l.recentTop);
+  setTop(lblRecentList, l.recentLabelTop);
+  setTop(lblAddedWithinLast, l.recentTop);
+  setTop(spnRecentDays, l.recentSpinTop);
+  setTop(lblRecentDays, l.recentDaysTop);
+}
+
+}  // namespace tarnwick

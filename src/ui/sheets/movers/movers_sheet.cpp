@@ -1,0 +1,113 @@
+#include "ui/sheets/movers/movers_sheet.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "core/analysis/movers.h"
+#include "core/document/market_document.h"
+#include "ui/controls.h"
+#include "ui/latin1.h"
+#include "ui/widgets/date_picker.h"
+#include "ui/widgets/list_box.h"
+
+namespace tarnwick {
+
+namespace {
+
+CalendarDate calendarDate(const QDate& date) { return {date.year(), date.month(), date.day()}; }
+QDate qDate(const CalendarDate& date) { return QDate(date.year, date.month, date.day); }
+
+// The date code of a picker's date, clamped into the years a market date can hold.
+MarketDate dateCode(const QDate& date) {
+  const CalendarDate c = calendarDate(date);
+  if (c.year < 2000) return 0;
+  if (c.year > 2127) return 0xFFFF;
+  return makeMarketDate(c);
+}
+
+}  // namespace
+
+MoversSheet::MoversSheet(MarketDocument& document, const PartServices& services)
+    : Sheet("moversSheet", 260, document, services) {
+  createControls();
+  connect(comboPeriod, &QComboBox::activated, this, &MoversSheet::comboPeriodChange);
+  connect(pickerTo, &DatePicker::closedUp, this, &MoversSheet::pickerToCloseUp);
+  connect(pickerFrom, &DatePicker::closedUp, this, &MoversSheet::pickerFromCloseUp);
+  connect(lstRisers, &ListBox::userClicked, this, [this] { listClick(lstRisers, lstFallers); });
+  connect(lstFallers, &ListBox::userClicked, this, [this] { listClick(lstFallers, lstRisers); });
+}
+
+void MoversSheet::createControls() {
+  lblFrom = label(this, "lblFrom", "From:", 8, 12);
+  pickerFrom = datePicker(this, "pickerFrom", {38, 8, 84, 21}, "Day from which the starting price is taken", 270);
+  lblTo = label(this, "lblTo", "To:", 128, 12);
+  pickerTo = datePicker(this, "pickerTo", {148, 8, 84, 21}, "Day from which the finishing price is taken", 280);
+  lblPeriod = label(this, "lblPeriod", "Period:", 8, 38);
+  comboPeriod = place(new QComboBox(this), "comboPeriod", {48, 34, 90, 21},
+                      "Fixed period over which price changes are calculated", 290);
+  comboPeriod->addItems({"As above", "Day", "Week", "Month", "Quarter", "Year", "Two years"});
+  const char* risersHint = "Shares whose price rose between the two dates, largest rise first";
+  const char* fallersHint = "Shares whose price fell between the two dates, largest fall first";
+  lblRisers = centredLabel(this, "lblRisers", "Risers", {8, 64, 109, 13}, risersHint);
+  lblFallers = centredLabel(this, "lblFallers", "Fallers", {124, 64, 109, 13}, fallersHint);
+  lstRisers = listBox(this, "lstRisers", {8, 80, 109, 288}, risersHint, 320);
+  lstFallers = listBox(this, "lstFallers", {124, 80, 109, 288}, fallersHint, 330);
+
+  // The sheet opens on the last day's movers: from yesterday to today.
+  const QDate today = QDate::currentDate();
+  pickerFrom->setDate(today.addDays(-1));
+  pickerTo->setDate(today);
+  comboPeriod->setCurrentIndex(int(MoversPeriod::Day));
+}
+
+void MoversSheet::updateMoversLists() {
+  const PriceStore& store = document_.store();
+  const MoversLists lists = moversLists(store, dateCode(pickerFrom->date()), dateCode(pickerTo->date()),
+                                        document_.scope(), document_.pennyFlags());
+  auto texts = [&store](const std::vector<Mover>& movers) {
+    QStringList entries;
+    entries.reserve(qsizetype(movers.size()));
+    for (const Mover& mover : movers) entries << toQt(moverText(store, mover));
+    return entries;
+  };
+  lblRisers->setText(QString("Risers (%1)").arg(lists.risers.size()));
+  lstRisers->setEntries(texts(lists.risers));
+  lblFallers->setText(QString("Fallers (%1)").arg(lists.fallers.size()));
+  lstFallers->setEntries(texts(lists.fallers));
+  autoSelect();
+}
+
+void MoversSheet::comboPeriodChange() {
+  const auto period = MoversPeriod(comboPeriod->currentIndex());
+  pickerFrom->setDate(qDate(periodStart(calendarDate(pickerTo->date()), period, calendarDate(pickerFrom->date()))));
+  updateMoversLists();
+}
+
+void MoversSheet::pickerToCloseUp() {
+  pickerTo->setMaximumDate(QDate::currentDate());
+  comboPeriodChange();
+}
+
+void MoversSheet::pickerFromCloseUp() {
+  if (pickerTo->date() <= pickerFrom->date()) pickerFrom->setDate(pickerTo->date().addDays(-1));
+  comboPeriod->setCurrentIndex(int(MoversPeriod::AsAbove));
+  updateMoversLists();
+}
+
+// Selects the first entry of each list whose name slot is the shown share.
+void MoversSheet::autoSelect() {
+  const QString name = toQt(shown_.name);
+  for (ListBox* list : {lstRisers, lstFallers}) {
+    int found = -1;
+    for (int row = 0; row < list->count() && found < 0; ++row)
+      if (name.size() == NameWidth && list->item(row)->text().startsWith(name)) found = row;
+    list->selectRow(found);
+  }
+}
+
+void MoversSheet::applyLayout(const FormLayout& l) {
+  setHeight(lstRisers, l.moversListsHeight);
+  setHeight(lstFallers, l.moversListsHeight);
+}
+
+}  // namespace tarnwick

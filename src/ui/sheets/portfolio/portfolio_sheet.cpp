@@ -1,0 +1,328 @@
+#include "ui/sheets/portfolio/portfolio_sheet.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include "core/document/market_document.h"
+#include "core/portfolio/holding_row.h"
+#include "core/store/price_text.h"
+#include "ui/controls.h"
+#include "ui/latin1.h"
+#include "ui/message_boxes.h"
+#include "ui/widgets/list_box.h"
+
+namespace tarnwick {
+
+namespace {
+
+bool editable(int logical) {
+  return logical == PricePaidColumn || logical == PurchaseDateColumn || logical == SharesColumn;
+}
+
+// The purchase date is picked with a calendar laid over its cell, from 1 January 1950 on.
+class PurchaseDateDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName("DateTimePicker1");
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat("d/M/yyyy");
+    picker->setMinimumDate(QDate(1950, 1, 1));
+    picker->setMaximumDate(QDate(2077, 12, 31));
+    return picker;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const auto date = parsePurchaseDate(toStore(index.data().toString()));
+    const CalendarDate c = date && *date ? purchaseDateParts(*date) : CalendarDate{};
+    static_cast<QDateEdit*>(editor)->setDate(date && *date ? QDate(c.year, c.month, c.day) : QDate::currentDate());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    const QDate d = static_cast<QDateEdit*>(editor)->date();
+    model->setData(index, toQt(purchaseDateText(makePurchaseDate({d.year(), d.month(), d.day()}))));
+  }
+};
+
+// A title broken into lines at its blanks so that each line fits the column's width.
+QString wrapped(const QString& title, int width, const QFontMetrics& metrics) {
+  QString text, line;
+  for (const QString& word : title.split(' ')) {
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width - 4) {
+      text += line + '\n';
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return text + line;
+}
+
+PurchaseDate today() {
+  const QDate date = QDate::currentDate();
+  return makePurchaseDate({date.year(), date.month(), date.day()});
+}
+
+}  // namespace
+
+PortfolioSheet::PortfolioSheet(MarketDocument& document, const PartServices& services)
+    : Sheet("portfolioSheet", 390, document, services) {
+  createControls();
+  setupPortfolioTable();
+  connectControls();
+}
+
+void PortfolioSheet::createControls() {
+  optPortfolio1 = radio(this, "optPortfolio1", "Portfolio &1", {16, 8, 90, 17}, "Displays portfolio 1", 405);
+  optPortfolio1->setChecked(true);
+  optPortfolio2 = radio(this, "optPortfolio2", "Portfolio &2", {128, 8, 90, 17}, "Displays portfolio 2", 405);
+  grdPortfolio = stringGrid(this, "grdPortfolio", {8, 34, 225, 285}, 1, 10, 44, 16,
+                            "Lists shares bought, the purchase date and price, the relative position of "
+                            "averages, and the price change on day and in total",
+                            400);
+  // In help mode a press on the table opens its topic in the help window.
+  grdPortfolio->setProperty("helpTopic", 400);
+  lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
+  btnRemove =
+      button(this, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
+  btnAdd = button(this, "btnAdd", "&Add", {126, 350, 75, 25}, "Adds the share selected in the All Shares list", 420);
+  btnRemove->setEnabled(false);
+  btnAdd->setEnabled(false);
+}
+
+void PortfolioSheet::setupPortfolioTable() {
+  QHeaderView* titles = grdPortfolio->horizontalHeader();
+  titles->show();
+  titles->setSectionsMovable(true);
+  titles->setDefaultAlignment(Qt::AlignCenter);
+  titles->setFixedHeight(PortfolioTitleRowHeight);
+  const QFontMetrics metrics(titles->font());
+  for (int logical = 0; logical < PortfolioColumnCount; ++logical) {
+    grdPortfolio->setHorizontalHeaderItem(
+        logical,
+        new QTableWidgetItem(wrapped(toQt(PortfolioColumnTitles[logical]), PortfolioColumnWidths[logical], metrics)));
+    grdPortfolio->setColumnWidth(logical, PortfolioColumnWidths[logical]);
+  }
+  QHeaderView* rows = grdPortfolio->verticalHeader();
+  rows->show();
+  rows->setSectionsMovable(true);
+  rows->setDefaultSectionSize(16);
+  grdPortfolio->setItemDelegateForColumn(PurchaseDateColumn, new PurchaseDateDelegate(grdPortfolio));
+  grdPortfolio->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+  grdPortfolio->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdPortfolio->viewport()->setAcceptDrops(true);
+  grdPortfolio->viewport()->installEventFilter(this);
+}
+
+void PortfolioSheet::connectControls() {
+  connect(btnAdd, &QPushButton::clicked, this, &PortfolioSheet::addPortfolioShare);
+  connect(btnRemove, &QPushButton::clicked, this, &PortfolioSheet::btnRemoveClick);
+  connect(optPortfolio1, &QRadioButton::clicked, this, [this] { optPortfolioClick(1); });
+  connect(optPortfolio2, &QRadioButton::clicked, this, [this] { optPortfolioClick(2); });
+  connect(grdPortfolio, &QTableWidget::cellChanged, this, &PortfolioSheet::portfolioCellEdited);
+  connect(grdPortfolio, &QTableWidget::currentCellChanged, this, &PortfolioSheet::grdPortfolioSelectCell);
+  connect(grdPortfolio->horizontalHeader(), &QHeaderView::sectionMoved, this, &PortfolioSheet::portfolioColumnMoved);
+  connect(grdPortfolio->verticalHeader(), &QHeaderView::sectionMoved, this,
+          [this](int, int from, int to) { portfolioRowMoved(from, to); });
+}
+
+int PortfolioSheet::holdingCount() const { return int(document_.portfolio().holdings.size()); }
+
+PortfolioColumnMap PortfolioSheet::portfolioColumns() const {
+  std::array<int, PortfolioColumnCount> grid{};
+  for (int logical = 0; logical < PortfolioColumnCount; ++logical)
+    grid[std::size_t(logical)] = grdPortfolio->horizontalHeader()->visualIndex(logical);
+  return PortfolioColumnMap::fromGridColumns(grid).value_or(PortfolioColumnMap());
+}
+
+// Writes one holding's cells into its row; only the entered cells take typing.
+void PortfolioSheet::showPortfolioRow(int row) {
+  const QSignalBlocker blocker(grdPortfolio);
+  const auto& holdings = document_.portfolio().holdings;
+  const bool holding = row < int(holdings.size());
+  for (int logical = 0; logical < PortfolioColumnCount; ++logical) {
+    auto* item = new QTableWidgetItem(holding ? toQt(holdings[std::size_t(row)][std::size_t(logical)]) : QString());
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (holding && editable(logical)) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    if (logical == NameColumn) item->setBackground(palette().button());
+    grdPortfolio->setItem(row, logical, item);
+  }
+}
+
+// Every holding in its row, the empty row last, and the total; the current row stays on
+// a holding while there is one.
+void PortfolioSheet::showHoldings() {
+  const int holdings = holdingCount();
+  {
+    const QSignalBlocker blocker(grdPortfolio);
+    grdPortfolio->setRowCount(holdings + 1);
+  }
+  if (grdPortfolio->currentRow() >= holdings && holdings > 0)
+    grdPortfolio->setCurrentCell(holdings - 1, grdPortfolio->currentColumn());
+  for (int row = 0; row <= holdings; ++row) showPortfolioRow(row);
+  btnRemove->setEnabled(holdings > 0);
+  updatePortfolioTotal();
+}
+
+void PortfolioSheet::showDocumentPortfolio() {
+  const Portfolio& portfolio = document_.portfolio();
+  (portfolio.number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
+  {
+    const QSignalBlocker blocker(grdPortfolio);
+    QHeaderView* titles = grdPortfolio->horizontalHeader();
+    const QSignalBlocker titlesBlocker(titles);
+    for (int visual = 0; visual < PortfolioColumnCount; ++visual)
+      titles->moveSection(titles->visualIndex(portfolio.columns.logicalColumn(visual)), visual);
+    for (int logical = 0; logical < PortfolioColumnCount; ++logical)
+      grdPortfolio->setColumnWidth(logical, PortfolioColumnWidths[logical]);
+    grdPortfolio->setRowCount(0);
+  }
+  showHoldings();
+  if (portfolio.holdings.empty()) return;
+  {
+    const QSignalBlocker blocker(grdPortfolio);
+    grdPortfolio->setCurrentCell(0, NameColumn);
+  }
+  emit shareChosen(portfolio.holdings.front()[NameColumn]);
+}
+
+void PortfolioSheet::updatePortfolioGrid() {
+  if (grdPortfolio->rowCount() != holdingCount() + 1) return showHoldings();
+  for (int row = holdingCount() - 1; row >= 0; --row) showPortfolioRow(row);
+  updatePortfolioTotal();
+}
+
+void PortfolioSheet::updatePortfolioTotal() {
+  lblTotal->setText(toQt(totalCaption(portfolioTotal(document_.portfolio().holdings))));
+}
+
+// Leaving a portfolio with changes asks whether to save them first; a save that fails
+// keeps the portfolio shown.
+void PortfolioSheet::optPortfolioClick(int number) {
+  if (document_.portfolio().unsaved &&
+      services_.boxes->confirm(services_.window, "Save changes?") == MessageBoxes::Answer::Yes && !services_.save()) {
+    (document_.portfolio().number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
+    return;
+  }
+  document_.showPortfolio(number);
+  showDocumentPortfolio();
+  emit portfolioChanged();
+}
+
+void PortfolioSheet::shownShareChanged() { btnAdd->setEnabled(!shown_.marketAverage); }
+
+void PortfolioSheet::addPortfolioShare() {
+  if (shown_.marketAverage) return;
+  switch (document_.addHolding(shown_.name, today())) {
+    case AddHolding::NoSuchShare:
+      return;
+    case AddHolding::Delisted:
+      services_.boxes->error(services_.window, "You cannot add this share because it has been delisted.");
+      return;
+    case AddHolding::Added:
+      showHoldings();
+      emit portfolioChanged();
+  }
+}
+
+void PortfolioSheet::btnRemoveClick() {
+  const int row = grdPortfolio->currentRow();
+  if (!document_.removeHolding(row)) return;  // never the empty last row
+  grdPortfolio->removeRow(row);
+  showHoldings();
+  emit portfolioChanged();
+}
+
+void PortfolioSheet::autoSelect() {
+  const auto& holdings = document_.portfolio().holdings;
+  for (int row = 0; row < int(holdings.size()); ++row)
+    if (holdings[std::size_t(row)][NameColumn] == shown_.name) {
+      const QSignalBlocker blocker(grdPortfolio);
+      grdPortfolio->setCurrentCell(row, std::max(grdPortfolio->currentColumn(), 0));
+      btnRemove->setEnabled(true);
+      return;
+    }
+}
+
+void PortfolioSheet::sheetShown() {
+  updatePortfolioGrid();
+  const int row = grdPortfolio->currentRow();
+  if (row >= 0 && row < holdingCount()) emit shareChosen(document_.portfolio().holdings[std::size_t(row)][NameColumn]);
+}
+
+// A holding selected in the table becomes the share shown.
+void PortfolioSheet::grdPortfolioSelectCell(int row) {
+  const bool holding = row >= 0 && row < holdingCount();
+  btnRemove->setEnabled(holding);
+  if (holding) emit shareChosen(document_.portfolio().holdings[std::size_t(row)][NameColumn]);
+}
+
+// Takes a typed entry over: a price paid to the nearest quarter penny, a whole number of
+// shares, a real date. Anything else brings the earlier text back, without a message.
+void PortfolioSheet::portfolioCellEdited(int row, int column) {
+  const QTableWidgetItem* item = grdPortfolio->item(row, column);
+  const bool taken = item && document_.editHolding(row, column, toStore(item->text().trimmed()));
+  showPortfolioRow(row);
+  if (!taken) return;
+  updatePortfolioTotal();
+  emit portfolioChanged();
+}
+
+// A holding dragged to another place among the holdings; the empty row stays last. The
+// new order is saved with the next save.
+void PortfolioSheet::portfolioRowMoved(int from, int to) {
+  const int holdings = holdingCount();
+  if (from < holdings) document_.moveHolding(from, std::min(to, holdings - 1));
+  QHeaderView* rows = grdPortfolio->verticalHeader();
+  {
+    const QSignalBlocker blocker(rows);
+    for (int row = 0; row < rows->count(); ++row) rows->moveSection(rows->visualIndex(row), row);
+  }
+  for (int row = 0; row <= holdings; ++row) showPortfolioRow(row);
+}
+
+// Column moves: the name stays first; the order is saved with the portfolio.
+void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
+  QHeaderView* titles = grdPortfolio->horizontalHeader();
+  if (logical == NameColumn || to == 0) {
+    const QSignalBlocker blocker(titles);
+    titles->moveSection(to, from);
+    return;
+  }
+  if (document_.setColumns(portfolioColumns())) emit portfolioChanged();
+}
+
+// The table takes a share dropped from any list.
+bool PortfolioSheet::eventFilter(QObject* watched, QEvent* event) {
+  const bool dragging =
+      event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
+  if (watched == grdPortfolio->viewport() && dragging) return portfolioDrop(event);
+  return Sheet::eventFilter(watched, event);
+}
+
+bool PortfolioSheet::portfolioDrop(QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (!qobject_cast<ListBox*>(drop->source())) return false;
+  drop->acceptProposedAction();
+  if (event->type() == QEvent::Drop) addPortfolioShare();
+  return true;
+}
+
+void PortfolioSheet::applyLayout(const FormLayout& l) {
+  setHeight(grdPortfolio, l.portfolioHeight);
+  setTop(lblTotal, l.totalTop);
+  setTop(btnRemove, l.portfolioButtonsTop);
+  setTop(btnAdd, l.portfolioButtonsTop);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,67 @@
+// The Portfolios sheet: the table of the portfolio shown, valued at the latest prices,
+// with its total; Add and Remove; typing into the entered cells; moving columns and
+// rows; the switch between the two portfolios; and shares dropped from the lists.
+#pragma once
+
+#include "ui/sheets/sheet.h"
+
+class QEvent;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace tarnwick {
+
+class PortfolioColumnMap;
+
+class PortfolioSheet : public Sheet {
+  Q_OBJECT
+
+ public:
+  PortfolioSheet(MarketDocument& document, const PartServices& services);
+
+  // Shows the document's portfolio after a load: its column order, its holdings, and its
+  // first holding as the share shown.
+  void showDocumentPortfolio();
+  // The holdings' cells again, after the store or the averages changed.
+  void refresh() override { updatePortfolioGrid(); }
+  void autoSelect() override;
+  void sheetShown() override;
+  void applyLayout(const FormLayout& layout) override;
+  // Adds the share shown as a new holding at its latest price, bought today.
+  void addPortfolioShare();
+
+ signals:
+  // The portfolio shown has changed, or another one is shown.
+  void portfolioChanged();
+
+ protected:
+  void shownShareChanged() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls();
+  void setupPortfolioTable();
+  void connectControls();
+  PortfolioColumnMap portfolioColumns() const;
+  void showPortfolioRow(int row);
+  void showHoldings();
+  void updatePortfolioGrid();
+  void updatePortfolioTotal();
+  void optPortfolioClick(int number);
+  void btnRemoveClick();
+  void portfolioCellEdited(int row, int column);
+  void portfolioRowMoved(int from, int to);
+  void portfolioColumnMoved(int logical, int from, int to);
+  void grdPortfolioSelectCell(int row);
+  bool portfolioDrop(QEvent* event);
+  int holdingCount() const;
+
+  QRadioButton *optPortfolio1, *optPortfolio2;
+  QTableWidget* grdPortfolio;
+  QLabel* lblTotal;
+  QPushButton *btnRemove, *btnAdd;
+};
+
+}  // namespace tarnwick

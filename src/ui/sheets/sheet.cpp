@@ -1,0 +1,25 @@
+#include "ui/sheets/sheet.h"
+
+#include "core/store/price_store.h"
+#include "ui/controls.h"
+#include "ui/latin1.h"
+#include "ui/widgets/list_box.h"
+
+namespace tarnwick {
+
+Sheet::Sheet(const char* name, int helpContext, MarketDocument& document, const PartServices& services)
+    : document_(document), services_(services) {
+  place(this, name, {}, nullptr, helpContext);
+}
+
+void Sheet::setShownShare(const ShownShare& shown) {
+  shown_ = shown;
+  shownShareChanged();
+}
+
+void Sheet::listClick(ListBox* list, ListBox* twin) {
+  twin->selectRow(-1);
+  emit shareChosen(toStore(list->currentText().left(NameWidth)));
+}
+
+}  // namespace tarnwick
