@@ -12,13 +12,13 @@
 #include <QTest>
 
 #include "core/portfolio/portfolio_file.h"
+#include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 #include "service_folder.h"
+#include "test_support.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
 #include "ui/widgets/spin_edit.h"
-#include "core/store/price_text.h"
-#include "core/store/prices_file.h"
-#include "test_support.h"
 
 using namespace tarnwick;
 using Answer = MessageBoxes::Answer;

@@ -1,17 +1,23 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
-// fallbacks through the web host, Cancel, and the failure messages.
+// fallbacks through the web host, Cancel, and the failure messages; and what the window
+// lets the user do while a download runs, against a server that stalls halfway.
 #include <QDate>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
-#include "ui/download/download_form.h"
 #include "core/download/exchange.h"
+#include "core/store/delisted_maintenance.h"
 #include "core/store/prices_file.h"
+#include "price_service.h"
 #include "test_support.h"
+#include "ui/download/download_form.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
 
 using namespace tarnwick;
 
@@ -53,6 +59,36 @@ class PriceService {
   QProcess process_;
 };
 
+// A price server that announces two days, sends the first, and then says nothing more
+// while keeping the connection open: the download waits halfway until it is cancelled.
+class StallingServer {
+ public:
+  StallingServer(const std::filesystem::path& days, MarketDate after) {
+    const auto records = priced::daysAfter(days, after);
+    if (records.size() < 2) return;
+    const std::span<const priced::DayRecord> both(records.data(), 2);
+    reply_ = priced::priceReply(both);
+    reply_.resize(priced::priceReply(both.first(1)).size());  // the header of two, the first day
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* client = server_.nextPendingConnection()) {
+        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client] {
+          if (client->bytesAvailable() < 2) return;  // the request: the latest stored day
+          client->readAll();
+          client->write(reinterpret_cast<const char*>(reply_.data()), qint64(reply_.size()));
+          sent = true;
+        });
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  bool sent = false;
+
+ private:
+  QTcpServer server_;
+  std::vector<std::uint8_t> reply_;
+};
+
 }  // namespace
 
 class DownloadTest : public QObject {
@@ -72,6 +108,29 @@ class DownloadTest : public QObject {
   }
 
   QString serviceFolder() const { return QString::fromStdString((folder.path() / "service").string()); }
+
+  // Presses Update against a server that stalls after the first of two days, and waits
+  // until that day has arrived; the download then runs until it is cancelled.
+  TfrmDownload* stalledUpdate(TForm1& form, StallingServer& stalling) {
+    pointAt(stalling.port(), closedPort());
+    QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
+    [&] { QTRY_VERIFY(stalling.sent); }();
+    QTest::qWait(100);  // the first day is merged into the download's copy
+    return form.findChild<TfrmDownload*>();
+  }
+
+  // Chooses one delisted share and a listed share to take its history over; Combine is on.
+  std::pair<std::string, std::string> chooseCombination(TForm1& form) {
+    form.show();
+    control<PageControl>(form, "PageControl2")->setCurrentIndex(2);
+    auto* delisted = control<ListBox>(form, "lstDelisted");
+    const QString source = delisted->item(0)->text();
+    const QString target = QString::fromLatin1(shareName(saved, saved.ShareCount() - 1).c_str());
+    clickEntry(delisted, source);
+    clickEntry(control<ListBox>(form, "lstAllShares"), target);
+    [&] { QVERIFY(control<QPushButton>(form, "btnCombine")->isEnabled()); }();
+    return {source.toStdString(), target.toStdString()};
+  }
 
   // Presses Update and waits for the download to end.
   void update(TForm1& form) {
@@ -175,6 +234,83 @@ class DownloadTest : public QObject {
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(storeOf(*form), saved);
     QVERIFY(boxes.errors.isEmpty());
+  }
+
+  // While a download runs nothing may change or write the prices: a Save pressed then
+  // would write a half-downloaded store. Cancel leaves the prices exactly as they were,
+  // the unsaved Delete included, and a Save afterwards writes just that.
+  void aStalledDownloadKeepsThePricesAsTheyWere() {
+    StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
+    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    clickEntry(control<ListBox>(*form, "lstDelisted"), control<ListBox>(*form, "lstDelisted")->item(0)->text());
+    QTest::mouseClick(control<QPushButton>(*form, "btnDelete"), Qt::LeftButton);
+    const PriceStore before = storeOf(*form);
+    const QByteArray dat = folder.readBytes("tarnwick.dat"), bak = folder.readBytes("tarnwick.bak");
+    auto* save = control<QPushButton>(*form, "btnSave");
+    QVERIFY(save->isEnabled());
+
+    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    QVERIFY(dialog && dialog->isVisible());
+    for (const char* name : {"btnSave", "btnRevert", "btnUpdate", "btnDelete", "btnCombine", "btnSelectAll"})
+      QVERIFY2(!control<QPushButton>(*form, name)->isEnabled(), name);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
+    QCOMPARE(folder.readBytes("tarnwick.bak"), bak);
+    QCOMPARE(storeOf(*form), before);  // the live prices wait for the end of the download
+
+    QTest::mouseClick(control<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+    QTRY_VERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
+    QCOMPARE(storeOf(*form), before);
+    QVERIFY(save->isEnabled() && control<QPushButton>(*form, "btnRevert")->isEnabled());
+    QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(*loadPricesFile(folder.path(), "dat"), before);
+    QCOMPARE(folder.readBytes("tarnwick.bak"), dat);
+    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
+  }
+
+  // A download that ends well refills the Delisted? list, so nothing is selected there and
+  // Combine is off: it cannot take another share's history (slot 0's) for a share's.
+  void combineAfterADownloadNeedsANewChoice() {
+    PriceService service(serviceFolder());
+    pointAt(service.serverPort, service.webPort);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    chooseCombination(*form);
+    update(*form);
+    auto* combine = control<QPushButton>(*form, "btnCombine");
+    QVERIFY(control<ListBox>(*form, "lstDelisted")->selectedItems().isEmpty());
+    QVERIFY(!combine->isEnabled() && !control<QPushButton>(*form, "btnDelete")->isEnabled());
+    const PriceStore downloaded = storeOf(*form);
+    QVERIFY(downloaded.DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
+    QTest::mouseClick(combine, Qt::LeftButton);
+    QCOMPARE(storeOf(*form), downloaded);
+  }
+
+  // After Cancel the prices and the choice are as they were, so Combine does what the
+  // user chose before Update.
+  void combineAfterACancelTakesTheChosenShare() {
+    StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
+    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    const auto [source, target] = chooseCombination(*form);
+    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    QVERIFY(dialog);
+    QTest::mouseClick(control<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+    QTRY_VERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
+    QCOMPARE(storeOf(*form), saved);
+
+    PriceStore expected = saved;
+    QVERIFY(combineHistory(expected, shareIndex(saved, source), shareIndex(saved, target)));
+    auto* combine = control<QPushButton>(*form, "btnCombine");
+    QVERIFY(combine->isEnabled());
+    QTest::mouseClick(combine, Qt::LeftButton);
+    QCOMPARE(storeOf(*form), expected);
   }
 };
 

@@ -13,11 +13,11 @@
 #include "core/analysis/movers.h"
 #include "core/graph/graph_model.h"
 #include "market_generator.h"
+#include "test_support.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
 #include "ui/widgets/spin_edit.h"
-#include "test_support.h"
 
 using namespace tarnwick;
 

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/store/prices_file.h"
+#include "test_support.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
 #include "ui/widgets/spin_edit.h"
-#include "core/store/prices_file.h"
-#include "test_support.h"
 
 using namespace tarnwick;
 using Answer = MessageBoxes::Answer;
