@@ -138,7 +138,7 @@ class EveningTest : public QObject {
       QCOMPARE(store.DayDates[DayCount - 1], marketDate(day2));
       QCOMPARE(entries(delisted), (QStringList{"CHARLIE  ", "GONE     ", "OLDCO    "}));  // PHOENIX came back
       QCOMPARE(delistedCaption->text(), QString("Delisted? (3)"));
-      const int phoenix = shareIndex(store, padName("PHOENIX"));
+      const int phoenix = findShare(store, padName("PHOENIX")).value();
       QVERIFY(phoenix >= store.DelistedCount);
       QCOMPARE(store.row(phoenix)[100], prepared.row(2)[100 + 2]);  // its history moved on two days
       QCOMPARE(store.row(phoenix)[DayCount - 1], SharePrice(600));
@@ -169,8 +169,8 @@ class EveningTest : public QObject {
       QVERIFY(combine->isEnabled());
       QTest::mouseClick(combine, Qt::LeftButton);
       const PriceStore& combined = storeOf(*form);
-      const int newco = shareIndex(combined, padName("NEWCO"));
-      const int oldco = shareIndex(combined, padName("OLDCO"));
+      const int newco = findShare(combined, padName("NEWCO")).value();
+      const int oldco = findShare(combined, padName("OLDCO")).value();
       QCOMPARE(combined.row(newco)[200], combined.row(oldco)[200]);
       QVERIFY(combined.row(newco)[200] != 0);
       QCOMPARE(combined.row(newco)[DayCount - 1], SharePrice(400));

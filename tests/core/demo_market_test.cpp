@@ -196,7 +196,7 @@ TEST(DemoMarket, NextDayStoreFollowsFromMergingThatDay) {
     }
     for (const auto& revision : market.revisions) {
       if (revision.day != day - 1) continue;
-      const int slot = shareIndex(merged, padName(market.shares[revision.share].name));
+      const int slot = findShare(merged, padName(market.shares[revision.share].name)).value();
       ASSERT_GE(slot, d);
       merged.row(slot)[DayCount - 2] = market.shares[revision.share].prices[day - 1];
       ++revisions;
@@ -211,7 +211,8 @@ TEST(DemoMarket, NextDayStoreFollowsFromMergingThatDay) {
       merged.row(slot)[DayCount - 1] = modelShare(merged, slot).prices[day];
     for (const auto& revision : market.revisions)
       if (revision.day == day)
-        merged.row(shareIndex(merged, padName(market.shares[revision.share].name)))[DayCount - 1] = revision.reported;
+        merged.row(findShare(merged, padName(market.shares[revision.share].name)).value())[DayCount - 1] =
+            revision.reported;
     int stayed = 0;
     for (int k = int(leaving.size()) - 1; k >= 0; --k) {
       const auto row = merged.row(d + k);

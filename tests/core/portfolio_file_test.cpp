@@ -243,7 +243,7 @@ TEST(PortfolioFile, LoadShowsEachRecordAsTheTextsOfItsCells) {
 }
 
 TEST(PortfolioFile, DropsHoldingsOfSharesNoLongerInTheStore) {
-  const PortfolioRecord first{slot(0), 100, 0, 1};  // slot 0: shareIndex's "not found" too
+  const PortfolioRecord first{slot(0), 100, 0, 1};  // slot 0, which a lookup must tell from "not found"
   const PortfolioRecord gone{padName("GONE"), 100, 0, 2};
   const PortfolioRecord unpadded{std::string("S3\0\0\0\0\0\0\0", NameWidth), 100, 0, 3};
   const PortfolioRecord last{slot(3), 100, 0, 4};

@@ -50,28 +50,29 @@ TEST(AddShare, AppendsANamedSlotWithNoPrices) {
   EXPECT_EQ(store.row(1)[DayCount - 1], expectedPrice(1, DayCount - 1));
 }
 
-TEST(ShareIndex, FindsTheFirstWholeSlotThatMatches) {
+TEST(FindShare, FindsTheFirstWholeSlotThatMatchesOrSaysNone) {
   // Slots 1 and 2 together hold "ABCDEFGHIJKLMNOPQR"; a name spanning them is no slot.
   const PriceStore store = storeWith({"ZERO", "ABCDEFGHI", "JKLMNOPQR", "THREE", "FOUR", "TWIN", "TWIN", "LAST"});
   struct Case {
     const char* label;
     std::string name;
-    int slot;
+    std::optional<int> slot;
   };
   const Case cases[] = {
+      {"slot 0", "ZERO     ", 0},
       {"slot 5 found by its padded text", "TWIN     ", 5},
       {"first of two equal names wins", shareName(store, 6), 5},
       {"last slot", "LAST     ", 7},
       {"full-width name", "JKLMNOPQR", 2},
-      {"market average pseudo-share", "AllShareAvg", 0},
-      {"unpadded name is another length", "LAST", 0},
-      {"text across a slot boundary", "DEFGHIJKL", 0},
-      {"case matters", "last     ", 0},
-      {"missing name", "NOSUCH   ", 0},
+      {"market average pseudo-share", "AllShareAvg", std::nullopt},
+      {"unpadded name is another length", "LAST", std::nullopt},
+      {"text across a slot boundary", "DEFGHIJKL", std::nullopt},
+      {"case matters", "last     ", std::nullopt},
+      {"missing name", "NOSUCH   ", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(shareIndex(store, c.name), c.slot);
+    EXPECT_EQ(findShare(store, c.name), c.slot);
   }
 }
 

@@ -248,11 +248,11 @@ TEST(PricedDay, TheProgramsMergeLeavesItsSharesInTheListingsOrderWithTheirPrices
     const PriceStore after = mergedInto(before, encodeDayPriceFile(built.day->content));
     EXPECT_EQ(listedNames(after), c.listingAfter);
     for (const auto& [name, price] : c.prices) {
-      const int slot = shareIndex(after, padName(name));
+      const int slot = findShare(after, padName(name)).value();
       EXPECT_EQ(after.row(slot)[DayCount - 1], price) << name;
     }
     for (const auto& [name, price] : c.revisions)
-      EXPECT_EQ(after.row(shareIndex(after, padName(name)))[DayCount - 2], price) << name;
+      EXPECT_EQ(after.row(findShare(after, padName(name)).value())[DayCount - 2], price) << name;
   }
 }
 
@@ -373,7 +373,7 @@ TEST(PricedFolder, InitThenDayAfterDayKeepsTheListingInStepWithTheProgram) {
   }
   EXPECT_EQ(listedNames(program), (std::vector<std::string>{"A", "C", "D", "OLD"}));
   EXPECT_EQ(program.DelistedCount, 1);  // B left; OLD took over its old history
-  EXPECT_EQ(program.row(shareIndex(program, padName("OLD")))[0], 100);
+  EXPECT_EQ(program.row(findShare(program, padName("OLD")).value())[0], 100);
   EXPECT_EQ(folderEntries(folder.path()), (std::set<std::string>{"listing.txt", "250616.dat", "250617.dat"}));
 }
 

@@ -306,7 +306,7 @@ class DownloadTest : public QObject {
     QCOMPARE(storeOf(*form), saved);
 
     PriceStore expected = saved;
-    QVERIFY(combineHistory(expected, shareIndex(saved, source), shareIndex(saved, target)));
+    QVERIFY(combineHistory(expected, findShare(saved, source).value(), findShare(saved, target).value()));
     auto* combine = control<QPushButton>(*form, "btnCombine");
     QVERIFY(combine->isEnabled());
     QTest::mouseClick(combine, Qt::LeftButton);

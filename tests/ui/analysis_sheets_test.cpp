@@ -167,7 +167,7 @@ class AnalysisSheetsTest : public QObject {
     QCOMPARE(list(*form, "lstAllShares")->currentRow(), 0);
     QCOMPARE(list(*form, "lstAllShares")->item(0)->text(), QString("AllShareAvg"));
     for (int row = 1; row < list(*form, "lstMovingUp")->count(); ++row)
-      QVERIFY(pennies[shareIndex(market, list(*form, "lstMovingUp")->item(row)->text().toStdString())]);
+      QVERIFY(pennies[findShare(market, list(*form, "lstMovingUp")->item(row)->text().toStdString()).value()]);
   }
 
   void oneShareStaysSelectedAcrossTheLists() {
@@ -185,7 +185,7 @@ class AnalysisSheetsTest : public QObject {
     click(above, 2);
     const QString chosen = above->item(2)->text();
     // The graph shows that share: its name and its own latest price in the title.
-    const int slot = shareIndex(market, chosen.toStdString());
+    const int slot = findShare(market, chosen.toStdString()).value();
     QCOMPARE(label(*form, "lblGraphTitle")->text(),
              QString::fromLatin1(graphTitle(market, {}, false, slot, chosen.toStdString()).c_str()));
     QCOMPARE(shares->currentText(), chosen);

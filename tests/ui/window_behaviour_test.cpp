@@ -15,12 +15,12 @@
 #include <QToolButton>
 
 #include "core/graph/graph_model.h"
+#include "core/store/price_text.h"
+#include "test_support.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
 #include "ui/widgets/spin_edit.h"
-#include "core/store/price_text.h"
-#include "test_support.h"
 
 using namespace tarnwick;
 
@@ -136,7 +136,7 @@ class WindowBehaviourTest : public QObject {
              QString::fromStdString(marketDateText(store.DayDates[DayCount - 1])));
     if (entry != "AllShareAvg")
       QCOMPARE(prices->item(1, DayCount - 1)->text(),
-               QString::fromLatin1(priceText(store.row(shareIndex(store, entry.toStdString()))[DayCount - 1])));
+               QString::fromLatin1(priceText(store.row(findShare(store, entry.toStdString()).value())[DayCount - 1])));
   }
 
   void marketAverageSwitchesAddAndTheMenuOff() {

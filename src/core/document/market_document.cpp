@@ -53,12 +53,7 @@ bool MarketDocument::loadPrices() {
   return true;
 }
 
-std::optional<int> MarketDocument::findShare(std::string_view name) const {
-  if (name.size() != NameWidth) return std::nullopt;
-  for (int slot = 0; slot < store_.ShareCount(); ++slot)
-    if (std::string_view(store_.NameBlock).substr(std::size_t(slot) * NameWidth, NameWidth) == name) return slot;
-  return std::nullopt;
-}
+std::optional<int> MarketDocument::findShare(std::string_view name) const { return tarnwick::findShare(store_, name); }
 
 void MarketDocument::setScope(Scope scope) {
   if (scope == scope_) return;

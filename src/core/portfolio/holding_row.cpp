@@ -22,11 +22,8 @@ std::string poundsText(std::int32_t shares, float pence) {
   return std::to_string(rounded(static_cast<long double>(shares) * static_cast<long double>(pence) / 100));
 }
 
-// The slot whose name equals the text, or -1. shareIndex answers 0 for no slot as well.
-int slotOf(const PriceStore& store, std::string_view name) {
-  const int slot = shareIndex(store, name);
-  return slot < store.ShareCount() && shareName(store, slot) == name ? slot : -1;
-}
+// The slot whose name equals the text, or -1.
+int slotOf(const PriceStore& store, std::string_view name) { return findShare(store, name).value_or(-1); }
 
 // A value cell read back for the total; nullopt for an empty cell or one that is no
 // whole number.

@@ -191,9 +191,7 @@ std::optional<LoadedPortfolio> decodePortfolioFile(const std::vector<std::uint8_
   loaded.layout = content->layout;
   loaded.columns = content->columns;
   for (const PortfolioRecord& record : content->records) {
-    // shareIndex answers 0 both for slot 0 and for no slot, so the slot is checked.
-    const int slot = shareIndex(store, record.name);
-    if (slot < store.ShareCount() && shareName(store, slot) == record.name) {
+    if (findShare(store, record.name)) {
       loaded.rows.push_back(holdingCells(record));
     } else {
       ++loaded.dropped;

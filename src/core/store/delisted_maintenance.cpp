@@ -5,9 +5,9 @@
 namespace tarnwick {
 
 bool deleteDelisted(PriceStore& store, const std::string& name) {
-  const int slot = shareIndex(store, name);
-  if (slot >= store.DelistedCount || shareName(store, slot) != name) return false;
-  deleteShare(store, slot);
+  const auto slot = findShare(store, name);
+  if (!slot || *slot >= store.DelistedCount) return false;
+  deleteShare(store, *slot);
   --store.DelistedCount;
   return true;
 }

@@ -17,17 +17,17 @@ std::string padName(std::string_view name) {
   return padded;
 }
 
-int shareIndex(const PriceStore& store, std::string_view name) {
+std::optional<int> findShare(const PriceStore& store, std::string_view name) {
   // Only a full slot can match: a shorter or longer name (such as the market
   // average's "AllShareAvg") never equals one, and the search steps slot by slot
   // so that text spanning two neighbouring names is never taken for a name.
-  if (name.size() != std::size_t(NameWidth)) return 0;
+  if (name.size() != std::size_t(NameWidth)) return std::nullopt;
   const std::string_view block(store.NameBlock);
   const int count = store.ShareCount();
   for (int slot = 0; slot < count; ++slot) {
     if (block.substr(std::size_t(slot) * NameWidth, NameWidth) == name) return slot;
   }
-  return 0;
+  return std::nullopt;
 }
 
 std::string shareName(const PriceStore& store, int slot) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,8 +49,8 @@ struct PriceStore {
 
 // Pads with blanks, or cuts, a name to exactly NameWidth characters.
 std::string padName(std::string_view name);
-// The slot of the first name equal to `name` character for character; 0 when none.
-int shareIndex(const PriceStore& store, std::string_view name);
+// The slot of the first name equal to `name` character for character; nullopt when none.
+std::optional<int> findShare(const PriceStore& store, std::string_view name);
 // The slot's NameWidth characters, padding included.
 std::string shareName(const PriceStore& store, int slot);
 // Removes the slot's name and row; later slots move down. DelistedCount is the caller's.

@@ -111,9 +111,7 @@ void DelistedSheet::btnDeleteClick() {
   std::vector<std::string> names;
   for (const QListWidgetItem* item : lstDelisted->selectedItems()) names.push_back(toStore(item->text()));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int deleted = document_.deleteDelisted(names);
-  fillDelistedList();
-  if (deleted > 0) emit sharesDeleted();
+  if (document_.deleteDelisted(names) > 0) emit sharesDeleted();
   QApplication::restoreOverrideCursor();
 }
 

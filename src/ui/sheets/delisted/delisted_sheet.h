@@ -27,6 +27,7 @@ class DelistedSheet : public Sheet {
   void setDownloadRunning(bool running);
 
  signals:
+  // Shares have left the store; the Delisted? list and every list must be filled again.
   void sharesDeleted();
   void sharesCombined();
 
