@@ -41,8 +41,6 @@ class MarketDocument {
  public:
   explicit MarketDocument(std::filesystem::path folder, FileOps& ops = systemFileOps());
 
-  const std::filesystem::path& folder() const { return folder_; }
-
   // --- The prices ---
   // Loads "tarnwick.dat", else "tarnwick.bak" (a store taken from the backup is an unsaved
   // change). False, with nothing changed, when neither reads.

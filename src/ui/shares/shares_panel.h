@@ -26,7 +26,6 @@ class SharesPanel : public QObject {
   SharesPanel(QWidget* window, MarketDocument& document);
 
   const ShownShare& shown() const { return shown_; }
-  ListBox* sharesList() const { return lstAllShares; }
 
   // Fills the Shares list with the market average and the shares in scope, and shows the
   // market average; the name of the share chosen last stays for the other lists.
