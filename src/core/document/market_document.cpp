@@ -104,7 +104,7 @@ AddHolding MarketDocument::addHolding(const std::string& name, PurchaseDate toda
   row[NameColumn] = name;
   row[PricePaidColumn] = priceText(store_.row(*slot)[DayCount - 1]);
   row[PurchaseDateColumn] = purchaseDateText(today);
-  row[SharesColumn] = "0";
+  row[SharesColumn].assign(1, '0');  // not = "0", which g++ 12 warns about in error (-Wrestrict)
   valueHolding(row);
   portfolio_.holdings.push_back(row);
   portfolioChanged();
