@@ -118,6 +118,8 @@ void TForm1::connectParts() {
   connect(shares_, &SharesPanel::shareShown, this, &TForm1::shareShown);
   connect(shares_, &SharesPanel::sharesListClicked, this, &TForm1::sharesListClicked);
   connect(shares_, &SharesPanel::scopeChanged, this, &TForm1::refreshLists);
+  // A share is dragged into the portfolio table, so only while the table shows.
+  shares_->allowDrag([this] { return PageControl2->currentPage() == portfolio_ && !helpMode(); });
   for (Sheet* sheet : sheets()) connect(sheet, &Sheet::shareChosen, shares_, &SharesPanel::updateRightControls);
   connect(PageControl2, &PageControl::currentChanged, this, &TForm1::sheetShown);
   connect(averages_, &AveragesSheet::averagesChanged, this, [this] {

@@ -25,10 +25,28 @@ TEST(SearchEntries, TakesCapitalsAndPrefersTheLaterOfEqualScores) {
   const std::vector<std::string> entries = {"AllShareAvg", "BARC     ", "BP       ", "XYZ      "};
   EXPECT_EQ(searchEntries("bp", entries), 2);
   EXPECT_EQ(searchEntries("Barc", entries), 1);
-  // BP and BPX both score 36 against "bp" (2 of 11 characters): the later entry wins.
-  EXPECT_EQ(searchEntries("bp", {"BP       ", "BPX      ", "C        "}), 1);
+  // BP and BPX both score 20 against "b" (1 of 10 characters): the later entry wins.
+  EXPECT_EQ(searchEntries("b", {"BP       ", "BPX      ", "C        "}), 1);
   EXPECT_EQ(searchEntries("qqq", entries), -1);
   EXPECT_EQ(searchEntries("", entries), -1);
+}
+
+// A full name finds its share even where another entry scores as high or higher, as the
+// padded entries of these scored against the plain text.
+TEST(SearchEntries, AnEntryEqualToTheTextWins) {
+  const struct {
+    const char* text;
+    std::vector<std::string> entries;
+    int found;
+  } cases[] = {
+      {"BRACK", {"BRACK    ", "PLIBREACK"}, 0},
+      {"kesh", {"KESH     ", "OKESH    "}, 0},
+      {"TOCK ", {"TOCK     ", "TOUCK5   "}, 0},
+      {"bp", {"BP       ", "BPX      ", "C        "}, 0},
+      {"AllShareAvg", {"AllShareAvg", "ALLSHARE "}, 0},
+      {"BRAC", {"BRACK    ", "XYZ      "}, 0},  // no entry equal: the scores decide
+  };
+  for (const auto& c : cases) EXPECT_EQ(searchEntries(c.text, c.entries), c.found) << c.text;
 }
 
 TEST(FormLayout, FollowsTheWindowSize) {

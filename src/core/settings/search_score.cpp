@@ -32,6 +32,11 @@ std::string capitals(std::string_view text) {
   return result;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 int similarityScore(std::string_view a, std::string_view b) {
@@ -42,6 +47,10 @@ int similarityScore(std::string_view a, std::string_view b) {
 
 int searchEntries(std::string_view text, const std::vector<std::string>& entries) {
   const std::string query = capitals(text);
+  const std::string_view name = withoutTrailingBlanks(query);
+  if (!name.empty())
+    for (std::size_t row = 0; row < entries.size(); ++row)
+      if (withoutTrailingBlanks(capitals(entries[row])) == name) return int(row);
   int best = -1, bestScore = 0;
   for (int row = int(entries.size()) - 1; row >= 0; --row) {
     const int score = similarityScore(query, capitals(entries[std::size_t(row)]));

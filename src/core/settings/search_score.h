@@ -14,8 +14,10 @@ namespace tarnwick {
 // or longer than 255 characters scores 0.
 int similarityScore(std::string_view a, std::string_view b);
 
-// The entry a search text finds: a-z taken as capitals on both sides, the highest score
-// wins, among equal scores the entry nearest the end. -1 when no entry scores above 0.
+// The entry a search text finds: an entry equal to the text (a-z taken as capitals, and
+// trailing blanks on either side ignored) wins outright, so a full name always finds its
+// share; otherwise, a-z taken as capitals on both sides, the highest score wins, among
+// equal scores the entry nearest the end. -1 when no entry scores above 0.
 int searchEntries(std::string_view text, const std::vector<std::string>& entries);
 
 }  // namespace tarnwick

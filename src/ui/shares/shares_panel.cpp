@@ -30,8 +30,6 @@ SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(wi
   lstPennies->setCurrentIndex(0);
   lblAllShares = centredLabel(window, "lblAllShares", "Shares", {272, 117, 89, 13}, sharesHint);
   lstAllShares = listBox(window, "lstAllShares", {272, 134, 89, 361}, sharesHint, 130);
-  lstAllShares->setDragEnabled(true);
-  lstAllShares->setDragDropMode(QAbstractItemView::DragOnly);
 
   connect(edtSearch, &QLineEdit::returnPressed, this, &SharesPanel::edtSearchKeyDown);
   connect(lstPennies, &QComboBox::activated, this, &SharesPanel::lstPenniesChange);
@@ -87,6 +85,8 @@ void SharesPanel::lstPenniesChange() {
   document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2)));
   emit scopeChanged();
 }
+
+void SharesPanel::allowDrag(std::function<bool()> allowed) { lstAllShares->chooseOnPressAndDrag(std::move(allowed)); }
 
 void SharesPanel::restoreSettings(const FormSettings& s) {
   lstPennies->setCurrentIndex(s.scope);

@@ -36,6 +36,9 @@ class SharesPanel : public QObject {
   // Selects the entry of that name, if the list holds it, and takes it as a click would.
   void chooseInList(const std::string& name);
 
+  // A share may be dragged out of the Shares list while `allowed` answers true.
+  void allowDrag(std::function<bool()> allowed);
+
   void restoreSettings(const FormSettings& settings);
   void saveSettings(FormSettings& settings) const;
   void applyLayout(const FormLayout& layout);

@@ -1,6 +1,9 @@
 #include "ui/widgets/list_box.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 namespace tarnwick {
@@ -35,9 +38,38 @@ QString ListBox::currentText() const {
   return item ? item->text() : QString();
 }
 
+void ListBox::chooseOnPressAndDrag(std::function<bool()> allowed) {
+  dragAllowed_ = std::move(allowed);
+  setDragEnabled(false);  // the drag is started here, from the entry the press chose
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) return event->accept();
+  QListWidget::mousePressEvent(event);
+  if (!dragAllowed_ || event->button() != Qt::LeftButton || !itemAt(event->position().toPoint())) return;
+  pressedAt_ = event->position().toPoint();
+  emit userClicked();
+}
+
+// In a list that chooses on the press, moving with the button down selects no other
+// entry: it may only start a drag of the chosen one.
+void ListBox::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragAllowed_ || !(event->buttons() & Qt::LeftButton)) return QListWidget::mouseMoveEvent(event);
+  if (!pressedAt_ || (event->position().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
+    return;
+  pressedAt_.reset();
+  if (!dragAllowed_() || currentRow() <= 0) return;
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setText(currentText());
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+}
+
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+  pressedAt_.reset();
   QListWidget::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint())) emit userClicked();
+  if (event->button() == Qt::LeftButton && !dragAllowed_ && itemAt(event->position().toPoint())) emit userClicked();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

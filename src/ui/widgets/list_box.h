@@ -1,8 +1,12 @@
 // A list box whose `userClicked` signal fires when the user chooses an entry, by the
-// mouse or by the keyboard, and never when the program selects one.
+// mouse or by the keyboard, and never when the program selects one. A right press leaves
+// the selection alone, so that the context menu acts on the entry chosen.
 #pragma once
 
 #include <QListWidget>
+#include <QPoint>
+#include <functional>
+#include <optional>
 
 namespace tarnwick {
 
@@ -19,12 +23,22 @@ class ListBox : public QListWidget {
   void selectText(const QString& text, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
   QString currentText() const;
 
+  // Makes a left press choose its entry at once (rather than the release), and lets a
+  // drag start from the chosen entry, carrying its text, while `allowed` answers true.
+  void chooseOnPressAndDrag(std::function<bool()> allowed);
+
  signals:
   void userClicked();
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<bool()> dragAllowed_;  // set for a list that chooses on the press
+  std::optional<QPoint> pressedAt_;    // where the press that chose the current entry was
 };
 
 }  // namespace tarnwick

@@ -1,0 +1,144 @@
+// The share lists as the user works them: the search box, the context menu on a right
+// click, and dragging a share from the Shares list into the portfolio table.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "core/portfolio/portfolio_file.h"
+#include "test_support.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
+
+using namespace tarnwick;
+
+namespace {
+
+const QStringList Names = {"OLD", "BRACK", "KESH", "OKESH", "PLIBREACK", "TOCK", "TOUCK5", "WW", "YACOBOPRO"};
+
+QRect entryRect(ListBox* list, const QString& text) {
+  const auto items = list->findItems(text, Qt::MatchExactly);
+  if (items.isEmpty()) qFatal("no entry %s", qPrintable(text));
+  list->scrollToItem(items.first());
+  return list->visualItemRect(items.first());
+}
+
+QString padded(const QString& name) { return name.leftJustified(NameWidth); }
+
+// Right-clicks the entry as a real right click arrives (a press, then the context menu
+// event) and chooses the menu's command of that text.
+void rightClickCommand(ListBox* list, const QString& entry, const QString& command) {
+  const QPoint at = entryRect(list, entry).center();
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+  QTimer::singleShot(0, list, [command] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      if (action->text() == command)
+        return QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    menu->close();
+  });
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &rightClick);
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+}
+
+}  // namespace
+
+class SharesListTest : public QObject {
+  Q_OBJECT
+
+  WorkingFolder folder;
+  ScriptedBoxes boxes;
+
+  std::unique_ptr<TForm1> shown() {
+    auto form = folder.started(boxes);
+    form->show();
+    return form;
+  }
+  static QString title(const TForm1& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
+
+ private slots:
+  void initTestCase() { folder.writePrices(sampleStore(Names.size(), 1, Names)); }
+
+  // A full name always finds its share, also where another entry scores as high.
+  void searchFindsAFullName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("BRACK, not PLIBREACK") << "BRACK"
+                                          << "BRACK";
+    QTest::newRow("kesh, not OKESH") << "kesh"
+                                     << "KESH";
+    QTest::newRow("TOCK, not TOUCK5") << "TOCK"
+                                      << "TOCK";
+    QTest::newRow("a part finds the likest") << "YACOB"
+                                             << "YACOBOPRO";
+  }
+  void searchFindsAFullName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    auto form = shown();
+    auto* search = control<QLineEdit>(*form, "edtSearch");
+    QTest::keyClicks(search, typed);
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(control<ListBox>(*form, "lstAllShares")->currentText(), padded(found));
+    QVERIFY2(title(*form).startsWith(found + ' '), qPrintable(title(*form)));
+  }
+
+  // The context menu acts on the share chosen: a right press moves no highlight, so
+  // Copy to Clipboard and Add to Portfolio both take the share shown.
+  void rightClickActsOnTheShareShown() {
+    auto form = shown();
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    clickEntry(shares, padded("YACOBOPRO"));
+    rightClickCommand(shares, padded("WW"), "Copy to Clipboard");
+    QCOMPARE(shares->currentText(), padded("YACOBOPRO"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("YACOBOPRO"));
+    rightClickCommand(shares, padded("WW"), "Add to Portfolio");
+    auto* table = control<QTableWidget>(*form, "grdPortfolio");
+    QCOMPARE(table->item(0, NameColumn)->text(), padded("YACOBOPRO"));
+    QVERIFY2(title(*form).startsWith("YACOBOPRO "), qPrintable(title(*form)));
+  }
+
+  // A press in the Shares list shows its share at once, and a drag of it starts only
+  // while the Portfolios sheet shows. (The drop itself needs a platform that carries
+  // drags, which the offscreen one does not; the table adds the share shown.)
+  void aShareIsDraggedOnlyTowardsThePortfolio() {
+    auto form = shown();
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    auto* pages = control<PageControl>(*form, "PageControl2");
+    clickEntry(shares, padded("WW"));
+
+    // Presses on the entry and moves well past the drag distance; the text of the drag
+    // that started, if one did.
+    auto drag = [&](const QString& entry) -> std::optional<QString> {
+      const QPoint from = entryRect(shares, entry).center();
+      QTest::mousePress(shares->viewport(), Qt::LeftButton, {}, from);
+      if (!title(*form).startsWith(entry.trimmed() + ' ')) return "the press did not show the share";
+      QTest::mouseMove(shares->viewport(), from + QPoint(0, 3 * QApplication::startDragDistance()));
+      const QDrag* started = shares->findChild<QDrag*>();
+      const std::optional<QString> text = started ? std::optional(started->mimeData()->text()) : std::nullopt;
+      QTest::mouseRelease(shares->viewport(), Qt::LeftButton, {}, from);
+      delete started;
+      return text;
+    };
+
+    pages->setCurrentIndex(0);  // Averages
+    QCOMPARE(drag(padded("KESH")), std::nullopt);
+    QCOMPARE(shares->currentText(), padded("KESH"));
+    pages->setCurrentIndex(3);  // Portfolios
+    QCOMPARE(drag(padded("TOCK")), std::optional(padded("TOCK")));
+    QCOMPARE(shares->currentText(), padded("TOCK"));
+  }
+};
+
+QTEST_MAIN(SharesListTest)
+#include "shares_list_test.moc"
