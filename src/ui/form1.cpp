@@ -1,9 +1,9 @@
 #include "ui/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -42,8 +42,6 @@ TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
   connectParts();
   setMinimumSize(MinimumOuterSize);
   resize(DesignClientSize);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
 }
 
 TForm1::~TForm1() = default;
@@ -172,15 +170,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-// A stored outer size becomes the client size less the window frame, which is known
-// only once the window is shown.
+// The window opens centred on its screen at its restored (or design) size. A stored size
+// and the minimum are outer sizes, so they become client sizes less the window frame,
+// which is known only once the window is shown.
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (pendingOuterSize.isValid()) {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(pendingOuterSize - frame);
-    pendingOuterSize = QSize();
-  }
+  if (placed_) return;
+  placed_ = true;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  setMinimumSize(MinimumOuterSize - frame);
+  if (pendingOuterSize.isValid()) resize(pendingOuterSize - frame);
+  pendingOuterSize = QSize();
+  if (isMaximized() || !screen()) return;
+  const QSize outer = frameGeometry().size();
+  move(screen()->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void TForm1::refreshLists() {

@@ -146,6 +146,7 @@ class TForm1 : public QWidget {
   ListBox* menuSource = nullptr;   // the list whose context menu is open
   std::pair<quint64, QPoint> lastHelpPress;
   QSize pendingOuterSize;  // a stored outer size, applied once the frame is known
+  bool placed_ = false;    // sized and centred at the first show
 };
 
 }  // namespace tarnwick

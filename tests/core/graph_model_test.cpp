@@ -385,8 +385,8 @@ TEST(GraphTitle, NamesTheShareWithItsChangeAndLatestPrice) {
       {"no price the day before", "ACME", 0, 200, false, "ACME (0% @ 200p)"},
       {"no price on the latest day", "ACME", 100, 0, false, "ACME (Delisted?)"},
       {"a delisted share", "OLD", 100, 100, true, "OLD (Delisted?)"},
-      {"an ampersand is doubled for the label", "A&B", 100, 105, false, "A&&B (+5% @ 105p)"},
-      {"in both forms", "A&B      ", 100, 0, false, "A&&B (Delisted?)"},
+      {"an ampersand stands as it is", "A&B", 100, 105, false, "A&B (+5% @ 105p)"},
+      {"in both forms", "A&B      ", 100, 0, false, "A&B (Delisted?)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

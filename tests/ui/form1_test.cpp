@@ -54,6 +54,8 @@ class Form1Test : public QObject {
   void firstRunShowsTheFormDefaults();
   void incompleteOrBadSettingsAreHandled_data();
   void incompleteOrBadSettingsAreHandled();
+  void opensCentredAtItsSize_data();
+  void opensCentredAtItsSize();
 };
 
 void Form1Test::showsEveryControlAtItsDesignPlace_data() {
@@ -395,6 +397,43 @@ void Form1Test::incompleteOrBadSettingsAreHandled() {
     QCOMPARE(form->frameGeometry().size(), size);
   QCOMPARE(control<QLabel>(*form, "lblAvg1")->palette().color(QPalette::WindowText), average1Colour);
   QCOMPARE(spin(*form, "spnHighLowMonths")->value(), highLowMonths);
+}
+
+void Form1Test::opensCentredAtItsSize_data() {
+  QTest::addColumn<QSize>("stored");  // an outer size kept in the settings, or none
+  QTest::newRow("design size") << QSize();
+  QTest::newRow("restored larger") << QSize(1000, 700);
+  QTest::newRow("restored smaller") << QSize(730, 420);
+}
+
+// The window stands in the middle of the screen at the size it opens with, and cannot
+// be made smaller than its minimum outer size.
+void Form1Test::opensCentredAtItsSize() {
+  QFETCH(QSize, stored);
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(2, 0));
+  if (stored.isValid()) {
+    QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+    settings.setValue("defaults", 28 << 1 | 87 << 10 | 1 << 19 | 24 << 26);
+    settings.setValue("xy", stored.height() << 16 | stored.width());
+    settings.setValue("flags", 2 + 64);
+  }
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  QVERIFY(form);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  const QRect outer = form->frameGeometry();
+  if (stored.isValid()) QCOMPARE(outer.size(), stored);
+  const QPoint screenCentre = form->screen()->availableGeometry().center();
+  QVERIFY2((outer.center() - screenCentre).manhattanLength() <= 2,
+           qPrintable(QString("window centre %1,%2, screen centre %3,%4")
+                          .arg(outer.center().x())
+                          .arg(outer.center().y())
+                          .arg(screenCentre.x())
+                          .arg(screenCentre.y())));
+  form->resize(100, 100);
+  QCOMPARE(form->frameGeometry().size(), QSize(726, 400));
 }
 
 QTEST_MAIN(Form1Test)

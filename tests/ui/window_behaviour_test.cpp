@@ -114,8 +114,8 @@ class WindowBehaviourTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::newRow("market average") << "AllShareAvg"
                                     << "AllShareAvg (";
-    QTest::newRow("a rise, ampersand doubled") << "A&B      "
-                                               << "A&&B (+5% @ 105p)";
+    QTest::newRow("a rise, ampersand as named") << "A&B      "
+                                                << "A&B (+5% @ 105p)";
     QTest::newRow("no latest price") << "ZED      "
                                      << "ZED (Delisted?)";
     QTest::newRow("delisted") << "OLD      "

@@ -47,16 +47,9 @@ std::string changeText(double latest, double previous) {
   return (change > 0 ? "+" : "") + std::to_string(change);
 }
 
-// The name as a label shows it: trailing blanks removed and every "&" doubled, since a
-// single one would mark the next letter as a shortcut.
+// The name as the title shows it: without its trailing blanks.
 std::string labelName(std::string_view name) {
-  name = name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 == 0: an all-blank name
-  std::string text;
-  for (char c : name) {
-    if (c == '&') text += '&';
-    text += c;
-  }
-  return text;
+  return std::string(name.substr(0, name.find_last_not_of(' ') + 1));  // npos + 1 == 0: an all-blank name
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ struct GraphTip {
 };
 std::optional<GraphTip> graphTip(const PriceStore& store, const GraphModel& model, int width, int height, int x, int y);
 
-// The title line above the graph, with "&" doubled for the label.
+// The title line above the graph, the text as the user reads it.
 std::string graphTitle(const PriceStore& store, const std::vector<float>& marketAverage, bool marketAverageShown,
                        int share, const std::string& shareName);
 
