@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -15,6 +14,7 @@
 #include "ui/help/help_system.h"
 #include "ui/label_colour.h"
 #include "ui/latin1.h"
+#include "ui/widgets/price_row.h"
 #include "ui/widgets/spin_edit.h"
 
 namespace tarnwick {
@@ -43,10 +43,8 @@ void GraphPanel::createControls() {
   titleFont.setBold(true);
   titleFont.setPixelSize(16);
   lblGraphTitle->setFont(titleFont);
-  grdPrice = stringGrid(w, "grdPrice", {376, 90, 441, 54}, 2, 251, 51, 16,
-                        "The selected share's price on each market day of the last year", 150);
-  grdPrice->setColumnCount(DayCount);
-  grdPrice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdPrice = place(new PriceRow(DayCount, 51, 16, w), "grdPrice", {376, 90, 441, 54},
+                   "The selected share's price on each market day of the last year", 150);
   Graph = place(new GraphPaintBox(w), "Graph", {376, 152, 441, 313},
                 "Graph of the selected share's price over the past year", 160);
   Graph->setProperty("ownHelp", true);  // the graph shows its help itself, on any press in help mode
@@ -80,7 +78,7 @@ void GraphPanel::connectControls() {
   connect(Graph, &GraphPaintBox::released, this, &GraphPanel::GraphMouseUp);
   connect(chkShowGrid, &QCheckBox::clicked, this, &GraphPanel::refreshGraph);
   connect(spnMonths, &SpinEdit::changed, this, &GraphPanel::spnMonthsChange);
-  connect(grdPrice->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GraphPanel::populatePriceGrid);
+  connect(grdPrice, &PriceRow::columnsShown, this, &GraphPanel::populatePriceGrid);
   connect(ChangeColour, &QAction::triggered, this, &GraphPanel::ChangeColourClick);
   connect(Returntodefault, &QAction::triggered, this, &GraphPanel::ReturntodefaultClick);
   for (QLabel* legend : {lblAvg1, lblAvg2}) {
@@ -102,7 +100,7 @@ void GraphPanel::refreshGraph() {
   Graph->update();
 }
 
-void GraphPanel::showLatestPrice() { grdPrice->setCurrentCell(0, DayCount - 1); }
+void GraphPanel::showLatestPrice() { grdPrice->showLastColumn(); }
 
 // A name the store does not hold (it has just left it) shows the market average.
 void GraphPanel::calculateGraph() {
@@ -135,21 +133,21 @@ GraphDrawing GraphPanel::graphDrawing() const {
 }
 
 // Fills the columns in view (and a partly visible one at the right edge); the others are
-// filled as they scroll into view.
+// filled as they come into view. The dates are a fixed row: they take no selection.
 void GraphPanel::populatePriceGrid() {
   const PriceStore& store = document_.store();
   const auto slot = document_.findShare(shown_.name);
   const bool average = shown_.marketAverage || !slot;
-  const int first = std::max(grdPrice->columnAt(0), 0);
-  int last = grdPrice->columnAt(grdPrice->viewport()->width() - 1);
-  if (last < 0) last = DayCount - 1;
-  for (int day = first; day <= std::min(last, DayCount - 1); ++day) {
+  for (int day = grdPrice->firstShownColumn(); day <= std::min(grdPrice->lastShownColumn(), DayCount - 1); ++day) {
     auto setCell = [&](int row, const std::string& text) {
       QTableWidgetItem* item = grdPrice->item(row, day);
-      if (!item) grdPrice->setItem(row, day, item = new QTableWidgetItem);
+      if (!item) {
+        grdPrice->setItem(row, day, item = new QTableWidgetItem);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setFlags(Qt::ItemIsEnabled);
+        if (row == 0) item->setBackground(window_->palette().button());
+      }
       item->setText(toQt(text));
-      item->setTextAlignment(Qt::AlignCenter);
-      if (row == 0) item->setBackground(window_->palette().button());
     };
     setCell(0, priceRowDate(store, day));
     setCell(1, priceRowValue(store, document_.marketAverage(), average, slot.value_or(0), day));

@@ -16,13 +16,13 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QMouseEvent;
-class QTableWidget;
 class QWidget;
 
 namespace tarnwick {
 
 class GraphPaintBox;
 class MarketDocument;
+class PriceRow;
 class SpinEdit;
 
 class GraphPanel : public QObject {
@@ -66,7 +66,7 @@ class GraphPanel : public QObject {
   GraphModel Model;
 
   QLabel *lblGraphTitle, *lblGraphTip, *lblMonths, *lblAvg1, *lblAvg2;
-  QTableWidget* grdPrice;
+  PriceRow* grdPrice;
   GraphPaintBox* Graph;
   SpinEdit* spnMonths;
   QCheckBox* chkShowGrid;

@@ -1,0 +1,74 @@
+// The row of daily prices above the graph as the user sees it: the newest day in view
+// with whole columns before it, no highlight on a date, and columns revealed by a wider
+// window filled at once.
+#include "ui/widgets/price_row.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/store/price_text.h"
+#include "test_support.h"
+#include "ui/widgets/list_box.h"
+
+using namespace tarnwick;
+
+class PriceRowTest : public QObject {
+  Q_OBJECT
+
+  WorkingFolder folder;
+  ScriptedBoxes boxes;
+
+  // The columns in view, every one filled, and the leftmost one whole.
+  static void checkColumnsInView(PriceRow* row) {
+    const int first = row->columnAt(0), last = row->columnAt(row->viewport()->width() - 1);
+    QCOMPARE(row->columnViewportPosition(first), 0);
+    for (int column = first; column <= (last < 0 ? DayCount - 1 : last); ++column)
+      QVERIFY2(row->item(0, column) && !row->item(0, column)->text().isEmpty() && row->item(1, column) &&
+                   !row->item(1, column)->text().isEmpty(),
+               qPrintable(QString("column %1 is empty").arg(column)));
+  }
+
+ private slots:
+  void initTestCase() { folder.writePrices(sampleStore(3, 0)); }
+
+  void theNewestDayIsInViewAfterTheStartAndAfterAWiderWindow() {
+    auto form = folder.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* row = control<PriceRow>(*form, "grdPrice");
+    const QRect newest = row->visualItemRect(row->item(1, DayCount - 1));
+    QVERIFY2(row->viewport()->rect().contains(newest), "the newest day stands whole in view");
+    checkColumnsInView(row);
+
+    form->resize(form->width() + 300, form->height());
+    QVERIFY(row->columnAt(row->viewport()->width() - 1) > 0 || row->lastShownColumn() == DayCount - 1);
+    checkColumnsInView(row);
+
+    // Scrolled by the user: whole columns from the left, every one filled.
+    for (int value : {row->horizontalScrollBar()->maximum() / 3, 7, row->horizontalScrollBar()->maximum()}) {
+      row->horizontalScrollBar()->setValue(value);
+      checkColumnsInView(row);
+    }
+  }
+
+  // The dates are a fixed row: a click on a date (or a price) highlights nothing, and
+  // choosing another share keeps the row where it was.
+  void aClickHighlightsNoDate() {
+    auto form = folder.started(boxes);
+    form->show();
+    auto* row = control<PriceRow>(*form, "grdPrice");
+    row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum() / 2);
+    const int first = row->columnAt(0);
+    for (int line : {0, 1}) {
+      QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, row->visualItemRect(row->item(line, first + 1)).center());
+      QVERIFY(!row->selectionModel()->hasSelection());
+      QVERIFY(row->selectedItems().isEmpty());
+    }
+    clickEntry(control<ListBox>(*form, "lstAllShares"), "S1       ");
+    QCOMPARE(row->columnAt(0), first);
+    QCOMPARE(row->item(1, first)->text(), QString::fromLatin1(priceText(sampleStore(3, 0).row(1)[first]).c_str()));
+  }
+};
+
+QTEST_MAIN(PriceRowTest)
+#include "price_row_test.moc"
