@@ -2,6 +2,7 @@
 #include <QFont>
 #include <filesystem>
 
+#include "ui/controls.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
 
@@ -9,7 +10,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Orrinbury");
   QApplication::setApplicationName("Tarnwick");
-  QApplication::setFont(QFont("Liberation Sans", 8));
+  QApplication::setFont(tarnwick::windowFont());
 
   tarnwick::QtMessageBoxes boxes;
   tarnwick::TForm1 form({std::filesystem::current_path(), QString(), &boxes});

@@ -14,6 +14,10 @@
 
 namespace tarnwick {
 
+QFont windowFont() { return QFont("Liberation Sans", 8); }
+
+QFont listFont() { return QFont("Liberation Sans Narrow", 8); }
+
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, const char* hint) {
   auto* l = place(new QLabel(caption, parent), name, QRect(left, top, 0, 0), hint);
   l->adjustSize();
@@ -52,6 +56,7 @@ SpinEdit* spinEdit(QWidget* parent, const char* name, QRect rect, int min, int m
 
 ListBox* listBox(QWidget* parent, const char* name, QRect rect, const char* hint, int help) {
   auto* list = place(new ListBox(parent), name, rect, hint, help);
+  list->setFont(listFont());
   list->setUniformItemSizes(true);
   list->setTextElideMode(Qt::ElideNone);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,6 +70,7 @@ DatePicker* datePicker(QWidget* parent, const char* name, QRect rect, const char
 QTableWidget* stringGrid(QWidget* parent, const char* name, QRect rect, int rows, int columns, int columnWidth,
                          int rowHeight, const char* hint, int help) {
   auto* grid = place(new QTableWidget(rows, columns, parent), name, rect, hint, help);
+  grid->setFont(listFont());
   grid->horizontalHeader()->hide();
   grid->verticalHeader()->hide();
   grid->horizontalHeader()->setDefaultSectionSize(columnWidth);

@@ -2,6 +2,7 @@
 // its caption, hint and help context (kept as the properties "hint" and "helpContext").
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -17,6 +18,12 @@ namespace tarnwick {
 class DatePicker;
 class ListBox;
 class SpinEdit;
+
+// The window's font: a compact sans of 8 points, as the design sizes were drawn for.
+QFont windowFont();
+// The font of the lists and grids, whose columns are narrow: the same in its narrow cut,
+// so that every nine-character name and every value stands uncut at the design widths.
+QFont listFont();
 
 // Names the control, places it and keeps its hint and help context as properties.
 template <class Widget>

@@ -49,6 +49,7 @@ TForm1::~TForm1() = default;
 void TForm1::createControls() {
   setObjectName("Form1");
   setWindowTitle("Tarnwick");
+  setFont(windowFont());
   setProperty("helpContext", 40);
 
   btnUpdate = button(this, "btnUpdate", "&Update", {8, 24, 81, 25}, "Updates share prices", 50);

@@ -45,6 +45,7 @@ void GraphPanel::createControls() {
   lblGraphTitle->setFont(titleFont);
   grdPrice = place(new PriceRow(DayCount, 51, 16, w), "grdPrice", {376, 90, 441, 54},
                    "The selected share's price on each market day of the last year", 150);
+  grdPrice->setFont(listFont());
   Graph = place(new GraphPaintBox(w), "Graph", {376, 152, 441, 313},
                 "Graph of the selected share's price over the past year", 160);
   Graph->setProperty("ownHelp", true);  // the graph shows its help itself, on any press in help mode
