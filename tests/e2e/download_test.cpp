@@ -1,10 +1,13 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
 // fallbacks through the web host, Cancel, and the failure messages; and what the window
 // lets the user do while a download runs, against a server that stalls halfway.
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -311,6 +314,28 @@ class DownloadTest : public QObject {
     QVERIFY(combine->isEnabled());
     QTest::mouseClick(combine, Qt::LeftButton);
     QCOMPARE(storeOf(*form), expected);
+  }
+
+  // The dialog opens in the middle of the screen wherever the window stands, and its close
+  // box ends the download as Cancel does: the day already merged is dropped.
+  void dialogIsCentredAndItsCloseBoxCancels() {
+    StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
+    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    form->move(0, 0);
+    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
+    QVERIFY2(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint), "the dialog has a close box");
+
+    QCloseEvent closeBox;
+    QApplication::sendEvent(dialog, &closeBox);
+    QTRY_VERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
+    QTRY_VERIFY(!form->findChild<TfrmDownload*>());
+    QCOMPARE(storeOf(*form), saved);
+    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
   }
 };
 

@@ -4,11 +4,13 @@
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace tarnwick {
 
 TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint),
       working_(store),
       updater_(working_),
       driver_(endpoints, updater_, [] {
@@ -32,9 +34,19 @@ TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore&
 
 // Shows the dialog without waiting, lets it paint, then starts the exchange.
 void TfrmDownload::downloadPrices() {
+  centreOnScreen();
   show();
   QApplication::processEvents();
   driver_.start();
+}
+
+// The dialog opens in the middle of its owner's screen, wherever the owner is: its outer
+// frame, taken to be as thick as the owner's, is centred on the screen's free area.
+void TfrmDownload::centreOnScreen() {
+  const QWidget* owner = parentWidget()->window();
+  QRect outer(QPoint(), size() + (owner->frameGeometry().size() - owner->size()));
+  outer.moveCenter(owner->screen()->availableGeometry().center());
+  move(outer.topLeft());
 }
 
 // Cancel drops the working copy and closes the dialog; the Escape key and the close box

@@ -30,6 +30,7 @@ class TfrmDownload : public QDialog {
   void downloadEnded(DownloadEnd end, const QString& message);
 
  private:
+  void centreOnScreen();
   void btnCancelClick();
   void downloadFinished(DownloadEnd end, const QString& message);
 
