@@ -1,9 +1,11 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
-// fallbacks through the web host, Cancel, and the failure messages; and what the window
-// lets the user do while a download runs, against a server that stalls halfway.
+// fallbacks through the web host, Cancel, and the failure messages; what the window lets
+// the user do while a download runs, against a server that stalls halfway; and the
+// download dialog and tarnwick-update giving up on a server that never answers.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -92,6 +94,16 @@ class StallingServer {
   std::vector<std::uint8_t> reply_;
 };
 
+// A price server that takes the connection and never says a word.
+class SilentServer {
+ public:
+  SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
+  quint16 port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;  // holds the connections it took, unanswered, until the test ends
+};
+
 }  // namespace
 
 class DownloadTest : public QObject {
@@ -108,6 +120,10 @@ class DownloadTest : public QObject {
     settings.setValue("PriceServerPort", serverPort);
     settings.setValue("WebHost", "127.0.0.1");
     settings.setValue("WebPort", webPort);
+  }
+
+  void setDownloadTimeout(int seconds) {
+    QSettings(folder.settingsFile(), QSettings::IniFormat).setValue("DownloadTimeout", seconds);
   }
 
   QString serviceFolder() const { return QString::fromStdString((folder.path() / "service").string()); }
@@ -336,6 +352,61 @@ class DownloadTest : public QObject {
     QTRY_VERIFY(!form->findChild<TfrmDownload*>());
     QCOMPARE(storeOf(*form), saved);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
+  }
+
+  // A server that takes the connection and then says nothing: the dialog shows whom it is
+  // waiting for and for how long, and after the DownloadTimeout setting's seconds without
+  // progress the download ends as a failed connection does.
+  void aSilentServerEndsAsAFailedConnection() {
+    SilentServer silent;
+    pointAt(silent.port(), closedPort());
+    setDownloadTimeout(3);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);
+    auto* dialog = form->findChild<TfrmDownload*>();
+    QVERIFY(dialog);
+    auto* waiting = control<QLabel>(*dialog, "lblWaiting");
+    const QString endpoint = QString("127.0.0.1:%1").arg(silent.port());
+    QTRY_COMPARE(control<QLabel>(*dialog, "lblMessage")->text(), QString("Talking with server"));
+    QCOMPARE(waiting->text(), endpoint);
+    QTRY_COMPARE(waiting->text(), endpoint + "\nno answer for 1 of 3 s");
+    QTRY_COMPARE(waiting->text(), endpoint + "\nno answer for 2 of 3 s");
+
+    QTRY_VERIFY_WITH_TIMEOUT(control<QPushButton>(*form, "btnUpdate")->isEnabled(), 10000);
+    QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
+    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QCOMPARE(storeOf(*form), saved);
+    QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
+  }
+
+  // tarnwick-update waits as long as the DownloadTimeout setting says, then fails and
+  // writes nothing.
+  void tarnwickUpdateGivesUpAfterTheSettingsTimeout() {
+    SilentServer silent;
+    QTemporaryDir home;
+    {
+      QSettings settings(home.filePath("Orrinbury/Tarnwick.conf"), QSettings::IniFormat);
+      settings.setValue("PriceServerAddress", "127.0.0.1");
+      settings.setValue("PriceServerPort", silent.port());
+      settings.setValue("WebHost", "127.0.0.1");
+      settings.setValue("WebPort", closedPort());
+      settings.setValue("DownloadTimeout", 1);
+    }
+    const QByteArray dat = folder.readBytes("tarnwick.dat");
+    QProcess update;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    update.setProcessEnvironment(environment);
+    update.start(TARNWICK_UPDATE, {"--dir", QString::fromStdString(folder.path().string())});
+    QVERIFY2(update.waitForFinished(20000), "still waiting after 20 s");
+    const QString output = QString::fromLocal8Bit(update.readAllStandardError());
+    QCOMPARE(update.exitCode(), 1);
+    QVERIFY2(output.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())), qPrintable(output));
+    QVERIFY2(output.contains(ConnectionFailedMessage), qPrintable(output));
+    QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
   }
 };
 

@@ -11,6 +11,7 @@ namespace tarnwick {
 TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::CustomizeWindowHint),
+      noProgressSeconds_(endpoints.noProgressSeconds),
       working_(store),
       updater_(working_),
       driver_(endpoints, updater_, [] {
@@ -19,16 +20,21 @@ TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore&
       }()) {
   setObjectName("frmDownload");
   setWindowTitle("Downloading Prices");
-  setFixedSize(216, 84);
+  setFixedSize(216, 108);
   lblMessage = new QLabel("Contacting web site", this);
   lblMessage->setObjectName("lblMessage");
-  lblMessage->setGeometry(16, 16, 185, 17);
+  lblMessage->setGeometry(16, 12, 185, 17);
   lblMessage->setAlignment(Qt::AlignCenter);
+  lblWaiting = new QLabel(this);
+  lblWaiting->setObjectName("lblWaiting");
+  lblWaiting->setGeometry(8, 32, 201, 30);
+  lblWaiting->setAlignment(Qt::AlignCenter);
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
-  btnCancel->setGeometry(72, 48, 75, 25);
+  btnCancel->setGeometry(72, 72, 75, 25);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmDownload::btnCancelClick);
   connect(&driver_, &DownloadDriver::message, lblMessage, &QLabel::setText);
+  connect(&driver_, &DownloadDriver::waiting, this, &TfrmDownload::showWaiting);
   connect(&driver_, &DownloadDriver::finished, this, &TfrmDownload::downloadFinished);
 }
 
@@ -52,6 +58,12 @@ void TfrmDownload::centreOnScreen() {
 // Cancel drops the working copy and closes the dialog; the Escape key and the close box
 // do the same.
 void TfrmDownload::btnCancelClick() { reject(); }
+
+void TfrmDownload::showWaiting(const QString& endpoint, int seconds) {
+  lblWaiting->setText(seconds == 0 ? endpoint
+                                   : QString("%1\nno answer for %2 of %3 s").arg(endpoint).arg(seconds).arg(
+                                         noProgressSeconds_));
+}
 
 void TfrmDownload::reject() {
   driver_.cancel();
