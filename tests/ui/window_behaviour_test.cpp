@@ -1,5 +1,5 @@
 // The main window's own behaviour: layout, search, selection, the title and price row,
-// the graph's tip, help mode and Copy to Clipboard.
+// the graph's tip, help mode and its pop-ups, and Copy to Clipboard.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,6 +13,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QWhatsThis>
+#include <QWindow>
 
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
@@ -56,6 +58,32 @@ bool contextMenuOpens(ListBox* list) {
   QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
   QApplication::sendEvent(list->viewport(), &rightClick);
   return opened;
+}
+
+// The help pop-up on the screen, if one is open.
+QWidget* helpPopup() {
+  QWidget* popup = QApplication::activePopupWidget();
+  return popup && popup->inherits("QWhatsThat") ? popup : nullptr;
+}
+
+// A click that reaches the control through its window, as the mouse's does: the press
+// and the release are separate events, and a pop-up opened in between takes the release.
+void clickThroughWindow(QWidget* control, QPoint at) {
+  QWindow* window = control->window()->windowHandle();
+  const QPoint inWindow = control->mapTo(control->window(), at);
+  QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+}
+
+// Where the pop-up shows a link: the point, found from the bottom up, at which the pointer
+// turns into a hand. A null point when there is none.
+QPoint linkIn(QWidget* popup) {
+  for (int y = popup->height() - 8; y > 8; y -= 2)
+    for (int x = 12; x < popup->width() / 2; x += 6) {
+      QTest::mouseMove(popup->windowHandle(), QPoint(x, y));
+      if (popup->cursor().shape() == Qt::PointingHandCursor) return {x, y};
+    }
+  return {};
 }
 
 }  // namespace
@@ -233,6 +261,24 @@ class WindowBehaviourTest : public QObject {
       if (context.isValid()) QVERIFY2(!HelpSystem::topicHtml(context.toInt()).isEmpty(), qPrintable(w->objectName()));
     }
     QVERIFY(!HelpSystem::topicHtml(40).isEmpty());
+  }
+
+  // The link at the foot of a pop-up opens the contents in the help window.
+  void popupLinkOpensTheContents() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    control<QToolButton>(*form, "btnHint")->click();
+    auto* search = control(*form, "edtSearch");
+    clickThroughWindow(search, search->rect().center());
+    QWidget* popup = nullptr;
+    QTRY_VERIFY((popup = helpPopup()));
+    const QPoint link = linkIn(popup);
+    QVERIFY2(!link.isNull(), "the pop-up shows a link");
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, link);
+    QTRY_VERIFY(!helpPopup());
+    QVERIFY(helpWindow(*form) && helpWindow(*form)->isVisible());
+    QCOMPARE(helpWindow(*form)->source().toString(), QString("qrc:/help/contents.html"));
+    control<QToolButton>(*form, "btnHint")->click();
   }
 };
 
