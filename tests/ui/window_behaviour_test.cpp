@@ -263,6 +263,30 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(!HelpSystem::topicHtml(40).isEmpty());
   }
 
+  // In help mode a click shows the control's pop-up and still does what it does outside
+  // help mode: the entry clicked in the Shares list becomes the share shown, and the Grid
+  // box changes.
+  void helpModeClickShowsThePopupAndGoesOn() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* hint = control<QToolButton>(*form, "btnHint");
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    hint->click();
+    clickThroughWindow(shares->viewport(), shares->visualItemRect(shares->findItems("BARC     ", {}).first()).center());
+    QTRY_VERIFY(helpPopup());
+    QCOMPARE(shares->currentText(), QString("BARC     "));
+    QCOMPARE(control<QLabel>(*form, "lblGraphTitle")->text(), titleOf(titledStore(), 2));
+
+    QWhatsThis::hideText();
+    QTRY_VERIFY(!helpPopup());
+    auto* grid = control<QCheckBox>(*form, "chkShowGrid");
+    clickThroughWindow(grid, grid->rect().center());
+    QTRY_VERIFY(helpPopup());
+    QVERIFY(!grid->isChecked());
+    QWhatsThis::hideText();
+    hint->click();
+  }
+
   // The link at the foot of a pop-up opens the contents in the help window.
   void popupLinkOpensTheContents() {
     auto form = shown();
