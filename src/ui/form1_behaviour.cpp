@@ -76,6 +76,9 @@ void TForm1::helpPress(QWidget* pressed, const QPoint& globalPos) {
     help_.showTopic(help.context);
 }
 
+// F1 opens the help window at the topic help mode shows for the focused control.
+void TForm1::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() : this).context); }
+
 // The lists' context menu: opens only while a share, not the market average, is shown.
 void TForm1::showSharesMenu(ListBox* list, const QPoint& globalPos) {
   if (!popupMenuEnabled_) return;

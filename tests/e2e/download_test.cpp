@@ -277,6 +277,9 @@ class DownloadTest : public QObject {
     for (const char* name : {"btnSave", "btnRevert", "btnUpdate", "btnDelete", "btnCombine", "btnSelectAll"})
       QVERIFY2(!control<QPushButton>(*form, name)->isEnabled(), name);
     QTest::mouseClick(save, Qt::LeftButton);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
     QCOMPARE(folder.readBytes("tarnwick.bak"), bak);
     QCOMPARE(storeOf(*form), before);  // the live prices wait for the end of the download

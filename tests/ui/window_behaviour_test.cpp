@@ -1,5 +1,5 @@
 // The main window's own behaviour: layout, search, selection, the title and price row,
-// the graph's tip, help mode and its pop-ups, and Copy to Clipboard.
+// the graph's tip, help mode and its pop-ups, the keys, and Copy to Clipboard.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,6 +18,7 @@
 
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 #include "test_support.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/widgets/list_box.h"
@@ -303,6 +304,59 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(helpWindow(*form) && helpWindow(*form)->isVisible());
     QCOMPARE(helpWindow(*form)->source().toString(), QString("qrc:/help/contents.html"));
     control<QToolButton>(*form, "btnHint")->click();
+  }
+
+  // F1 opens the help window at the focused control's topic, the one help mode shows for
+  // it (the window's own for a control without one), and Escape closes the help window.
+  void f1ShowsTheFocusedControlsTopic_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("topic");
+    QTest::newRow("a list") << QByteArray("lstAllShares") << 130;
+    QTest::newRow("the search box") << QByteArray("edtSearch") << 140;
+    QTest::newRow("a button") << QByteArray("btnUpdate") << 50;
+    QTest::newRow("the portfolio table, its own topic") << QByteArray("grdPortfolio") << 400;
+    QTest::newRow("no topic: the window's") << QByteArray("btnHint") << 40;
+  }
+
+  void f1ShowsTheFocusedControlsTopic() {
+    QFETCH(QByteArray, name);
+    QFETCH(int, topic);
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focused = control(*form, name.constData());
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_F1);
+    QTextBrowser* help = helpWindow(*form);
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->source().toString(), QString("qrc:/help/topics/%1.html").arg(topic));
+    QTRY_COMPARE(QApplication::activeWindow(), help);
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!helpWindow(*form) || !helpWindow(*form)->isVisible());
+  }
+
+  // Ctrl+S saves as the Save button does, and the button's Alt+S stays.
+  void saveKeysSave_data() {
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::newRow("Ctrl+S") << Qt::ControlModifier;
+    QTest::newRow("Alt+S") << Qt::AltModifier;
+  }
+
+  void saveKeysSave() {
+    QFETCH(Qt::KeyboardModifier, modifier);
+    WorkingFolder own;
+    own.writePrices(titledStore());
+    auto form = own.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
+    QTest::mouseClick(control<QPushButton>(*form, "btnDelete"), Qt::LeftButton);
+    auto* save = control<QPushButton>(*form, "btnSave");
+    QVERIFY(save->isEnabled());
+    QTest::keyClick(form.get(), Qt::Key_S, modifier);
+    QTRY_VERIFY(!save->isEnabled());  // a mnemonic clicks the button a moment later
+    QCOMPARE(*loadPricesFile(own.path(), "dat"), storeOf(*form));
+    QVERIFY(storeOf(*form) != titledStore());
   }
 };
 

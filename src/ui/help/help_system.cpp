@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QWhatsThisClickedEvent>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QWhatsThis>
 
@@ -64,6 +65,7 @@ void HelpSystem::show(const QUrl& page) {
     window_->setWindowTitle("Tarnwick Help");
     window_->setOpenLinks(true);
     window_->resize(520, 480);
+    connect(new QShortcut(Qt::Key_Escape, window_), &QShortcut::activated, window_, &QWidget::close);
   }
   window_->setSource(page);
   window_->show();

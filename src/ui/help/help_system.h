@@ -1,6 +1,6 @@
 // The help file, compiled into the program: the contents and the topics in a help
 // window, and a topic as a small pop-up beside the pointer. A link in a pop-up opens its
-// page in the help window.
+// page in the help window; Escape closes the help window.
 #pragma once
 
 #include <QObject>
