@@ -94,6 +94,19 @@ class StallingServer {
   std::vector<std::uint8_t> reply_;
 };
 
+// Records every error shown, and whether a download dialog was still on the screen then.
+class BoxesWatchingTheDialog final : public MessageBoxes {
+ public:
+  Answer confirm(QWidget*, const QString&, bool) override { return Answer::No; }
+  void error(QWidget* parent, const QString& text) override {
+    const auto* dialog = parent->findChild<TfrmDownload*>();
+    errors << text;
+    dialogShown << (dialog && dialog->isVisible());
+  }
+  QStringList errors;
+  QList<bool> dialogShown;
+};
+
 // A price server that takes the connection and never says a word.
 class SilentServer {
  public:
@@ -410,6 +423,20 @@ class DownloadTest : public QObject {
     QVERIFY2(output.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())), qPrintable(output));
     QVERIFY2(output.contains(ConnectionFailedMessage), qPrintable(output));
     QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
+  }
+
+  // The message about how a download ended comes once the dialog has gone: the dialog
+  // stays on top and would stand over it.
+  void theEndMessageComesAfterTheDialogCloses() {
+    pointAt(closedPort(), closedPort());
+    BoxesWatchingTheDialog boxes;
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    QVERIFY(form.FormCreate());
+    form.show();
+    QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.errors.isEmpty(), 10000);
+    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QCOMPARE(boxes.dialogShown, QList<bool>{false});
   }
 };
 

@@ -72,10 +72,14 @@ void TfrmDownload::reject() {
   deleteLater();
 }
 
+// After a success the dialog stays up, saying so, while the window rebuilds its lists;
+// otherwise it goes first, so that it does not stand over the message about the end.
 void TfrmDownload::downloadFinished(DownloadEnd end, const QString& message) {
   if (end == DownloadEnd::Success) {
     lblMessage->setText("Updating lists");
     QApplication::processEvents();
+  } else {
+    hide();
   }
   emit downloadEnded(end, message);
   QDialog::accept();
