@@ -37,6 +37,7 @@ class DownloadDriver : public QObject {
   // Ends the download where it stands: the store goes back to how it was at the start.
   void cancel();
   bool running() const { return running_; }
+  int noProgressSeconds() const { return endpoints_.noProgressSeconds; }
 
  signals:
   void message(const QString& text);

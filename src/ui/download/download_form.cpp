@@ -11,7 +11,6 @@ namespace tarnwick {
 TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::CustomizeWindowHint),
-      noProgressSeconds_(endpoints.noProgressSeconds),
       working_(store),
       updater_(working_),
       driver_(endpoints, updater_, [] {
@@ -59,10 +58,12 @@ void TfrmDownload::centreOnScreen() {
 // do the same.
 void TfrmDownload::btnCancelClick() { reject(); }
 
+// The server talked to, and once it has kept quiet for a second, how long it has and how
+// long it may.
 void TfrmDownload::showWaiting(const QString& endpoint, int seconds) {
-  lblWaiting->setText(seconds == 0 ? endpoint
-                                   : QString("%1\nno answer for %2 of %3 s").arg(endpoint).arg(seconds).arg(
-                                         noProgressSeconds_));
+  if (seconds == 0) return lblWaiting->setText(endpoint);
+  lblWaiting->setText(
+      QString("%1\nno answer for %2 of %3 s").arg(endpoint).arg(seconds).arg(driver_.noProgressSeconds()));
 }
 
 void TfrmDownload::reject() {

@@ -39,7 +39,6 @@ class TfrmDownload : public QDialog {
   QLabel* lblMessage;
   QLabel* lblWaiting;
   QPushButton* btnCancel;
-  int noProgressSeconds_;
   PriceStore working_;
   StoreUpdater updater_;
   DownloadDriver driver_;

@@ -2,10 +2,10 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QWhatsThisClickedEvent>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QWhatsThis>
+#include <QWhatsThisClickedEvent>
 
 // The help pages are a resource of the window library; a static library's resources are
 // registered by hand, once, before the first page is read.
