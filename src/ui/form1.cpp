@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "ui/controls.h"
@@ -112,6 +113,9 @@ void TForm1::connectParts() {
     list->addAction(Copytoclipboard1);
   }
   for (QAction* action : {AddtoPortfolio, Copytoclipboard1}) action->setShortcutContext(Qt::WidgetShortcut);
+  // F1 opens the focused control's help; Ctrl+S saves as the Save button does, when it can.
+  connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, this, &TForm1::helpKey);
+  connect(new QShortcut(Qt::CTRL | Qt::Key_S, this), &QShortcut::activated, btnSave, &QPushButton::click);
   qApp->installEventFilter(this);
 
   connect(shares_, &SharesPanel::shareShown, this, &TForm1::shareShown);

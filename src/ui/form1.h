@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/document/market_document.h"
@@ -110,7 +111,14 @@ class TForm1 : public QWidget {
   void btnHintClick();
   void btnExitClick();
   bool helpMode() const;
+  // The help topic help mode shows for a control, and whether as a pop-up.
+  struct HelpRequest {
+    int context;
+    bool popup;
+  };
+  HelpRequest helpFor(QWidget* control) const;
   void helpPress(QWidget* pressed, const QPoint& globalPos);
+  void helpKey();
   void showSharesMenu(ListBox* list, const QPoint& globalPos);
   std::vector<ListBox*> sharesMenuLists() const;
   ListBox* menuList() const;
@@ -144,7 +152,9 @@ class TForm1 : public QWidget {
   bool downloadRunning_ = false;
   bool popupMenuEnabled_ = false;  // the lists' context menu opens only while a share is shown
   ListBox* menuSource = nullptr;   // the list whose context menu is open
-  std::pair<quint64, QPoint> lastHelpPress;
+  std::pair<quint64, QPoint> lastLeftPress;
+  // The pop-up of a help-mode press, shown once the press is released.
+  std::optional<std::pair<int, QPoint>> pendingPopup;
   QSize pendingOuterSize;  // a stored outer size, applied once the frame is known
   bool placed_ = false;    // sized and centred at the first show
 };

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/settings/form_layout.h"
@@ -46,20 +47,37 @@ void TForm1::btnHintClick() {
 
 bool TForm1::helpMode() const { return btnHint->isChecked(); }
 
-// In help mode a left press shows the pressed control's help, and the control goes on to
-// handle the press as usual. Controls that show their help themselves are passed over; a
-// control with a help topic shows it in the help window, and so do the sheets and the page
-// control (the sheet's topic) and the window's background (topic 40).
-void TForm1::helpPress(QWidget* pressed, const QPoint& globalPos) {
-  for (QWidget* w = pressed; w; w = w->parentWidget()) {
-    if (w->property("ownHelp").toBool()) return;
-    if (w->property("helpTopic").isValid()) return help_.showTopic(w->property("helpTopic").toInt());
+// The help topic help mode shows for a control: its own topic in the help window
+// ("helpTopic"), the active sheet's topic for the page control and the sheets, topic 40
+// for the window's background, or its help context as a pop-up; a control with none of
+// these takes its parent's.
+TForm1::HelpRequest TForm1::helpFor(QWidget* control) const {
+  for (QWidget* w = control; w; w = w->parentWidget()) {
+    if (w->property("helpTopic").isValid()) return {w->property("helpTopic").toInt(), false};
     if (w == PageControl2 || qobject_cast<Sheet*>(w))
-      return help_.showTopic(PageControl2->currentPage()->property("helpContext").toInt());
-    if (w == this) return help_.showTopic(40);
-    if (w->property("helpContext").isValid()) return help_.showPopup(w->property("helpContext").toInt(), globalPos);
+      return {PageControl2->currentPage()->property("helpContext").toInt(), false};
+    if (w == this) return {40, false};
+    if (w->property("helpContext").isValid()) return {w->property("helpContext").toInt(), true};
   }
+  return {40, false};
 }
+
+// In help mode a left press shows the pressed control's help, and the control goes on to
+// handle the press and the click as usual; controls that show their help themselves are
+// passed over. A pop-up waits until the press is released: while it is open it takes
+// every mouse event, and the control would never see its release.
+void TForm1::helpPress(QWidget* pressed, const QPoint& globalPos) {
+  for (QWidget* w = pressed; w; w = w->parentWidget())
+    if (w->property("ownHelp").toBool()) return;
+  const HelpRequest help = helpFor(pressed);
+  if (help.popup)
+    pendingPopup = {help.context, globalPos};
+  else
+    help_.showTopic(help.context);
+}
+
+// F1 opens the help window at the topic help mode shows for the focused control.
+void TForm1::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() : this).context); }
 
 // The lists' context menu: opens only while a share, not the market average, is shown.
 void TForm1::showSharesMenu(ListBox* list, const QPoint& globalPos) {
@@ -98,15 +116,25 @@ void TForm1::Copytoclipboard1Click() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const auto isLeft = [event] { return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; };
+  // A help pop-up opens once the release has reached whatever took it (a drop-down's list
+  // too) and the control's click is done.
+  if (event->type() == QEvent::MouseButtonRelease && isLeft() && pendingPopup) {
+    QTimer::singleShot(0, this, [this, popup = *std::exchange(pendingPopup, std::nullopt)] {
+      const auto& [context, globalPos] = popup;
+      help_.showPopup(context, globalPos);
+    });
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QWidget::eventFilter(watched, event);
-  if (event->type() == QEvent::MouseButtonPress && helpMode()) {
+  if (event->type() == QEvent::MouseButtonPress && isLeft()) {
     // A press that nobody takes travels up to the parents; only its first receiver counts.
     auto* press = static_cast<QMouseEvent*>(event);
     const auto pressId = std::pair(press->timestamp(), press->globalPosition().toPoint());
-    if (press->button() == Qt::LeftButton && pressId != lastHelpPress) {
-      lastHelpPress = pressId;
-      helpPress(widget, press->globalPosition().toPoint());
+    if (pressId != lastLeftPress) {
+      lastLeftPress = pressId;
+      pendingPopup.reset();  // a press whose release never came (a drag) shows no pop-up
+      if (helpMode()) helpPress(widget, press->globalPosition().toPoint());
     }
   }
   if (event->type() == QEvent::ContextMenu) {

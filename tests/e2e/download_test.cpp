@@ -1,10 +1,15 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
-// fallbacks through the web host, Cancel, and the failure messages; and what the window
-// lets the user do while a download runs, against a server that stalls halfway.
+// fallbacks through the web host, Cancel, and the failure messages; what the window lets
+// the user do while a download runs, against a server that stalls halfway; and the
+// download dialog and tarnwick-update giving up on a server that never answers.
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -89,6 +94,29 @@ class StallingServer {
   std::vector<std::uint8_t> reply_;
 };
 
+// Records every error shown, and whether a download dialog was still on the screen then.
+class BoxesWatchingTheDialog final : public MessageBoxes {
+ public:
+  Answer confirm(QWidget*, const QString&, bool) override { return Answer::No; }
+  void error(QWidget* parent, const QString& text) override {
+    const auto* dialog = parent->findChild<TfrmDownload*>();
+    errors << text;
+    dialogShown << (dialog && dialog->isVisible());
+  }
+  QStringList errors;
+  QList<bool> dialogShown;
+};
+
+// A price server that takes the connection and never says a word.
+class SilentServer {
+ public:
+  SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
+  quint16 port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;  // holds the connections it took, unanswered, until the test ends
+};
+
 }  // namespace
 
 class DownloadTest : public QObject {
@@ -105,6 +133,10 @@ class DownloadTest : public QObject {
     settings.setValue("PriceServerPort", serverPort);
     settings.setValue("WebHost", "127.0.0.1");
     settings.setValue("WebPort", webPort);
+  }
+
+  void setDownloadTimeout(int seconds) {
+    QSettings(folder.settingsFile(), QSettings::IniFormat).setValue("DownloadTimeout", seconds);
   }
 
   QString serviceFolder() const { return QString::fromStdString((folder.path() / "service").string()); }
@@ -258,6 +290,9 @@ class DownloadTest : public QObject {
     for (const char* name : {"btnSave", "btnRevert", "btnUpdate", "btnDelete", "btnCombine", "btnSelectAll"})
       QVERIFY2(!control<QPushButton>(*form, name)->isEnabled(), name);
     QTest::mouseClick(save, Qt::LeftButton);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
     QCOMPARE(folder.readBytes("tarnwick.bak"), bak);
     QCOMPARE(storeOf(*form), before);  // the live prices wait for the end of the download
@@ -311,6 +346,97 @@ class DownloadTest : public QObject {
     QVERIFY(combine->isEnabled());
     QTest::mouseClick(combine, Qt::LeftButton);
     QCOMPARE(storeOf(*form), expected);
+  }
+
+  // The dialog opens in the middle of the screen wherever the window stands, and its close
+  // box ends the download as Cancel does: the day already merged is dropped.
+  void dialogIsCentredAndItsCloseBoxCancels() {
+    StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
+    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    form->move(0, 0);
+    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
+    QVERIFY2(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint), "the dialog has a close box");
+
+    QCloseEvent closeBox;
+    QApplication::sendEvent(dialog, &closeBox);
+    QTRY_VERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
+    QTRY_VERIFY(!form->findChild<TfrmDownload*>());
+    QCOMPARE(storeOf(*form), saved);
+    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
+  }
+
+  // A server that takes the connection and then says nothing: the dialog shows whom it is
+  // waiting for and for how long, and after the DownloadTimeout setting's seconds without
+  // progress the download ends as a failed connection does.
+  void aSilentServerEndsAsAFailedConnection() {
+    SilentServer silent;
+    pointAt(silent.port(), closedPort());
+    setDownloadTimeout(3);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);
+    auto* dialog = form->findChild<TfrmDownload*>();
+    QVERIFY(dialog);
+    auto* waiting = control<QLabel>(*dialog, "lblWaiting");
+    const QString endpoint = QString("127.0.0.1:%1").arg(silent.port());
+    QTRY_COMPARE(control<QLabel>(*dialog, "lblMessage")->text(), QString("Talking with server"));
+    QCOMPARE(waiting->text(), endpoint);
+    QTRY_COMPARE(waiting->text(), endpoint + "\nno answer for 1 of 3 s");
+    QTRY_COMPARE(waiting->text(), endpoint + "\nno answer for 2 of 3 s");
+
+    QTRY_VERIFY_WITH_TIMEOUT(control<QPushButton>(*form, "btnUpdate")->isEnabled(), 10000);
+    QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
+    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QCOMPARE(storeOf(*form), saved);
+    QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
+  }
+
+  // tarnwick-update waits as long as the DownloadTimeout setting says, then fails and
+  // writes nothing.
+  void tarnwickUpdateGivesUpAfterTheSettingsTimeout() {
+    SilentServer silent;
+    QTemporaryDir home;
+    {
+      QSettings settings(home.filePath("Orrinbury/Tarnwick.conf"), QSettings::IniFormat);
+      settings.setValue("PriceServerAddress", "127.0.0.1");
+      settings.setValue("PriceServerPort", silent.port());
+      settings.setValue("WebHost", "127.0.0.1");
+      settings.setValue("WebPort", closedPort());
+      settings.setValue("DownloadTimeout", 1);
+    }
+    const QByteArray dat = folder.readBytes("tarnwick.dat");
+    QProcess update;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    update.setProcessEnvironment(environment);
+    update.start(TARNWICK_UPDATE, {"--dir", QString::fromStdString(folder.path().string())});
+    QVERIFY2(update.waitForFinished(20000), "still waiting after 20 s");
+    const QString output = QString::fromLocal8Bit(update.readAllStandardError());
+    QCOMPARE(update.exitCode(), 1);
+    QVERIFY2(output.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())), qPrintable(output));
+    QVERIFY2(output.contains(ConnectionFailedMessage), qPrintable(output));
+    QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
+  }
+
+  // The message about how a download ended comes once the dialog has gone: the dialog
+  // stays on top and would stand over it.
+  void theEndMessageComesAfterTheDialogCloses() {
+    pointAt(closedPort(), closedPort());
+    BoxesWatchingTheDialog boxes;
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    QVERIFY(form.FormCreate());
+    form.show();
+    QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.errors.isEmpty(), 10000);
+    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QCOMPARE(boxes.dialogShown, QList<bool>{false});
   }
 };
 

@@ -1,5 +1,5 @@
 // The main window's own behaviour: layout, search, selection, the title and price row,
-// the graph's tip, help mode and Copy to Clipboard.
+// the graph's tip, help mode and its pop-ups, the keys, and Copy to Clipboard.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,9 +13,12 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QWhatsThis>
+#include <QWindow>
 
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 #include "test_support.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/widgets/list_box.h"
@@ -56,6 +59,32 @@ bool contextMenuOpens(ListBox* list) {
   QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
   QApplication::sendEvent(list->viewport(), &rightClick);
   return opened;
+}
+
+// The help pop-up on the screen, if one is open.
+QWidget* helpPopup() {
+  QWidget* popup = QApplication::activePopupWidget();
+  return popup && popup->inherits("QWhatsThat") ? popup : nullptr;
+}
+
+// A click that reaches the control through its window, as the mouse's does: the press
+// and the release are separate events, and a pop-up opened in between takes the release.
+void clickThroughWindow(QWidget* control, QPoint at) {
+  QWindow* window = control->window()->windowHandle();
+  const QPoint inWindow = control->mapTo(control->window(), at);
+  QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+}
+
+// Where the pop-up shows a link: the point, found from the bottom up, at which the pointer
+// turns into a hand. A null point when there is none.
+QPoint linkIn(QWidget* popup) {
+  for (int y = popup->height() - 8; y > 8; y -= 2)
+    for (int x = 12; x < popup->width() / 2; x += 6) {
+      QTest::mouseMove(popup->windowHandle(), QPoint(x, y));
+      if (popup->cursor().shape() == Qt::PointingHandCursor) return {x, y};
+    }
+  return {};
 }
 
 }  // namespace
@@ -233,6 +262,101 @@ class WindowBehaviourTest : public QObject {
       if (context.isValid()) QVERIFY2(!HelpSystem::topicHtml(context.toInt()).isEmpty(), qPrintable(w->objectName()));
     }
     QVERIFY(!HelpSystem::topicHtml(40).isEmpty());
+  }
+
+  // In help mode a click shows the control's pop-up and still does what it does outside
+  // help mode: the entry clicked in the Shares list becomes the share shown, and the Grid
+  // box changes.
+  void helpModeClickShowsThePopupAndGoesOn() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* hint = control<QToolButton>(*form, "btnHint");
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    hint->click();
+    clickThroughWindow(shares->viewport(), shares->visualItemRect(shares->findItems("BARC     ", {}).first()).center());
+    QTRY_VERIFY(helpPopup());
+    QCOMPARE(shares->currentText(), QString("BARC     "));
+    QCOMPARE(control<QLabel>(*form, "lblGraphTitle")->text(), titleOf(titledStore(), 2));
+
+    QWhatsThis::hideText();
+    QTRY_VERIFY(!helpPopup());
+    auto* grid = control<QCheckBox>(*form, "chkShowGrid");
+    clickThroughWindow(grid, grid->rect().center());
+    QTRY_VERIFY(helpPopup());
+    QVERIFY(!grid->isChecked());
+    QWhatsThis::hideText();
+    hint->click();
+  }
+
+  // The link at the foot of a pop-up opens the contents in the help window.
+  void popupLinkOpensTheContents() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    control<QToolButton>(*form, "btnHint")->click();
+    auto* search = control(*form, "edtSearch");
+    clickThroughWindow(search, search->rect().center());
+    QWidget* popup = nullptr;
+    QTRY_VERIFY((popup = helpPopup()));
+    const QPoint link = linkIn(popup);
+    QVERIFY2(!link.isNull(), "the pop-up shows a link");
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, link);
+    QTRY_VERIFY(!helpPopup());
+    QVERIFY(helpWindow(*form) && helpWindow(*form)->isVisible());
+    QCOMPARE(helpWindow(*form)->source().toString(), QString("qrc:/help/contents.html"));
+    control<QToolButton>(*form, "btnHint")->click();
+  }
+
+  // F1 opens the help window at the focused control's topic, the one help mode shows for
+  // it (the window's own for a control without one), and Escape closes the help window.
+  void f1ShowsTheFocusedControlsTopic_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("topic");
+    QTest::newRow("a list") << QByteArray("lstAllShares") << 130;
+    QTest::newRow("the search box") << QByteArray("edtSearch") << 140;
+    QTest::newRow("a button") << QByteArray("btnUpdate") << 50;
+    QTest::newRow("the portfolio table, its own topic") << QByteArray("grdPortfolio") << 400;
+    QTest::newRow("no topic: the window's") << QByteArray("btnHint") << 40;
+  }
+
+  void f1ShowsTheFocusedControlsTopic() {
+    QFETCH(QByteArray, name);
+    QFETCH(int, topic);
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focused = control(*form, name.constData());
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_F1);
+    QTextBrowser* help = helpWindow(*form);
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->source().toString(), QString("qrc:/help/topics/%1.html").arg(topic));
+    QTRY_COMPARE(QApplication::activeWindow(), help);
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!helpWindow(*form) || !helpWindow(*form)->isVisible());
+  }
+
+  // Ctrl+S saves as the Save button does, and the button's Alt+S stays.
+  void saveKeysSave_data() {
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::newRow("Ctrl+S") << Qt::ControlModifier;
+    QTest::newRow("Alt+S") << Qt::AltModifier;
+  }
+
+  void saveKeysSave() {
+    QFETCH(Qt::KeyboardModifier, modifier);
+    WorkingFolder own;
+    own.writePrices(titledStore());
+    auto form = own.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
+    QTest::mouseClick(control<QPushButton>(*form, "btnDelete"), Qt::LeftButton);
+    auto* save = control<QPushButton>(*form, "btnSave");
+    QVERIFY(save->isEnabled());
+    QTest::keyClick(form.get(), Qt::Key_S, modifier);
+    QTRY_VERIFY(!save->isEnabled());  // a mnemonic clicks the button a moment later
+    QCOMPARE(*loadPricesFile(own.path(), "dat"), storeOf(*form));
+    QVERIFY(storeOf(*form) != titledStore());
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "ui/download/download_settings.h"
@@ -24,7 +25,8 @@ const char* const Usage =
     "tarnwick.dat, keeping the previous file as tarnwick.bak.\n"
     "\n"
     "  --dir DIR          folder of the prices file [the current folder]\n"
-    "  --timeout SECONDS  give up when the service makes no progress for this long [60]\n"
+    "  --timeout SECONDS  give up when the service makes no progress for this long\n"
+    "                     [the DownloadTimeout setting, else 60]\n"
     "\n"
     "Exit status: 0 new days saved, 1 failure (nothing written), 2 usage error,\n"
     "3 already up to date or today's prices not yet available.\n";
@@ -44,7 +46,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName("Tarnwick");
 
   std::filesystem::path folder = ".";
-  int timeoutSeconds = 60;
+  std::optional<int> timeoutSeconds;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -57,8 +59,10 @@ int main(int argc, char* argv[]) {
     } else if (arg == "--timeout") {
       const std::string value = argv[++i];
       const auto seconds = parseWholeNumber(value);
-      if (!seconds || *seconds < 1 || *seconds > 86400 || value.find_first_not_of("0123456789") != std::string::npos)
-        return usageError("--timeout wants a whole number of seconds from 1 to 86400, not \"" + value + "\"");
+      if (!seconds || *seconds < 1 || *seconds > LongestDownloadTimeout ||
+          value.find_first_not_of("0123456789") != std::string::npos)
+        return usageError("--timeout wants a whole number of seconds from 1 to " +
+                          std::to_string(LongestDownloadTimeout) + ", not \"" + value + "\"");
       timeoutSeconds = *seconds;
     } else {
       return usageError("unknown argument \"" + arg + "\"");
@@ -82,26 +86,13 @@ int main(int argc, char* argv[]) {
 
   const MarketDate latestBefore = store.DayDates[DayCount - 1];
   StoreUpdater updater(store);
-  DownloadDriver driver(endpointsFromSettings([] { return std::make_unique<QSettings>(); }), updater,
-                        {today.year(), today.month(), today.day()});
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  watchdog.setInterval(timeoutSeconds * 1000);
+  DownloadEndpoints endpoints = endpointsFromSettings([] { return std::make_unique<QSettings>(); });
+  if (timeoutSeconds) endpoints.noProgressSeconds = *timeoutSeconds;
+  DownloadDriver driver(endpoints, updater, {today.year(), today.month(), today.day()});
   int status = ExitFailed;
 
-  QObject::connect(&driver, &DownloadDriver::message, [&](const QString& text) {
-    line(text);
-    watchdog.start();
-  });
-  QObject::connect(&driver, &DownloadDriver::activity, [&] { watchdog.start(); });
-  QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    driver.cancel();
-    line(QString("No progress from the price service for %1 seconds; your prices have not been changed.")
-             .arg(timeoutSeconds));
-    app.exit(ExitFailed);
-  });
+  QObject::connect(&driver, &DownloadDriver::message, line);
   QObject::connect(&driver, &DownloadDriver::finished, [&](DownloadEnd end, const QString& message) {
-    watchdog.stop();
     if (!message.isEmpty()) line(message);
     switch (end) {
       case DownloadEnd::Success: {
@@ -129,9 +120,6 @@ int main(int argc, char* argv[]) {
     }
     app.exit(status);
   });
-  QTimer::singleShot(0, [&] {
-    watchdog.start();
-    driver.start();
-  });
+  QTimer::singleShot(0, [&] { driver.start(); });
   return app.exec();
 }

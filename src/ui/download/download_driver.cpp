@@ -14,18 +14,21 @@ DownloadDriver::DownloadDriver(const DownloadEndpoints& endpoints, StoreUpdater&
       updater_(updater),
       exchange_(endpoints.exchange, updater.latestDay(), today) {
   timer_.setInterval(1);
+  waitClock_.setInterval(1000);
+  waitClock_.setTimerType(Qt::PreciseTimer);  // whole seconds, never a little early
   connect(&socket_, &QTcpSocket::connected, this, [this] {
-    emit activity();
+    progressed();
     apply(exchange_.connected());
   });
   connect(&socket_, &QTcpSocket::readyRead, this, [this] {
-    emit activity();
+    progressed();
     const QByteArray bytes = socket_.readAll();
     apply(exchange_.received({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
   });
   connect(&socket_, &QTcpSocket::errorOccurred, this, &DownloadDriver::socketError);
   connect(&timer_, &QTimer::timeout, this,
           [this] { apply(exchange_.timer(socket_.state() != QAbstractSocket::UnconnectedState)); });
+  connect(&waitClock_, &QTimer::timeout, this, &DownloadDriver::secondWithoutProgress);
 }
 
 DownloadDriver::~DownloadDriver() { socket_.abort(); }
@@ -37,10 +40,31 @@ void DownloadDriver::start() {
 
 void DownloadDriver::cancel() {
   if (!running_) return;
+  stop();
+  updater_.restorePrices();
+}
+
+void DownloadDriver::stop() {
   running_ = false;
   timer_.stop();
+  waitClock_.stop();
   socket_.abort();
-  updater_.restorePrices();
+}
+
+void DownloadDriver::progressed() {
+  secondsWaited_ = 0;
+  waitClock_.start();
+  emit waiting(endpoint_, 0);
+}
+
+// A service that accepts the connection and then says nothing, or a connection that
+// neither succeeds nor fails, would otherwise keep the download waiting for ever.
+void DownloadDriver::secondWithoutProgress() {
+  emit waiting(endpoint_, ++secondsWaited_);
+  if (secondsWaited_ < endpoints_.noProgressSeconds) return;
+  emit message(QString("No answer from %1 for %2 s").arg(endpoint_).arg(secondsWaited_));
+  cancel();
+  emit finished(DownloadEnd::ConnectionFailed, ConnectionFailedMessage);
 }
 
 // The service closing its end after a reply is how HTTP/1.0 ends; only real failures
@@ -65,6 +89,8 @@ void DownloadDriver::apply(const Actions& actions) {
     if (auto* connectTo = std::get_if<action::Connect>(&action)) {
       timer_.stop();
       socket_.abort();
+      endpoint_ = QString("%1:%2").arg(QString::fromStdString(connectTo->host)).arg(connectTo->port);
+      progressed();
       socket_.connectToHost(QString::fromStdString(connectTo->host), connectTo->port);
     } else if (std::holds_alternative<action::Close>(action)) {
       socket_.abort();
@@ -89,9 +115,7 @@ void DownloadDriver::apply(const Actions& actions) {
     } else if (std::holds_alternative<action::StartTimer>(action)) {
       timer_.start();
     } else if (auto* finish = std::get_if<action::Finish>(&action)) {
-      running_ = false;
-      timer_.stop();
-      socket_.abort();
+      stop();
       emit finished(finish->end, QString::fromStdString(finish->message));
       return;
     }

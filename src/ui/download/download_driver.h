@@ -1,6 +1,7 @@
 // Runs the exchange with the price service over a TCP socket on the user-interface
 // thread: the socket's events go into the exchange, and its actions come out as socket
-// calls, merges into the store, messages and the end of the download.
+// calls, merges into the store, messages and the end of the download. A download that
+// makes no progress for the set time ends as a failed connection does.
 #pragma once
 
 #include <QObject>
@@ -14,11 +15,14 @@
 
 namespace tarnwick {
 
-// Where the price service is, as the program's settings hold it.
+// Where the price service is, as the program's settings hold it, and how long to wait
+// for it.
 struct DownloadEndpoints {
   ExchangeSettings exchange;
   // Called with the 6 bytes of a newly learned server location, to keep them as "Key".
   std::function<void(const std::array<std::uint8_t, 6>&)> storeKey;
+  // The download gives up when no connection is made and no byte arrives for this long.
+  int noProgressSeconds = 60;
 };
 
 class DownloadDriver : public QObject {
@@ -33,23 +37,33 @@ class DownloadDriver : public QObject {
   // Ends the download where it stands: the store goes back to how it was at the start.
   void cancel();
   bool running() const { return running_; }
+  int noProgressSeconds() const { return endpoints_.noProgressSeconds; }
 
  signals:
   void message(const QString& text);
-  // The service answered: a connection was made or bytes arrived.
-  void activity();
+  // Whom the download is talking to ("host:port") and for how many whole seconds it has
+  // heard nothing: sent when a connection starts, on every answer and once a second.
+  void waiting(const QString& endpoint, int seconds);
   void finished(DownloadEnd end, const QString& message);
 
  private:
   void apply(const Actions& actions);
   bool webHostReachable();
   void socketError(QAbstractSocket::SocketError error);
+  // A connection started or the service answered: the wait starts again from 0.
+  void progressed();
+  void secondWithoutProgress();
+  // Stops the socket and the timers; the download is over.
+  void stop();
 
   DownloadEndpoints endpoints_;
   StoreUpdater& updater_;
   Exchange exchange_;
   QTcpSocket socket_;
   QTimer timer_;
+  QTimer waitClock_;  // ticks once a second while the download runs
+  QString endpoint_;  // "host:port" of the connection being made or used
+  int secondsWaited_ = 0;
   bool running_ = false;
 };
 

@@ -4,11 +4,13 @@
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace tarnwick {
 
 TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint),
       working_(store),
       updater_(working_),
       driver_(endpoints, updater_, [] {
@@ -17,29 +19,52 @@ TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore&
       }()) {
   setObjectName("frmDownload");
   setWindowTitle("Downloading Prices");
-  setFixedSize(216, 84);
+  setFixedSize(216, 108);
   lblMessage = new QLabel("Contacting web site", this);
   lblMessage->setObjectName("lblMessage");
-  lblMessage->setGeometry(16, 16, 185, 17);
+  lblMessage->setGeometry(16, 12, 185, 17);
   lblMessage->setAlignment(Qt::AlignCenter);
+  lblWaiting = new QLabel(this);
+  lblWaiting->setObjectName("lblWaiting");
+  lblWaiting->setGeometry(8, 32, 201, 30);
+  lblWaiting->setAlignment(Qt::AlignCenter);
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
-  btnCancel->setGeometry(72, 48, 75, 25);
+  btnCancel->setGeometry(72, 72, 75, 25);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmDownload::btnCancelClick);
   connect(&driver_, &DownloadDriver::message, lblMessage, &QLabel::setText);
+  connect(&driver_, &DownloadDriver::waiting, this, &TfrmDownload::showWaiting);
   connect(&driver_, &DownloadDriver::finished, this, &TfrmDownload::downloadFinished);
 }
 
 // Shows the dialog without waiting, lets it paint, then starts the exchange.
 void TfrmDownload::downloadPrices() {
+  centreOnScreen();
   show();
   QApplication::processEvents();
   driver_.start();
 }
 
+// The dialog opens in the middle of its owner's screen, wherever the owner is: its outer
+// frame, taken to be as thick as the owner's, is centred on the screen's free area.
+void TfrmDownload::centreOnScreen() {
+  const QWidget* owner = parentWidget()->window();
+  QRect outer(QPoint(), size() + (owner->frameGeometry().size() - owner->size()));
+  outer.moveCenter(owner->screen()->availableGeometry().center());
+  move(outer.topLeft());
+}
+
 // Cancel drops the working copy and closes the dialog; the Escape key and the close box
 // do the same.
 void TfrmDownload::btnCancelClick() { reject(); }
+
+// The server talked to, and once it has kept quiet for a second, how long it has and how
+// long it may.
+void TfrmDownload::showWaiting(const QString& endpoint, int seconds) {
+  if (seconds == 0) return lblWaiting->setText(endpoint);
+  lblWaiting->setText(
+      QString("%1\nno answer for %2 of %3 s").arg(endpoint).arg(seconds).arg(driver_.noProgressSeconds()));
+}
 
 void TfrmDownload::reject() {
   driver_.cancel();
@@ -48,10 +73,14 @@ void TfrmDownload::reject() {
   deleteLater();
 }
 
+// After a success the dialog stays up, saying so, while the window rebuilds its lists;
+// otherwise it goes first, so that it does not stand over the message about the end.
 void TfrmDownload::downloadFinished(DownloadEnd end, const QString& message) {
   if (end == DownloadEnd::Success) {
     lblMessage->setText("Updating lists");
     QApplication::processEvents();
+  } else {
+    hide();
   }
   emit downloadEnded(end, message);
   QDialog::accept();

@@ -1,6 +1,7 @@
-// The download dialog: one line of progress and Cancel, while the prices are fetched.
-// The download works on a copy of the window's store; the window takes the copy over
-// only when the download has ended well, so Cancel and every failure change nothing.
+// The download dialog: a line of progress, whom it is talking to and for how long it has
+// heard nothing, and Cancel, while the prices are fetched. The download works on a copy
+// of the window's store; the window takes the copy over only when the download has ended
+// well, so Cancel and every failure change nothing.
 #pragma once
 
 #include <QDialog>
@@ -30,10 +31,13 @@ class TfrmDownload : public QDialog {
   void downloadEnded(DownloadEnd end, const QString& message);
 
  private:
+  void centreOnScreen();
   void btnCancelClick();
+  void showWaiting(const QString& endpoint, int seconds);
   void downloadFinished(DownloadEnd end, const QString& message);
 
   QLabel* lblMessage;
+  QLabel* lblWaiting;
   QPushButton* btnCancel;
   PriceStore working_;
   StoreUpdater updater_;

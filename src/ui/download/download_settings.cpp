@@ -10,6 +10,9 @@ DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSet
   e.server.port = std::uint16_t(settings->value("PriceServerPort", 8080).toUInt());
   e.webHost = settings->value("WebHost", "localhost").toString().toStdString();
   e.webPort = std::uint16_t(settings->value("WebPort", 80).toUInt());
+  bool isNumber = false;
+  const int timeout = settings->value("DownloadTimeout").toInt(&isNumber);
+  if (isNumber && timeout >= 1 && timeout <= LongestDownloadTimeout) endpoints.noProgressSeconds = timeout;
   const QByteArray key = settings->value("Key").toByteArray();
   if (key.size() == 6) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(key.constData());

@@ -8,9 +8,14 @@
 
 namespace tarnwick {
 
+// The longest no-progress time a download may be given, in seconds: a day.
+inline constexpr int LongestDownloadTimeout = 86400;
+
 // "PriceServerAddress", "PriceServerPort", "WebHost" and "WebPort", with a stored "Key"
-// location replacing the price server's address and port. A newly learned location is
-// written back to "Key" through `open`, which opens the same settings again.
+// location replacing the price server's address and port, and "DownloadTimeout", the
+// seconds without progress after which a download gives up (60 when missing or outside
+// 1 to LongestDownloadTimeout). A newly learned location is written back to "Key"
+// through `open`, which opens the same settings again.
 DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSettings>()>& open);
 
 }  // namespace tarnwick

@@ -1,7 +1,9 @@
 // The help file, compiled into the program: the contents and the topics in a help
-// window, and a topic as a small pop-up beside the pointer.
+// window, and a topic as a small pop-up beside the pointer. A link in a pop-up opens its
+// page in the help window; Escape closes the help window.
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -10,7 +12,9 @@ class QWidget;
 
 namespace tarnwick {
 
-class HelpSystem {
+class HelpSystem : public QObject {
+  Q_OBJECT
+
  public:
   explicit HelpSystem(QWidget* owner);
   void showContents();
@@ -22,8 +26,11 @@ class HelpSystem {
   static QString topicHtml(int context);
   QTextBrowser* window() const { return window_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  void show(const QString& page);
+  void show(const QUrl& page);
   QWidget* owner_;
   QPointer<QTextBrowser> window_;
 };
