@@ -1,5 +1,6 @@
 // The Portfolios sheet in the window: holdings added, typed into, moved and removed, the
 // files saved and loaded again, and the switch between the two portfolios.
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -9,10 +10,10 @@
 #include <functional>
 
 #include "core/portfolio/portfolio_file.h"
-#include "ui/widgets/list_box.h"
 #include "core/store/price_text.h"
 #include "support/write_protected_folder.h"
 #include "test_support.h"
+#include "ui/widgets/list_box.h"
 
 using namespace tarnwick;
 using Answer = MessageBoxes::Answer;
@@ -28,6 +29,21 @@ PriceStore portfolioStore() {
   return store;
 }
 
+// A saved portfolio of these holdings: name, price paid, date of purchase, number of shares.
+QByteArray portfolioFile(const std::vector<PortfolioRow>& holdings) {
+  const auto bytes = encodePortfolioFile(PortfolioColumnMap(), holdings).bytes;
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+PortfolioRow holding(const char* name, const char* paid, const char* date, const char* shares) {
+  PortfolioRow row;
+  row[NameColumn] = name;
+  row[PricePaidColumn] = paid;
+  row[PurchaseDateColumn] = date;
+  row[SharesColumn] = shares;
+  return row;
+}
+
 QTableWidget* table(const TForm1& form) { return control<QTableWidget>(form, "grdPortfolio"); }
 QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
 
@@ -35,6 +51,27 @@ QPushButton* button(const TForm1& form, const char* name) { return control<QPush
 void addHolding(TForm1& form, const QString& name) {
   clickEntry(control<ListBox>(form, "lstAllShares"), name);
   QTest::mouseClick(button(form, "btnAdd"), Qt::LeftButton);
+}
+
+// Clicks the cell once it has been scrolled into view.
+void clickCell(TForm1& form, int row, int logical) {
+  QTableWidget* grid = table(form);
+  grid->scrollToItem(grid->item(row, logical));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, logical)).center());
+}
+
+// Selects the cell, opens its editor with F2, types the text over the old one and presses
+// Enter.
+void typeIntoCell(TForm1& form, int row, int logical, const QString& text) {
+  clickCell(form, row, logical);
+  QTableWidget* grid = table(form);
+  QTest::keyClick(grid, Qt::Key_F2);
+  QWidget* editor = grid->indexWidget(grid->model()->index(row, logical));
+  QVERIFY(editor);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the editor hands its text over in a posted call
 }
 
 // Clicks the holding's row in the table and clicks Remove.
@@ -137,6 +174,45 @@ class PortfolioTest : public QObject {
     addHolding(*form, "OLD      ");
     QCOMPARE(boxes.errors, QStringList{"You cannot add this share because it has been delisted."});
     QCOMPARE(table(*form)->rowCount(), 1);
+  }
+
+  // Typing what the cell already says, in any form that reads the same, changes nothing;
+  // a real change is taken over and marks the portfolio changed.
+  void retypingTheSameValueChangesNothing_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("changed");
+    const auto typing = [](const char* name, int row, int column, const QString& typed, const QString& shown,
+                           bool changed) { QTest::newRow(name) << row << column << typed << shown << changed; };
+    const QString half = QString::fromLatin1("12\xBD");
+    typing("the same price", 0, PricePaidColumn, "150", "150", false);
+    typing("the price with decimals", 0, PricePaidColumn, "150.0", "150", false);
+    typing("the price in pence", 0, PricePaidColumn, "150p", "150", false);
+    typing("a quarter price in decimals", 1, PricePaidColumn, "12.5", half, false);
+    typing("the quarter price as shown", 1, PricePaidColumn, half, half, false);
+    typing("the quarter price in pence", 1, PricePaidColumn, half + "p", half, false);
+    typing("shares with a leading zero", 0, SharesColumn, "05", "5", false);
+    typing("another price", 0, PricePaidColumn, "151", "151", true);
+  }
+  void retypingTheSameValueChangesNothing() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, changed);
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat",
+                      portfolioFile({holding("BETA     ", "150", "-", "5"), holding("ACME     ", "12\xBD", "-", "5")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    typeIntoCell(*form, row, column, typed);
+    QCOMPARE(cell(*form, row, column), shown);
+    QCOMPARE(button(*form, "btnSave")->isEnabled(), changed);
+    QCOMPARE(portfolioUnsaved(*form), changed);
   }
 
   void columnOrderIsSavedAndRowsKeepTheEmptyRowLast() {
