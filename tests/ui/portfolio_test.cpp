@@ -176,6 +176,27 @@ class PortfolioTest : public QObject {
     QCOMPARE(table(*form)->rowCount(), 1);
   }
 
+  // Add makes the new holding the current row, so that Remove takes it at once.
+  void addedHoldingIsCurrentForRemove() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    addHolding(*form, "ACME     ");
+    QCOMPARE(table(*form)->currentRow(), 0);
+    QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 1);
+    QVERIFY(!button(*form, "btnRemove")->isEnabled());
+
+    addHolding(*form, "ACME     ");
+    addHolding(*form, "BETA     ");
+    QCOMPARE(table(*form)->currentRow(), 1);
+    QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 2);
+    QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
+  }
+
   // Typing what the cell already says, in any form that reads the same, changes nothing;
   // a real change is taken over and marks the portfolio changed.
   void retypingTheSameValueChangesNothing_data() {

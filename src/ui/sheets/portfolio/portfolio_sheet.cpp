@@ -231,6 +231,7 @@ void PortfolioSheet::addPortfolioShare() {
       return;
     case AddHolding::Added:
       showHoldings();
+      grdPortfolio->setCurrentCell(holdingCount() - 1, std::max(grdPortfolio->currentColumn(), 0));
       emit portfolioChanged();
   }
 }
