@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -22,7 +23,7 @@ namespace {
 
 // OLD is delisted; ACME's latest price is 262 (the day before 260), BETA's 150.
 PriceStore portfolioStore() {
-  PriceStore store = sampleStore(3, 1, {"OLD", "ACME", "BETA"});
+  PriceStore store = sampleStore(4, 1, {"OLD", "ACME", "BETA", "CORE"});
   store.row(1)[DayCount - 2] = 260;
   store.row(1)[DayCount - 1] = 262;
   store.row(2)[DayCount - 1] = 150;
@@ -45,7 +46,10 @@ PortfolioRow holding(const char* name, const char* paid, const char* date, const
 }
 
 QTableWidget* table(const TForm1& form) { return control<QTableWidget>(form, "grdPortfolio"); }
+// The names of the holdings, which stay in view beside the table's other columns.
+QTableView* nameColumn(const TForm1& form) { return control<QTableView>(form, "grdPortfolioNames"); }
 QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
+QString graphTitle(const TForm1& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
 
 // Chooses the share in the Shares list and clicks Add.
 void addHolding(TForm1& form, const QString& name) {
@@ -53,8 +57,15 @@ void addHolding(TForm1& form, const QString& name) {
   QTest::mouseClick(button(form, "btnAdd"), Qt::LeftButton);
 }
 
-// Clicks the cell once it has been scrolled into view.
+// Clicks the cell where the user sees it: a name in the name column, any other cell in
+// the table once it has been scrolled into view.
 void clickCell(TForm1& form, int row, int logical) {
+  if (logical == NameColumn) {
+    QTableView* names = nameColumn(form);
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                      names->visualRect(names->model()->index(row, NameColumn)).center());
+    return;
+  }
   QTableWidget* grid = table(form);
   grid->scrollToItem(grid->item(row, logical));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, logical)).center());
@@ -74,13 +85,39 @@ void typeIntoCell(TForm1& form, int row, int logical, const QString& text) {
   QCoreApplication::processEvents();  // the editor hands its text over in a posted call
 }
 
-// Clicks the holding's row in the table and clicks Remove.
+// Clicks the holding's name and clicks Remove.
 void removeHolding(TForm1& form, int row) {
-  QTableWidget* holdings = table(form);
-  QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                    holdings->visualItemRect(holdings->item(row, NameColumn)).center());
-  QCOMPARE(holdings->currentRow(), row);
+  clickCell(form, row, NameColumn);
+  QCOMPARE(table(form)->currentRow(), row);
   QTest::mouseClick(button(form, "btnRemove"), Qt::LeftButton);
+}
+
+// Presses on the name of row `from`, drags it down or up and lets go over row `to`.
+void dragRow(TForm1& form, int from, int to) {
+  QTableView* names = nameColumn(form);
+  QWidget* area = names->viewport();
+  const QPoint start = names->visualRect(names->model()->index(from, NameColumn)).center();
+  const QPoint end = names->visualRect(names->model()->index(to, NameColumn)).center();
+  QTest::mousePress(area, Qt::LeftButton, {}, start);
+  QTest::mouseMove(area, start + QPoint(0, to > from ? 3 : -3));
+  QTest::mouseMove(area, end);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+}
+
+// Drags the title at grid column `from` and lets go over the title at grid column `to`,
+// past its middle, as a user does to put the column there.
+void dragTitle(TForm1& form, int from, int to) {
+  QHeaderView* titles = table(form)->horizontalHeader();
+  const auto at = [titles](int visual, int quarters) {
+    const int logical = titles->logicalIndex(visual);
+    return QPoint(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) * quarters / 4,
+                  titles->height() / 2);
+  };
+  const QPoint start = at(from, 2), end = at(to, to > from ? 3 : 1);
+  QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, start);
+  QTest::mouseMove(titles->viewport(), start + QPoint(to > from ? 8 : -8, 0));
+  QTest::mouseMove(titles->viewport(), end);
+  QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, end);
 }
 
 // Clicks Save; true when everything was saved, which leaves Save disabled.
@@ -197,6 +234,71 @@ class PortfolioTest : public QObject {
     QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
   }
 
+  // A holding dragged by its name takes the place of the row it is let go over; the
+  // highlight, the graph and Remove follow it. A move alone is no unsaved change.
+  void draggedHoldingStaysCurrent() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat",
+                      portfolioFile({holding("ACME     ", "250", "-", "10"), holding("BETA     ", "150", "-", "5"),
+                                     holding("CORE     ", "80", "-", "2")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    dragRow(*form, 0, 2);
+    for (const auto& [row, name] : {std::pair(0, "BETA     "), {1, "CORE     "}, {2, "ACME     "}})
+      QCOMPARE(cell(*form, row, NameColumn), QString(name));
+    QCOMPARE(table(*form)->currentRow(), 2);
+    QVERIFY2(graphTitle(*form).startsWith("ACME ("), qPrintable(graphTitle(*form)));
+    QVERIFY(!button(*form, "btnSave")->isEnabled());
+
+    QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 3);
+    QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
+    QCOMPARE(cell(*form, 1, NameColumn), QString("CORE     "));
+
+    dragRow(*form, 2, 0);  // the empty row stays last
+    QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
+    QVERIFY(cell(*form, 2, NameColumn).isEmpty());
+  }
+
+  // The names stay at the left edge while the other columns scroll sideways, scroll up and
+  // down with the rows, and never cover the cell the user moves to.
+  void namesStayInViewWhileTheTableScrolls() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    std::vector<PortfolioRow> holdings;
+    for (int n = 0; n < 30; ++n) holdings.push_back(holding(n % 2 ? "BETA     " : "CORE     ", "100", "-", "1"));
+    holdings.push_back(holding("ACME     ", "250", "-", "10"));
+    folder.writeBytes("portfolio.dat", portfolioFile(holdings));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QTableWidget* grid = table(*form);
+    QTableView* names = nameColumn(*form);
+    QVERIFY(grid->verticalHeader()->isHidden());
+
+    clickCell(*form, 0, DayChangeColumn);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);  // the empty row's last column
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->currentRow(), 30);
+    QVERIFY(grid->horizontalScrollBar()->value() > 0 && grid->verticalScrollBar()->value() > 0);
+    const auto top = [grid](const QTableView* view, int row) {
+      return view->viewport()->mapTo(grid, QPoint(0, view->rowViewportPosition(row))).y();
+    };
+    QCOMPARE(top(names, 30), top(grid, 30));  // each name beside its row
+    QCOMPARE(names->mapTo(grid, QPoint()), QPoint(grid->frameWidth(), grid->frameWidth()));
+    QVERIFY(names->viewport()->rect().contains(names->visualRect(names->model()->index(30, NameColumn))));
+    QVERIFY(grid->visualRect(grid->currentIndex()).left() >= names->width());
+
+    for (int visual = PortfolioColumnCount - 1; visual > 1; --visual) QTest::keyClick(grid, Qt::Key_Left);
+    QCOMPARE(grid->currentColumn(), DayChangeColumn);
+    QVERIFY(grid->visualRect(grid->currentIndex()).left() >= names->width());
+
+    clickCell(*form, 30, NameColumn);
+    QVERIFY2(graphTitle(*form).startsWith("ACME ("), qPrintable(graphTitle(*form)));
+  }
+
   // Typing what the cell already says, in any form that reads the same, changes nothing;
   // a real change is taken over and marks the portfolio changed.
   void retypingTheSameValueChangesNothing_data() {
@@ -246,10 +348,11 @@ class PortfolioTest : public QObject {
       addHolding(*form, name);
     }
     QHeaderView* titles = table(*form)->horizontalHeader();
-    titles->moveSection(4, 8);  // "Price Now" to grid column 8
-    titles->moveSection(titles->visualIndex(0), 3);
-    QCOMPARE(titles->visualIndex(0), 0);                // the name stays first
-    table(*form)->verticalHeader()->moveSection(0, 3);  // onto the empty row
+    dragTitle(*form, 4, 8);  // "Price Now" to grid column 8
+    QCOMPARE(titles->visualIndex(PriceNowColumn), 8);
+    dragTitle(*form, 1, 0);
+    QCOMPARE(titles->visualIndex(0), 0);  // the name stays first
+    dragRow(*form, 0, 3);                 // onto the empty row
     QCOMPARE(cell(*form, 2, NameColumn), QString("ACME     "));
     QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
     QVERIFY(cell(*form, 3, NameColumn).isEmpty());

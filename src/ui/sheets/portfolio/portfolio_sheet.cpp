@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include "core/document/market_document.h"
 #include "core/portfolio/holding_row.h"
@@ -17,6 +16,7 @@
 #include "ui/controls.h"
 #include "ui/latin1.h"
 #include "ui/message_boxes.h"
+#include "ui/sheets/portfolio/portfolio_table.h"
 #include "ui/widgets/list_box.h"
 
 namespace tarnwick {
@@ -84,10 +84,11 @@ void PortfolioSheet::createControls() {
   optPortfolio1 = radio(this, "optPortfolio1", "Portfolio &1", {16, 8, 90, 17}, "Displays portfolio 1", 405);
   optPortfolio1->setChecked(true);
   optPortfolio2 = radio(this, "optPortfolio2", "Portfolio &2", {128, 8, 90, 17}, "Displays portfolio 2", 405);
-  grdPortfolio = stringGrid(this, "grdPortfolio", {8, 34, 225, 285}, 1, 10, 44, 16,
-                            "Lists shares bought, the purchase date and price, the relative position of "
-                            "averages, and the price change on day and in total",
-                            400);
+  grdPortfolio = place(new PortfolioTable(PortfolioColumnCount, 44, 16, PortfolioTitleRowHeight, this), "grdPortfolio",
+                       {8, 34, 225, 285},
+                       "Lists shares bought, the purchase date and price, the relative position of "
+                       "averages, and the price change on day and in total",
+                       400);
   // In help mode a press on the table opens its topic in the help window.
   grdPortfolio->setProperty("helpTopic", 400);
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
@@ -100,10 +101,7 @@ void PortfolioSheet::createControls() {
 
 void PortfolioSheet::setupPortfolioTable() {
   QHeaderView* titles = grdPortfolio->horizontalHeader();
-  titles->show();
   titles->setSectionsMovable(true);
-  titles->setDefaultAlignment(Qt::AlignCenter);
-  titles->setFixedHeight(PortfolioTitleRowHeight);
   const QFontMetrics metrics(titles->font());
   for (int logical = 0; logical < PortfolioColumnCount; ++logical) {
     grdPortfolio->setHorizontalHeaderItem(
@@ -111,16 +109,14 @@ void PortfolioSheet::setupPortfolioTable() {
         new QTableWidgetItem(wrapped(toQt(PortfolioColumnTitles[logical]), PortfolioColumnWidths[logical], metrics)));
     grdPortfolio->setColumnWidth(logical, PortfolioColumnWidths[logical]);
   }
-  QHeaderView* rows = grdPortfolio->verticalHeader();
-  rows->show();
-  rows->setSectionsMovable(true);
-  rows->setDefaultSectionSize(16);
   grdPortfolio->setItemDelegateForColumn(PurchaseDateColumn, new PurchaseDateDelegate(grdPortfolio));
   grdPortfolio->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
   grdPortfolio->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdPortfolio->viewport()->setAcceptDrops(true);
-  grdPortfolio->viewport()->installEventFilter(this);
+  for (QWidget* area : {grdPortfolio->viewport(), grdPortfolio->nameColumn()->viewport()}) {
+    area->setAcceptDrops(true);
+    area->installEventFilter(this);
+  }
 }
 
 void PortfolioSheet::connectControls() {
@@ -130,9 +126,8 @@ void PortfolioSheet::connectControls() {
   connect(optPortfolio2, &QRadioButton::clicked, this, [this] { optPortfolioClick(2); });
   connect(grdPortfolio, &QTableWidget::cellChanged, this, &PortfolioSheet::portfolioCellEdited);
   connect(grdPortfolio, &QTableWidget::currentCellChanged, this, &PortfolioSheet::grdPortfolioSelectCell);
+  connect(grdPortfolio, &PortfolioTable::rowDragged, this, &PortfolioSheet::portfolioRowMoved);
   connect(grdPortfolio->horizontalHeader(), &QHeaderView::sectionMoved, this, &PortfolioSheet::portfolioColumnMoved);
-  connect(grdPortfolio->verticalHeader(), &QHeaderView::sectionMoved, this,
-          [this](int, int from, int to) { portfolioRowMoved(from, to); });
 }
 
 int PortfolioSheet::holdingCount() const { return int(document_.portfolio().holdings.size()); }
@@ -279,17 +274,12 @@ void PortfolioSheet::portfolioCellEdited(int row, int column) {
   emit portfolioChanged();
 }
 
-// A holding dragged to another place among the holdings; the empty row stays last. The
-// new order is saved with the next save.
+// A holding dragged by its name to another row; the highlight that the press on its name
+// put there goes with it. The new order is saved with the next save.
 void PortfolioSheet::portfolioRowMoved(int from, int to) {
-  const int holdings = holdingCount();
-  if (from < holdings) document_.moveHolding(from, std::min(to, holdings - 1));
-  QHeaderView* rows = grdPortfolio->verticalHeader();
-  {
-    const QSignalBlocker blocker(rows);
-    for (int row = 0; row < rows->count(); ++row) rows->moveSection(rows->visualIndex(row), row);
-  }
-  for (int row = 0; row <= holdings; ++row) showPortfolioRow(row);
+  if (!document_.moveHolding(from, to)) return;
+  for (int row = std::min(from, to); row <= std::max(from, to); ++row) showPortfolioRow(row);
+  grdPortfolio->setCurrentCell(to, std::max(grdPortfolio->currentColumn(), 0));
 }
 
 // Column moves: the name stays first; the order is saved with the portfolio.
@@ -303,11 +293,12 @@ void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
   if (document_.setColumns(portfolioColumns())) emit portfolioChanged();
 }
 
-// The table takes a share dropped from any list.
+// The table takes a share dropped from any list, on the names or on the other columns.
 bool PortfolioSheet::eventFilter(QObject* watched, QEvent* event) {
   const bool dragging =
       event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
-  if (watched == grdPortfolio->viewport() && dragging) return portfolioDrop(event);
+  const bool onTable = watched == grdPortfolio->viewport() || watched == grdPortfolio->nameColumn()->viewport();
+  if (onTable && dragging) return portfolioDrop(event);
   return Sheet::eventFilter(watched, event);
 }
 

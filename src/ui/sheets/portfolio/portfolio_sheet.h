@@ -9,11 +9,11 @@ class QEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 namespace tarnwick {
 
 class PortfolioColumnMap;
+class PortfolioTable;
 
 class PortfolioSheet : public Sheet {
   Q_OBJECT
@@ -59,7 +59,7 @@ class PortfolioSheet : public Sheet {
   int holdingCount() const;
 
   QRadioButton *optPortfolio1, *optPortfolio2;
-  QTableWidget* grdPortfolio;
+  PortfolioTable* grdPortfolio;
   QLabel* lblTotal;
   QPushButton *btnRemove, *btnAdd;
 };
