@@ -21,9 +21,10 @@ using Answer = MessageBoxes::Answer;
 
 namespace {
 
-// OLD is delisted; ACME's latest price is 262 (the day before 260), BETA's 150.
+// OLD is delisted; ACME's latest price is 262 (the day before 260), BETA's 150. WWWWWWWWW
+// is as wide as a name gets.
 PriceStore portfolioStore() {
-  PriceStore store = sampleStore(4, 1, {"OLD", "ACME", "BETA", "CORE"});
+  PriceStore store = sampleStore(5, 1, {"OLD", "ACME", "BETA", "CORE", "WWWWWWWWW"});
   store.row(1)[DayCount - 2] = 260;
   store.row(1)[DayCount - 1] = 262;
   store.row(2)[DayCount - 1] = 150;
@@ -263,13 +264,13 @@ class PortfolioTest : public QObject {
   }
 
   // The names stay at the left edge while the other columns scroll sideways, scroll up and
-  // down with the rows, and never cover the cell the user moves to.
+  // down with the rows, and never cover the cell the user moves to. No text is cut off.
   void namesStayInViewWhileTheTableScrolls() {
     WorkingFolder folder;
     folder.writePrices(portfolioStore());
     std::vector<PortfolioRow> holdings;
     for (int n = 0; n < 30; ++n) holdings.push_back(holding(n % 2 ? "BETA     " : "CORE     ", "100", "-", "1"));
-    holdings.push_back(holding("ACME     ", "250", "-", "10"));
+    holdings.push_back(holding("WWWWWWWWW", "1234\xBE", "-", "10"));
     folder.writeBytes("portfolio.dat", portfolioFile(holdings));
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
@@ -277,6 +278,9 @@ class PortfolioTest : public QObject {
     QTableWidget* grid = table(*form);
     QTableView* names = nameColumn(*form);
     QVERIFY(grid->verticalHeader()->isHidden());
+    const QAbstractItemView* cells = grid;
+    for (int logical = 0; logical < PortfolioColumnCount; ++logical)  // every text whole
+      QVERIFY2(cells->sizeHintForColumn(logical) <= grid->columnWidth(logical), qPrintable(QString::number(logical)));
 
     clickCell(*form, 0, DayChangeColumn);
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);  // the empty row's last column
@@ -296,7 +300,7 @@ class PortfolioTest : public QObject {
     QVERIFY(grid->visualRect(grid->currentIndex()).left() >= names->width());
 
     clickCell(*form, 30, NameColumn);
-    QVERIFY2(graphTitle(*form).startsWith("ACME ("), qPrintable(graphTitle(*form)));
+    QVERIFY2(graphTitle(*form).startsWith("WWWWWWWWW ("), qPrintable(graphTitle(*form)));
   }
 
   // Typing what the cell already says, in any form that reads the same, changes nothing;

@@ -165,6 +165,7 @@ void PortfolioSheet::showHoldings() {
   if (grdPortfolio->currentRow() >= holdings && holdings > 0)
     grdPortfolio->setCurrentCell(holdings - 1, grdPortfolio->currentColumn());
   for (int row = 0; row <= holdings; ++row) showPortfolioRow(row);
+  grdPortfolio->fitColumnsToTexts();
   btnRemove->setEnabled(holdings > 0);
   updatePortfolioTotal();
 }
@@ -194,6 +195,7 @@ void PortfolioSheet::showDocumentPortfolio() {
 void PortfolioSheet::updatePortfolioGrid() {
   if (grdPortfolio->rowCount() != holdingCount() + 1) return showHoldings();
   for (int row = holdingCount() - 1; row >= 0; --row) showPortfolioRow(row);
+  grdPortfolio->fitColumnsToTexts();
   updatePortfolioTotal();
 }
 
@@ -270,6 +272,7 @@ void PortfolioSheet::portfolioCellEdited(int row, int column) {
   const bool taken = item && document_.editHolding(row, column, toStore(item->text().trimmed()));
   showPortfolioRow(row);
   if (!taken) return;
+  grdPortfolio->fitColumnsToTexts();
   updatePortfolioTotal();
   emit portfolioChanged();
 }

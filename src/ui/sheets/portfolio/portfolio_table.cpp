@@ -71,6 +71,11 @@ bool PortfolioTable::viewportEvent(QEvent* event) {
   return QTableWidget::viewportEvent(event);
 }
 
+void PortfolioTable::fitColumnsToTexts() {
+  for (int column = 0; column < columnCount(); ++column)
+    setColumnWidth(column, std::max(columnWidth(column), sizeHintForColumn(column)));
+}
+
 void PortfolioTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
   QScrollBar* sideways = horizontalScrollBar();
   const int before = sideways->value();

@@ -22,6 +22,9 @@ class PortfolioTable : public QTableWidget {
 
   // The view of the name column that lies over the grid's first column.
   QTableView* nameColumn() const { return names_; }
+  // Widens every column whose texts need more room than it has, so that no text is cut
+  // off; above all the names, which never scroll.
+  void fitColumnsToTexts();
   // Keeps the cell clear of the name column, which covers the grid's left edge.
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
