@@ -1,8 +1,10 @@
 // The Portfolios sheet in the window: holdings added, typed into, moved and removed, the
 // files saved and loaded again, and the switch between the two portfolios.
 #include <QApplication>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -49,6 +51,7 @@ PortfolioRow holding(const char* name, const char* paid, const char* date, const
 QTableWidget* table(const TForm1& form) { return control<QTableWidget>(form, "grdPortfolio"); }
 // The names of the holdings, which stay in view beside the table's other columns.
 QTableView* nameColumn(const TForm1& form) { return control<QTableView>(form, "grdPortfolioNames"); }
+QDateEdit* datePicker(const TForm1& form) { return control<QDateEdit>(form, "DateTimePicker1"); }
 QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
 QString graphTitle(const TForm1& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
 
@@ -301,6 +304,80 @@ class PortfolioTest : public QObject {
 
     clickCell(*form, 30, NameColumn);
     QVERIFY2(graphTitle(*form).startsWith("WWWWWWWWW ("), qPrintable(graphTitle(*form)));
+  }
+
+  // Selecting a holding's purchase date, by a click or with the arrow keys, lays the date
+  // picker over the cell at once, wide enough for the whole date; each date picked is
+  // written to the holding as it is picked.
+  void datePickerShowsOverTheSelectedDate() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat", portfolioFile({holding("ACME     ", "250", "16/12/2026", "10"),
+                                                      holding("BETA     ", "150", "-", "5")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QTableWidget* grid = table(*form);
+    QDateEdit* picker = datePicker(*form);
+    QVERIFY(!picker->isVisible());
+
+    clickCell(*form, 0, PricePaidColumn);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QVERIFY(picker->isVisible());
+    const QRect date = grid->visualItemRect(grid->item(0, PurchaseDateColumn));
+    const QRect over(grid->viewport()->mapFrom(picker->parentWidget(), picker->pos()), picker->size());
+    QCOMPARE(over.top(), date.top());
+    QVERIFY(over.contains(date.center()));
+    QCOMPARE(picker->date(), QDate(2026, 12, 16));
+    const QLineEdit* text = picker->findChild<QLineEdit*>();
+    QCOMPARE(text->text(), QString("16/12/2026"));
+    QVERIFY2(text->contentsRect().width() - 4 > text->fontMetrics().horizontalAdvance(text->text()),
+             qPrintable(QString::number(text->width())));
+
+    QTest::keyClick(picker, Qt::Key_Up);
+    QVERIFY(picker->date() != QDate(2026, 12, 16));
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), picker->date().toString("d/M/yyyy"));
+    QVERIFY(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form));
+    QTest::keyClicks(grid, "9");  // typing on the table goes into the picker
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("9/12/2026"));
+
+    clickCell(*form, 1, PurchaseDateColumn);  // no date yet: the picker offers today's
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->date(), QDate::currentDate());
+    QCOMPARE(cell(*form, 1, PurchaseDateColumn), QString("-"));
+  }
+
+  // The picker goes when another column is selected, when the table scrolls and when a
+  // column moves; selecting the date again brings it back.
+  void datePickerHides() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat", portfolioFile({holding("ACME     ", "250", "16/12/2026", "10")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QTableWidget* grid = table(*form);
+    QDateEdit* picker = datePicker(*form);
+
+    clickCell(*form, 0, PurchaseDateColumn);
+    QVERIFY(picker->isVisible());
+    QTest::keyClick(grid, Qt::Key_Right);
+    QVERIFY(!picker->isVisible());
+    QTest::keyClick(grid, Qt::Key_Left);
+    QVERIFY(picker->isVisible());
+
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    const int scrolled = sideways->value();
+    QVERIFY(scrolled > 0);
+    QTest::mouseClick(sideways, Qt::LeftButton, {}, QPoint(2, sideways->height() / 2));  // its left arrow
+    QVERIFY(sideways->value() < scrolled);
+    QVERIFY(!picker->isVisible());
+    clickCell(*form, 0, PurchaseDateColumn);
+    QVERIFY(picker->isVisible());
+
+    dragTitle(*form, grid->horizontalHeader()->visualIndex(SharesColumn), 2);
+    QCOMPARE(grid->horizontalHeader()->visualIndex(SharesColumn), 2);
+    QVERIFY(!picker->isVisible());
   }
 
   // Typing what the cell already says, in any form that reads the same, changes nothing;

@@ -78,13 +78,21 @@ void PortfolioTable::fitColumnsToTexts() {
 
 void PortfolioTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
   QScrollBar* sideways = horizontalScrollBar();
-  const int before = sideways->value();
+  const QPoint before(sideways->value(), verticalScrollBar()->value());
+  scrollingToCell_ = true;
   QTableWidget::scrollTo(index, hint);
   if (index.column() == NameColumn) {
-    sideways->setValue(before);  // the names are always in view; only the rows scroll
+    sideways->setValue(before.x());  // the names are always in view; only the rows scroll
   } else if (const int covered = names_->width() - visualRect(index).left(); covered > 0) {
     sideways->setValue(sideways->value() - covered);
   }
+  scrollingToCell_ = false;
+  if (QPoint(sideways->value(), verticalScrollBar()->value()) != before) emit scrolledTo(index);
+}
+
+void PortfolioTable::scrollContentsBy(int dx, int dy) {
+  QTableWidget::scrollContentsBy(dx, dy);
+  if (!scrollingToCell_) emit scrolled();
 }
 
 bool PortfolioTable::eventFilter(QObject* watched, QEvent* event) {

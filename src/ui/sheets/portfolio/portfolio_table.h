@@ -31,8 +31,13 @@ class PortfolioTable : public QTableWidget {
  signals:
   // The user dragged holding row `from` by its name cell to holding row `to`.
   void rowDragged(int from, int to);
+  // The table has scrolled, other than to bring a cell into view.
+  void scrolled();
+  // The table has scrolled to bring this cell into view.
+  void scrolledTo(const QModelIndex& index);
 
  protected:
+  void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,6 +54,7 @@ class PortfolioTable : public QTableWidget {
   int dragFrom_ = -1;
   QPoint pressPos_;
   bool dragging_ = false;
+  bool scrollingToCell_ = false;
 };
 
 }  // namespace tarnwick
