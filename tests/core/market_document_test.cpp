@@ -208,13 +208,23 @@ TEST(MarketDocument, HoldingsAreAddedEditedAndValued) {
             computeHoldingCells(s.document.store(), padName("S1"), penceText(150.3f), "1000", s.document.periods(),
                                 s.document.averageType())
                 .currentValue);
+  ASSERT_TRUE(s.document.save().ok);
+  const PortfolioRow before = s.document.portfolio().holdings[0];
+  // Neither text that does not read nor text that reads as what the cell holds changes anything.
   for (const auto& [column, typed] : std::vector<std::pair<int, std::string>>{{PricePaidColumn, "0"},
                                                                               {PricePaidColumn, "abc"},
                                                                               {SharesColumn, "1.5"},
                                                                               {PurchaseDateColumn, "31/2/2020"},
                                                                               {NameColumn, padName("S2")},
-                                                                              {PriceNowColumn, "1"}})
+                                                                              {PriceNowColumn, "1"},
+                                                                              {PricePaidColumn, "150.25"},
+                                                                              {PricePaidColumn, "150\xBC"},
+                                                                              {PricePaidColumn, "150\xBCp"},
+                                                                              {SharesColumn, "01000"},
+                                                                              {PurchaseDateColumn, "16/12/26"}})
     EXPECT_FALSE(s.document.editHolding(0, column, typed)) << column << " " << typed;
+  EXPECT_EQ(s.document.portfolio().holdings[0], before);
+  EXPECT_FALSE(s.document.unsaved());
   EXPECT_FALSE(s.document.editHolding(1, SharesColumn, "5")) << "the empty row";
 
   // A new order alone is no unsaved change; a removal is.

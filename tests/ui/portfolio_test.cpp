@@ -1,35 +1,59 @@
 // The Portfolios sheet in the window: holdings added, typed into, moved and removed, the
 // files saved and loaded again, and the switch between the two portfolios.
+#include <QApplication>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
 
 #include "core/portfolio/portfolio_file.h"
-#include "ui/widgets/list_box.h"
 #include "core/store/price_text.h"
 #include "support/write_protected_folder.h"
 #include "test_support.h"
+#include "ui/widgets/list_box.h"
 
 using namespace tarnwick;
 using Answer = MessageBoxes::Answer;
 
 namespace {
 
-// OLD is delisted; ACME's latest price is 262 (the day before 260), BETA's 150.
+// OLD is delisted; ACME's latest price is 262 (the day before 260), BETA's 150. WWWWWWWWW
+// is as wide as a name gets.
 PriceStore portfolioStore() {
-  PriceStore store = sampleStore(3, 1, {"OLD", "ACME", "BETA"});
+  PriceStore store = sampleStore(5, 1, {"OLD", "ACME", "BETA", "CORE", "WWWWWWWWW"});
   store.row(1)[DayCount - 2] = 260;
   store.row(1)[DayCount - 1] = 262;
   store.row(2)[DayCount - 1] = 150;
   return store;
 }
 
+// A saved portfolio of these holdings: name, price paid, date of purchase, number of shares.
+QByteArray portfolioFile(const std::vector<PortfolioRow>& holdings) {
+  const auto bytes = encodePortfolioFile(PortfolioColumnMap(), holdings).bytes;
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+PortfolioRow holding(const char* name, const char* paid, const char* date, const char* shares) {
+  PortfolioRow row;
+  row[NameColumn] = name;
+  row[PricePaidColumn] = paid;
+  row[PurchaseDateColumn] = date;
+  row[SharesColumn] = shares;
+  return row;
+}
+
 QTableWidget* table(const TForm1& form) { return control<QTableWidget>(form, "grdPortfolio"); }
+// The names of the holdings, which stay in view beside the table's other columns.
+QTableView* nameColumn(const TForm1& form) { return control<QTableView>(form, "grdPortfolioNames"); }
+QDateEdit* datePicker(const TForm1& form) { return control<QDateEdit>(form, "DateTimePicker1"); }
 QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
+QString graphTitle(const TForm1& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
 
 // Chooses the share in the Shares list and clicks Add.
 void addHolding(TForm1& form, const QString& name) {
@@ -37,13 +61,67 @@ void addHolding(TForm1& form, const QString& name) {
   QTest::mouseClick(button(form, "btnAdd"), Qt::LeftButton);
 }
 
-// Clicks the holding's row in the table and clicks Remove.
+// Clicks the cell where the user sees it: a name in the name column, any other cell in
+// the table once it has been scrolled into view.
+void clickCell(TForm1& form, int row, int logical) {
+  if (logical == NameColumn) {
+    QTableView* names = nameColumn(form);
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                      names->visualRect(names->model()->index(row, NameColumn)).center());
+    return;
+  }
+  QTableWidget* grid = table(form);
+  grid->scrollToItem(grid->item(row, logical));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, logical)).center());
+}
+
+// Selects the cell, opens its editor with F2, types the text over the old one and presses
+// Enter.
+void typeIntoCell(TForm1& form, int row, int logical, const QString& text) {
+  clickCell(form, row, logical);
+  QTableWidget* grid = table(form);
+  QTest::keyClick(grid, Qt::Key_F2);
+  QWidget* editor = grid->indexWidget(grid->model()->index(row, logical));
+  QVERIFY(editor);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the editor hands its text over in a posted call
+}
+
+// Clicks the holding's name and clicks Remove.
 void removeHolding(TForm1& form, int row) {
-  QTableWidget* holdings = table(form);
-  QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                    holdings->visualItemRect(holdings->item(row, NameColumn)).center());
-  QCOMPARE(holdings->currentRow(), row);
+  clickCell(form, row, NameColumn);
+  QCOMPARE(table(form)->currentRow(), row);
   QTest::mouseClick(button(form, "btnRemove"), Qt::LeftButton);
+}
+
+// Presses on the name of row `from`, drags it down or up and lets go over row `to`.
+void dragRow(TForm1& form, int from, int to) {
+  QTableView* names = nameColumn(form);
+  QWidget* area = names->viewport();
+  const QPoint start = names->visualRect(names->model()->index(from, NameColumn)).center();
+  const QPoint end = names->visualRect(names->model()->index(to, NameColumn)).center();
+  QTest::mousePress(area, Qt::LeftButton, {}, start);
+  QTest::mouseMove(area, start + QPoint(0, to > from ? 3 : -3));
+  QTest::mouseMove(area, end);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+}
+
+// Drags the title at grid column `from` and lets go over the title at grid column `to`,
+// past its middle, as a user does to put the column there.
+void dragTitle(TForm1& form, int from, int to) {
+  QHeaderView* titles = table(form)->horizontalHeader();
+  const auto at = [titles](int visual, int quarters) {
+    const int logical = titles->logicalIndex(visual);
+    return QPoint(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) * quarters / 4,
+                  titles->height() / 2);
+  };
+  const QPoint start = at(from, 2), end = at(to, to > from ? 3 : 1);
+  QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, start);
+  QTest::mouseMove(titles->viewport(), start + QPoint(to > from ? 8 : -8, 0));
+  QTest::mouseMove(titles->viewport(), end);
+  QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, end);
 }
 
 // Clicks Save; true when everything was saved, which leaves Save disabled.
@@ -139,6 +217,208 @@ class PortfolioTest : public QObject {
     QCOMPARE(table(*form)->rowCount(), 1);
   }
 
+  // Add makes the new holding the current row, so that Remove takes it at once.
+  void addedHoldingIsCurrentForRemove() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    addHolding(*form, "ACME     ");
+    QCOMPARE(table(*form)->currentRow(), 0);
+    QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 1);
+    QVERIFY(!button(*form, "btnRemove")->isEnabled());
+
+    addHolding(*form, "ACME     ");
+    addHolding(*form, "BETA     ");
+    QCOMPARE(table(*form)->currentRow(), 1);
+    QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 2);
+    QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
+  }
+
+  // A holding dragged by its name takes the place of the row it is let go over; the
+  // highlight, the graph and Remove follow it. A move alone is no unsaved change.
+  void draggedHoldingStaysCurrent() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat",
+                      portfolioFile({holding("ACME     ", "250", "-", "10"), holding("BETA     ", "150", "-", "5"),
+                                     holding("CORE     ", "80", "-", "2")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    dragRow(*form, 0, 2);
+    for (const auto& [row, name] : {std::pair(0, "BETA     "), {1, "CORE     "}, {2, "ACME     "}})
+      QCOMPARE(cell(*form, row, NameColumn), QString(name));
+    QCOMPARE(table(*form)->currentRow(), 2);
+    QVERIFY2(graphTitle(*form).startsWith("ACME ("), qPrintable(graphTitle(*form)));
+    QVERIFY(!button(*form, "btnSave")->isEnabled());
+
+    QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 3);
+    QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
+    QCOMPARE(cell(*form, 1, NameColumn), QString("CORE     "));
+
+    dragRow(*form, 2, 0);  // the empty row stays last
+    QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
+    QVERIFY(cell(*form, 2, NameColumn).isEmpty());
+  }
+
+  // The names stay at the left edge while the other columns scroll sideways, scroll up and
+  // down with the rows, and never cover the cell the user moves to. No text is cut off.
+  void namesStayInViewWhileTheTableScrolls() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    std::vector<PortfolioRow> holdings;
+    for (int n = 0; n < 30; ++n) holdings.push_back(holding(n % 2 ? "BETA     " : "CORE     ", "100", "-", "1"));
+    holdings.push_back(holding("WWWWWWWWW", "1234\xBE", "-", "10"));
+    folder.writeBytes("portfolio.dat", portfolioFile(holdings));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QTableWidget* grid = table(*form);
+    QTableView* names = nameColumn(*form);
+    QVERIFY(grid->verticalHeader()->isHidden());
+    const QAbstractItemView* cells = grid;
+    for (int logical = 0; logical < PortfolioColumnCount; ++logical)  // every text whole
+      QVERIFY2(cells->sizeHintForColumn(logical) <= grid->columnWidth(logical), qPrintable(QString::number(logical)));
+
+    clickCell(*form, 0, DayChangeColumn);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);  // the empty row's last column
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->currentRow(), 30);
+    QVERIFY(grid->horizontalScrollBar()->value() > 0 && grid->verticalScrollBar()->value() > 0);
+    const auto top = [grid](const QTableView* view, int row) {
+      return view->viewport()->mapTo(grid, QPoint(0, view->rowViewportPosition(row))).y();
+    };
+    QCOMPARE(top(names, 30), top(grid, 30));  // each name beside its row
+    QCOMPARE(names->mapTo(grid, QPoint()), QPoint(grid->frameWidth(), grid->frameWidth()));
+    QVERIFY(names->viewport()->rect().contains(names->visualRect(names->model()->index(30, NameColumn))));
+    QVERIFY(grid->visualRect(grid->currentIndex()).left() >= names->width());
+
+    for (int visual = PortfolioColumnCount - 1; visual > 1; --visual) QTest::keyClick(grid, Qt::Key_Left);
+    QCOMPARE(grid->currentColumn(), DayChangeColumn);
+    QVERIFY(grid->visualRect(grid->currentIndex()).left() >= names->width());
+
+    clickCell(*form, 30, NameColumn);
+    QVERIFY2(graphTitle(*form).startsWith("WWWWWWWWW ("), qPrintable(graphTitle(*form)));
+  }
+
+  // Selecting a holding's purchase date, by a click or with the arrow keys, lays the date
+  // picker over the cell at once, wide enough for the whole date; each date picked is
+  // written to the holding as it is picked.
+  void datePickerShowsOverTheSelectedDate() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat", portfolioFile({holding("ACME     ", "250", "16/12/2026", "10"),
+                                                      holding("BETA     ", "150", "-", "5")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QTableWidget* grid = table(*form);
+    QDateEdit* picker = datePicker(*form);
+    QVERIFY(!picker->isVisible());
+
+    clickCell(*form, 0, PricePaidColumn);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QVERIFY(picker->isVisible());
+    const QRect date = grid->visualItemRect(grid->item(0, PurchaseDateColumn));
+    const QRect over(grid->viewport()->mapFrom(picker->parentWidget(), picker->pos()), picker->size());
+    QCOMPARE(over.top(), date.top());
+    QVERIFY(over.contains(date.center()));
+    QCOMPARE(picker->date(), QDate(2026, 12, 16));
+    const QLineEdit* text = picker->findChild<QLineEdit*>();
+    QCOMPARE(text->text(), QString("16/12/2026"));
+    QVERIFY2(text->contentsRect().width() - 4 > text->fontMetrics().horizontalAdvance(text->text()),
+             qPrintable(QString::number(text->width())));
+
+    QTest::keyClick(picker, Qt::Key_Up);
+    QVERIFY(picker->date() != QDate(2026, 12, 16));
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), picker->date().toString("d/M/yyyy"));
+    QVERIFY(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form));
+    QTest::keyClicks(grid, "9");  // typing on the table goes into the picker
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("9/12/2026"));
+
+    clickCell(*form, 1, PurchaseDateColumn);  // no date yet: the picker offers today's
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->date(), QDate::currentDate());
+    QCOMPARE(cell(*form, 1, PurchaseDateColumn), QString("-"));
+  }
+
+  // The picker goes when another column is selected, when the table scrolls and when a
+  // column moves; selecting the date again brings it back.
+  void datePickerHides() {
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat", portfolioFile({holding("ACME     ", "250", "16/12/2026", "10")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QTableWidget* grid = table(*form);
+    QDateEdit* picker = datePicker(*form);
+
+    clickCell(*form, 0, PurchaseDateColumn);
+    QVERIFY(picker->isVisible());
+    QTest::keyClick(grid, Qt::Key_Right);
+    QVERIFY(!picker->isVisible());
+    QTest::keyClick(grid, Qt::Key_Left);
+    QVERIFY(picker->isVisible());
+
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    const int scrolled = sideways->value();
+    QVERIFY(scrolled > 0);
+    QTest::mouseClick(sideways, Qt::LeftButton, {}, QPoint(2, sideways->height() / 2));  // its left arrow
+    QVERIFY(sideways->value() < scrolled);
+    QVERIFY(!picker->isVisible());
+    clickCell(*form, 0, PurchaseDateColumn);
+    QVERIFY(picker->isVisible());
+
+    dragTitle(*form, grid->horizontalHeader()->visualIndex(SharesColumn), 2);
+    QCOMPARE(grid->horizontalHeader()->visualIndex(SharesColumn), 2);
+    QVERIFY(!picker->isVisible());
+  }
+
+  // Typing what the cell already says, in any form that reads the same, changes nothing;
+  // a real change is taken over and marks the portfolio changed.
+  void retypingTheSameValueChangesNothing_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("changed");
+    const auto typing = [](const char* name, int row, int column, const QString& typed, const QString& shown,
+                           bool changed) { QTest::newRow(name) << row << column << typed << shown << changed; };
+    const QString half = QString::fromLatin1("12\xBD");
+    typing("the same price", 0, PricePaidColumn, "150", "150", false);
+    typing("the price with decimals", 0, PricePaidColumn, "150.0", "150", false);
+    typing("the price in pence", 0, PricePaidColumn, "150p", "150", false);
+    typing("a quarter price in decimals", 1, PricePaidColumn, "12.5", half, false);
+    typing("the quarter price as shown", 1, PricePaidColumn, half, half, false);
+    typing("the quarter price in pence", 1, PricePaidColumn, half + "p", half, false);
+    typing("shares with a leading zero", 0, SharesColumn, "05", "5", false);
+    typing("another price", 0, PricePaidColumn, "151", "151", true);
+  }
+  void retypingTheSameValueChangesNothing() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, changed);
+    WorkingFolder folder;
+    folder.writePrices(portfolioStore());
+    folder.writeBytes("portfolio.dat",
+                      portfolioFile({holding("BETA     ", "150", "-", "5"), holding("ACME     ", "12\xBD", "-", "5")}));
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    typeIntoCell(*form, row, column, typed);
+    QCOMPARE(cell(*form, row, column), shown);
+    QCOMPARE(button(*form, "btnSave")->isEnabled(), changed);
+    QCOMPARE(portfolioUnsaved(*form), changed);
+  }
+
   void columnOrderIsSavedAndRowsKeepTheEmptyRowLast() {
     WorkingFolder folder;
     folder.writePrices(portfolioStore());
@@ -149,10 +429,11 @@ class PortfolioTest : public QObject {
       addHolding(*form, name);
     }
     QHeaderView* titles = table(*form)->horizontalHeader();
-    titles->moveSection(4, 8);  // "Price Now" to grid column 8
-    titles->moveSection(titles->visualIndex(0), 3);
-    QCOMPARE(titles->visualIndex(0), 0);                // the name stays first
-    table(*form)->verticalHeader()->moveSection(0, 3);  // onto the empty row
+    dragTitle(*form, 4, 8);  // "Price Now" to grid column 8
+    QCOMPARE(titles->visualIndex(PriceNowColumn), 8);
+    dragTitle(*form, 1, 0);
+    QCOMPARE(titles->visualIndex(0), 0);  // the name stays first
+    dragRow(*form, 0, 3);                 // onto the empty row
     QCOMPARE(cell(*form, 2, NameColumn), QString("ACME     "));
     QCOMPARE(cell(*form, 0, NameColumn), QString("BETA     "));
     QVERIFY(cell(*form, 3, NameColumn).isEmpty());

@@ -38,6 +38,12 @@ std::optional<std::string> enteredText(int column, const std::string& typed) {
   return std::nullopt;
 }
 
+// Whether an accepted entry says what the cell holds already: for the price paid, the
+// same price in any of its text forms ("150", "150p").
+bool sameEntry(int column, const std::string& accepted, const std::string& cell) {
+  return column == PricePaidColumn ? parsePrice(accepted) == parsePrice(cell) : accepted == cell;
+}
+
 }  // namespace
 
 MarketDocument::MarketDocument(std::filesystem::path folder, FileOps& ops) : folder_(std::move(folder)), ops_(ops) {
@@ -140,7 +146,7 @@ bool MarketDocument::editHolding(int row, int column, const std::string& typed) 
   if (row < 0 || row >= int(portfolio_.holdings.size()) || !entered(column)) return false;
   std::string& cell = portfolio_.holdings[std::size_t(row)][std::size_t(column)];
   const auto accepted = enteredText(column, typed);
-  if (!accepted || *accepted == cell) return false;
+  if (!accepted || sameEntry(column, *accepted, cell)) return false;
   cell = *accepted;
   valueHolding(portfolio_.holdings[std::size_t(row)]);
   portfolioChanged();

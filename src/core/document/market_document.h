@@ -80,7 +80,8 @@ class MarketDocument {
   bool moveHolding(int from, int to);
   // Takes typed text into an entered cell (price paid, purchase date, number of shares):
   // a price to the nearest quarter penny, a whole number of shares, a real date. False,
-  // changing nothing, when the text does not read or changes nothing.
+  // changing nothing, when the text does not read or reads as what the cell holds (the
+  // same price, number or date in another form).
   bool editHolding(int row, int column, const std::string& typed);
   // The table's columns in a new order; false when it is no valid order or no change.
   bool setColumns(const PortfolioColumnMap& columns);

@@ -1,15 +1,14 @@
 #include "ui/sheets/portfolio/portfolio_sheet.h"
 
+#include <QCoreApplication>
 #include <QDate>
-#include <QDateEdit>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include "core/document/market_document.h"
 #include "core/portfolio/holding_row.h"
@@ -17,6 +16,8 @@
 #include "ui/controls.h"
 #include "ui/latin1.h"
 #include "ui/message_boxes.h"
+#include "ui/sheets/portfolio/portfolio_table.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
 
 namespace tarnwick {
@@ -27,29 +28,13 @@ bool editable(int logical) {
   return logical == PricePaidColumn || logical == PurchaseDateColumn || logical == SharesColumn;
 }
 
-// The purchase date is picked with a calendar laid over its cell, from 1 January 1950 on.
-class PurchaseDateDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName("DateTimePicker1");
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat("d/M/yyyy");
-    picker->setMinimumDate(QDate(1950, 1, 1));
-    picker->setMaximumDate(QDate(2077, 12, 31));
-    return picker;
-  }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    const auto date = parsePurchaseDate(toStore(index.data().toString()));
-    const CalendarDate c = date && *date ? purchaseDateParts(*date) : CalendarDate{};
-    static_cast<QDateEdit*>(editor)->setDate(date && *date ? QDate(c.year, c.month, c.day) : QDate::currentDate());
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    const QDate d = static_cast<QDateEdit*>(editor)->date();
-    model->setData(index, toQt(purchaseDateText(makePurchaseDate({d.year(), d.month(), d.day()}))));
-  }
-};
+// The day a purchase date text names; today for "-" or a text that is no date.
+QDate purchaseDay(const std::string& text) {
+  const auto date = parsePurchaseDate(text);
+  if (!date || !*date) return QDate::currentDate();
+  const CalendarDate day = purchaseDateParts(*date);
+  return QDate(day.year, day.month, day.day);
+}
 
 // A title broken into lines at its blanks so that each line fits the column's width.
 QString wrapped(const QString& title, int width, const QFontMetrics& metrics) {
@@ -84,12 +69,16 @@ void PortfolioSheet::createControls() {
   optPortfolio1 = radio(this, "optPortfolio1", "Portfolio &1", {16, 8, 90, 17}, "Displays portfolio 1", 405);
   optPortfolio1->setChecked(true);
   optPortfolio2 = radio(this, "optPortfolio2", "Portfolio &2", {128, 8, 90, 17}, "Displays portfolio 2", 405);
-  grdPortfolio = stringGrid(this, "grdPortfolio", {8, 34, 225, 285}, 1, 10, 44, 16,
-                            "Lists shares bought, the purchase date and price, the relative position of "
-                            "averages, and the price change on day and in total",
-                            400);
+  grdPortfolio = place(new PortfolioTable(PortfolioColumnCount, 44, 16, PortfolioTitleRowHeight, this), "grdPortfolio",
+                       {8, 34, 225, 285},
+                       "Lists shares bought, the purchase date and price, the relative position of "
+                       "averages, and the price change on day and in total",
+                       400);
   // In help mode a press on the table opens its topic in the help window.
   grdPortfolio->setProperty("helpTopic", 400);
+  DateTimePicker1 = datePicker(this, "DateTimePicker1", {0, 0, 82, 21}, nullptr, 0);
+  DateTimePicker1->setDateRange(QDate(1950, 1, 1), QDate(2077, 12, 31));
+  DateTimePicker1->hide();
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
   btnRemove =
       button(this, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
@@ -100,10 +89,7 @@ void PortfolioSheet::createControls() {
 
 void PortfolioSheet::setupPortfolioTable() {
   QHeaderView* titles = grdPortfolio->horizontalHeader();
-  titles->show();
   titles->setSectionsMovable(true);
-  titles->setDefaultAlignment(Qt::AlignCenter);
-  titles->setFixedHeight(PortfolioTitleRowHeight);
   const QFontMetrics metrics(titles->font());
   for (int logical = 0; logical < PortfolioColumnCount; ++logical) {
     grdPortfolio->setHorizontalHeaderItem(
@@ -111,16 +97,14 @@ void PortfolioSheet::setupPortfolioTable() {
         new QTableWidgetItem(wrapped(toQt(PortfolioColumnTitles[logical]), PortfolioColumnWidths[logical], metrics)));
     grdPortfolio->setColumnWidth(logical, PortfolioColumnWidths[logical]);
   }
-  QHeaderView* rows = grdPortfolio->verticalHeader();
-  rows->show();
-  rows->setSectionsMovable(true);
-  rows->setDefaultSectionSize(16);
-  grdPortfolio->setItemDelegateForColumn(PurchaseDateColumn, new PurchaseDateDelegate(grdPortfolio));
   grdPortfolio->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
   grdPortfolio->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdPortfolio->viewport()->setAcceptDrops(true);
-  grdPortfolio->viewport()->installEventFilter(this);
+  for (QWidget* area : {grdPortfolio->viewport(), grdPortfolio->nameColumn()->viewport()}) {
+    area->setAcceptDrops(true);
+    area->installEventFilter(this);
+  }
+  grdPortfolio->installEventFilter(this);
 }
 
 void PortfolioSheet::connectControls() {
@@ -130,9 +114,13 @@ void PortfolioSheet::connectControls() {
   connect(optPortfolio2, &QRadioButton::clicked, this, [this] { optPortfolioClick(2); });
   connect(grdPortfolio, &QTableWidget::cellChanged, this, &PortfolioSheet::portfolioCellEdited);
   connect(grdPortfolio, &QTableWidget::currentCellChanged, this, &PortfolioSheet::grdPortfolioSelectCell);
+  // A click on the current purchase date brings back a picker that a scroll has hidden.
+  connect(grdPortfolio, &QTableWidget::cellPressed, this, &PortfolioSheet::placeDatePicker);
+  connect(grdPortfolio, &PortfolioTable::scrolledTo, this, &PortfolioSheet::placeDatePicker);
+  connect(grdPortfolio, &PortfolioTable::scrolled, DateTimePicker1, &QWidget::hide);
+  connect(grdPortfolio, &PortfolioTable::rowDragged, this, &PortfolioSheet::portfolioRowMoved);
   connect(grdPortfolio->horizontalHeader(), &QHeaderView::sectionMoved, this, &PortfolioSheet::portfolioColumnMoved);
-  connect(grdPortfolio->verticalHeader(), &QHeaderView::sectionMoved, this,
-          [this](int, int from, int to) { portfolioRowMoved(from, to); });
+  connect(DateTimePicker1, &QDateEdit::dateChanged, this, &PortfolioSheet::DateTimePicker1Change);
 }
 
 int PortfolioSheet::holdingCount() const { return int(document_.portfolio().holdings.size()); }
@@ -170,12 +158,14 @@ void PortfolioSheet::showHoldings() {
   if (grdPortfolio->currentRow() >= holdings && holdings > 0)
     grdPortfolio->setCurrentCell(holdings - 1, grdPortfolio->currentColumn());
   for (int row = 0; row <= holdings; ++row) showPortfolioRow(row);
+  grdPortfolio->fitColumnsToTexts();
   btnRemove->setEnabled(holdings > 0);
   updatePortfolioTotal();
 }
 
 void PortfolioSheet::showDocumentPortfolio() {
   const Portfolio& portfolio = document_.portfolio();
+  DateTimePicker1->hide();
   (portfolio.number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
   {
     const QSignalBlocker blocker(grdPortfolio);
@@ -199,6 +189,7 @@ void PortfolioSheet::showDocumentPortfolio() {
 void PortfolioSheet::updatePortfolioGrid() {
   if (grdPortfolio->rowCount() != holdingCount() + 1) return showHoldings();
   for (int row = holdingCount() - 1; row >= 0; --row) showPortfolioRow(row);
+  grdPortfolio->fitColumnsToTexts();
   updatePortfolioTotal();
 }
 
@@ -231,6 +222,7 @@ void PortfolioSheet::addPortfolioShare() {
       return;
     case AddHolding::Added:
       showHoldings();
+      grdPortfolio->setCurrentCell(holdingCount() - 1, std::max(grdPortfolio->currentColumn(), 0));
       emit portfolioChanged();
   }
 }
@@ -250,6 +242,7 @@ void PortfolioSheet::autoSelect() {
       const QSignalBlocker blocker(grdPortfolio);
       grdPortfolio->setCurrentCell(row, std::max(grdPortfolio->currentColumn(), 0));
       btnRemove->setEnabled(true);
+      placeDatePicker();
       return;
     }
 }
@@ -264,7 +257,50 @@ void PortfolioSheet::sheetShown() {
 void PortfolioSheet::grdPortfolioSelectCell(int row) {
   const bool holding = row >= 0 && row < holdingCount();
   btnRemove->setEnabled(holding);
+  placeDatePicker();
   if (holding) emit shareChosen(document_.portfolio().holdings[std::size_t(row)][NameColumn]);
+}
+
+// The picker lies over the current cell while that is a holding's purchase date, as wide
+// as its longest date needs (its size hint measures that in its font), between the names
+// and the table's right edge where the cell is partly out of view.
+void PortfolioSheet::placeDatePicker() {
+  const int row = grdPortfolio->currentRow();
+  if (row < 0 || row >= holdingCount() || grdPortfolio->currentColumn() != PurchaseDateColumn)
+    return DateTimePicker1->hide();
+  {
+    const QSignalBlocker blocker(DateTimePicker1);
+    DateTimePicker1->setDate(purchaseDay(document_.portfolio().holdings[std::size_t(row)][PurchaseDateColumn]));
+  }
+  const QWidget* area = grdPortfolio->viewport();
+  const QRect cell = grdPortfolio->visualRect(grdPortfolio->currentIndex()).translated(area->mapTo(this, QPoint()));
+  const QSize size = DateTimePicker1->sizeHint().expandedTo(cell.size());
+  const int left = area->mapTo(this, QPoint(grdPortfolio->nameColumn()->width(), 0)).x();
+  const int right = area->mapTo(this, QPoint(area->width(), 0)).x();
+  const int x = std::max(left, std::min(cell.left(), right - size.width()));
+  DateTimePicker1->setGeometry(QRect(QPoint(x, cell.top()), size));
+  DateTimePicker1->show();
+  DateTimePicker1->raise();
+}
+
+// Each date picked becomes the holding's purchase date at once.
+void PortfolioSheet::DateTimePicker1Change(const QDate& date) {
+  const int row = grdPortfolio->currentRow();
+  const PurchaseDate picked = makePurchaseDate({date.year(), date.month(), date.day()});
+  if (!document_.editHolding(row, PurchaseDateColumn, purchaseDateText(picked))) return;
+  showPortfolioRow(row);
+  emit portfolioChanged();
+}
+
+// Typing while the picker lies over the current purchase date types into the picker, not
+// into an editor hidden under it.
+bool PortfolioSheet::typedIntoDatePicker(QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !DateTimePicker1->isVisible()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->text().isEmpty() || !key->text().front().isPrint()) return false;
+  DateTimePicker1->setFocus();
+  QCoreApplication::sendEvent(DateTimePicker1, key);
+  return true;
 }
 
 // Takes a typed entry over: a price paid to the nearest quarter penny, a whole number of
@@ -274,25 +310,22 @@ void PortfolioSheet::portfolioCellEdited(int row, int column) {
   const bool taken = item && document_.editHolding(row, column, toStore(item->text().trimmed()));
   showPortfolioRow(row);
   if (!taken) return;
+  grdPortfolio->fitColumnsToTexts();
   updatePortfolioTotal();
   emit portfolioChanged();
 }
 
-// A holding dragged to another place among the holdings; the empty row stays last. The
-// new order is saved with the next save.
+// A holding dragged by its name to another row; the highlight that the press on its name
+// put there goes with it. The new order is saved with the next save.
 void PortfolioSheet::portfolioRowMoved(int from, int to) {
-  const int holdings = holdingCount();
-  if (from < holdings) document_.moveHolding(from, std::min(to, holdings - 1));
-  QHeaderView* rows = grdPortfolio->verticalHeader();
-  {
-    const QSignalBlocker blocker(rows);
-    for (int row = 0; row < rows->count(); ++row) rows->moveSection(rows->visualIndex(row), row);
-  }
-  for (int row = 0; row <= holdings; ++row) showPortfolioRow(row);
+  if (!document_.moveHolding(from, to)) return;
+  for (int row = std::min(from, to); row <= std::max(from, to); ++row) showPortfolioRow(row);
+  grdPortfolio->setCurrentCell(to, std::max(grdPortfolio->currentColumn(), 0));
 }
 
 // Column moves: the name stays first; the order is saved with the portfolio.
 void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
+  DateTimePicker1->hide();
   QHeaderView* titles = grdPortfolio->horizontalHeader();
   if (logical == NameColumn || to == 0) {
     const QSignalBlocker blocker(titles);
@@ -302,11 +335,13 @@ void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
   if (document_.setColumns(portfolioColumns())) emit portfolioChanged();
 }
 
-// The table takes a share dropped from any list.
+// The table takes a share dropped from any list, on the names or on the other columns.
 bool PortfolioSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grdPortfolio && typedIntoDatePicker(event)) return true;
   const bool dragging =
       event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
-  if (watched == grdPortfolio->viewport() && dragging) return portfolioDrop(event);
+  const bool onTable = watched == grdPortfolio->viewport() || watched == grdPortfolio->nameColumn()->viewport();
+  if (onTable && dragging) return portfolioDrop(event);
   return Sheet::eventFilter(watched, event);
 }
 

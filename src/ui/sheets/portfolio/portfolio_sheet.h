@@ -1,19 +1,22 @@
 // The Portfolios sheet: the table of the portfolio shown, valued at the latest prices,
-// with its total; Add and Remove; typing into the entered cells; moving columns and
-// rows; the switch between the two portfolios; and shares dropped from the lists.
+// with its total; Add and Remove; typing into the entered cells and picking purchase
+// dates; moving columns and rows; the switch between the two portfolios; and shares
+// dropped from the lists.
 #pragma once
 
 #include "ui/sheets/sheet.h"
 
+class QDate;
 class QEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 namespace tarnwick {
 
+class DatePicker;
 class PortfolioColumnMap;
+class PortfolioTable;
 
 class PortfolioSheet : public Sheet {
   Q_OBJECT
@@ -55,11 +58,15 @@ class PortfolioSheet : public Sheet {
   void portfolioRowMoved(int from, int to);
   void portfolioColumnMoved(int logical, int from, int to);
   void grdPortfolioSelectCell(int row);
+  void placeDatePicker();
+  void DateTimePicker1Change(const QDate& date);
+  bool typedIntoDatePicker(QEvent* event);
   bool portfolioDrop(QEvent* event);
   int holdingCount() const;
 
   QRadioButton *optPortfolio1, *optPortfolio2;
-  QTableWidget* grdPortfolio;
+  PortfolioTable* grdPortfolio;
+  DatePicker* DateTimePicker1;  // laid over the current purchase date
   QLabel* lblTotal;
   QPushButton *btnRemove, *btnAdd;
 };
