@@ -77,6 +77,7 @@ void PortfolioSheet::createControls() {
   // In help mode a press on the table opens its topic in the help window.
   grdPortfolio->setProperty("helpTopic", 400);
   DateTimePicker1 = datePicker(this, "DateTimePicker1", {0, 0, 82, 21}, nullptr, 0);
+  DateTimePicker1->setFont(listFont());  // the grid's text, over a cell of the grid
   DateTimePicker1->setDateRange(QDate(1950, 1, 1), QDate(2077, 12, 31));
   DateTimePicker1->hide();
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
@@ -262,8 +263,9 @@ void PortfolioSheet::grdPortfolioSelectCell(int row) {
 }
 
 // The picker lies over the current cell while that is a holding's purchase date, as wide
-// as its longest date needs (its size hint measures that in its font), between the names
-// and the table's right edge where the cell is partly out of view.
+// as its longest date needs (its size hint measures that in its font, with a character's
+// room more for the text cursor at its end), between the names and the table's right
+// edge where the cell is partly out of view.
 void PortfolioSheet::placeDatePicker() {
   const int row = grdPortfolio->currentRow();
   if (row < 0 || row >= holdingCount() || grdPortfolio->currentColumn() != PurchaseDateColumn)
@@ -274,7 +276,8 @@ void PortfolioSheet::placeDatePicker() {
   }
   const QWidget* area = grdPortfolio->viewport();
   const QRect cell = grdPortfolio->visualRect(grdPortfolio->currentIndex()).translated(area->mapTo(this, QPoint()));
-  const QSize size = DateTimePicker1->sizeHint().expandedTo(cell.size());
+  const QSize size = (DateTimePicker1->sizeHint() + QSize(DateTimePicker1->fontMetrics().averageCharWidth(), 0))
+                         .expandedTo(cell.size());
   const int left = area->mapTo(this, QPoint(grdPortfolio->nameColumn()->width(), 0)).x();
   const int right = area->mapTo(this, QPoint(area->width(), 0)).x();
   const int x = std::max(left, std::min(cell.left(), right - size.width()));
