@@ -3,15 +3,18 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <climits>
 #include <memory>
 
+#include "ui/message_boxes.h"
 #include "ui/widgets/page_control.h"
 #include "ui/widgets/spin_edit.h"
 
@@ -75,6 +78,33 @@ class WidgetsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The message boxes as the user meets them: an error is an error box with OK alone, a
+  // question offers Yes and No (and Cancel where asked) and Escape is No (or Cancel).
+  void messageBoxesLookAsTheyMean() {
+    tarnwick::QtMessageBoxes boxes;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    auto answerWith = [&](int key) {
+      QTimer::singleShot(0, [&, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        icon = box->icon();
+        buttons = box->standardButtons();
+        QTest::keyClick(box, Qt::Key(key));
+      });
+    };
+    answerWith(Qt::Key_Return);
+    boxes.error(nullptr, "You cannot add this share because it has been delisted.");
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    answerWith(Qt::Key_Escape);
+    QCOMPARE(boxes.confirm(nullptr, "Save changes?", true), tarnwick::MessageBoxes::Answer::Cancel);
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    answerWith(Qt::Key_Escape);
+    QCOMPARE(boxes.confirm(nullptr, "Are you sure?", false), tarnwick::MessageBoxes::Answer::No);
+  }
+
   void spinEditKeepsTypedText_data();
   void spinEditKeepsTypedText();
   void spinEditValueReadsText_data();

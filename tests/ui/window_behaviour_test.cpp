@@ -242,6 +242,7 @@ class WindowBehaviourTest : public QObject {
     control<QPushButton>(*form, "btnHelp")->click();
     QVERIFY(helpWindow(*form));
     QVERIFY(helpWindow(*form)->source().toString().endsWith("contents.html"));
+    QVERIFY2(form->frameGeometry().contains(helpWindow(*form)->frameGeometry().center()), "over the window");
 
     hint->click();
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);

@@ -65,6 +65,8 @@ void HelpSystem::show(const QUrl& page) {
     window_->setWindowTitle("Tarnwick Help");
     window_->setOpenLinks(true);
     window_->resize(520, 480);
+    // It opens over the middle of the window it helps with, not in a corner of the screen.
+    window_->move(owner_->frameGeometry().center() - QPoint(260, 240));
     connect(new QShortcut(Qt::Key_Escape, window_), &QShortcut::activated, window_, &QWidget::close);
   }
   window_->setSource(page);
