@@ -134,6 +134,20 @@ QString cell(const TForm1& form, int row, int logical) { return table(form)->ite
 
 void type(TForm1& form, int row, int logical, const QString& text) { table(form)->item(row, logical)->setText(text); }
 
+// A working folder with the portfolio market (and a portfolio file of the holdings
+// given), and a window started on it and shown.
+struct Started {
+  WorkingFolder folder;
+  ScriptedBoxes boxes;
+  std::unique_ptr<TForm1> form;
+  explicit Started(const std::vector<PortfolioRow>& holdings = {}) {
+    folder.writePrices(portfolioStore());
+    if (!holdings.empty()) folder.writeBytes("portfolio.dat", portfolioFile(holdings));
+    form = folder.started(boxes);
+    form->show();
+  }
+};
+
 }  // namespace
 
 class PortfolioTest : public QObject {
@@ -141,10 +155,8 @@ class PortfolioTest : public QObject {
 
  private slots:
   void startsEmptyWithoutFiles() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    Started started;
+    auto& [folder, boxes, form] = started;
     QCOMPARE(table(*form)->rowCount(), 1);
     QCOMPARE(control<QLabel>(*form, "lblTotal")->text(), QString::fromLatin1("Total value: \xA3"
                                                                              "0 (0% profit)"));
@@ -207,11 +219,8 @@ class PortfolioTest : public QObject {
   }
 
   void delistedSharesCannotBeAdded() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started;
+    auto& [folder, boxes, form] = started;
     addHolding(*form, "OLD      ");
     QCOMPARE(boxes.errors, QStringList{"You cannot add this share because it has been delisted."});
     QCOMPARE(table(*form)->rowCount(), 1);
@@ -219,11 +228,8 @@ class PortfolioTest : public QObject {
 
   // Add makes the new holding the current row, so that Remove takes it at once.
   void addedHoldingIsCurrentForRemove() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started;
+    auto& [folder, boxes, form] = started;
     addHolding(*form, "ACME     ");
     QCOMPARE(table(*form)->currentRow(), 0);
     QTest::mouseClick(button(*form, "btnRemove"), Qt::LeftButton);
@@ -241,14 +247,9 @@ class PortfolioTest : public QObject {
   // A holding dragged by its name takes the place of the row it is let go over; the
   // highlight, the graph and Remove follow it. A move alone is no unsaved change.
   void draggedHoldingStaysCurrent() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    folder.writeBytes("portfolio.dat",
-                      portfolioFile({holding("ACME     ", "250", "-", "10"), holding("BETA     ", "150", "-", "5"),
-                                     holding("CORE     ", "80", "-", "2")}));
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started({holding("ACME     ", "250", "-", "10"), holding("BETA     ", "150", "-", "5"),
+                     holding("CORE     ", "80", "-", "2")});
+    auto& [folder, boxes, form] = started;
     dragRow(*form, 0, 2);
     for (const auto& [row, name] : {std::pair(0, "BETA     "), {1, "CORE     "}, {2, "ACME     "}})
       QCOMPARE(cell(*form, row, NameColumn), QString(name));
@@ -269,15 +270,11 @@ class PortfolioTest : public QObject {
   // The names stay at the left edge while the other columns scroll sideways, scroll up and
   // down with the rows, and never cover the cell the user moves to. No text is cut off.
   void namesStayInViewWhileTheTableScrolls() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
     std::vector<PortfolioRow> holdings;
     for (int n = 0; n < 30; ++n) holdings.push_back(holding(n % 2 ? "BETA     " : "CORE     ", "100", "-", "1"));
     holdings.push_back(holding("WWWWWWWWW", "1234\xBE", "-", "10"));
-    folder.writeBytes("portfolio.dat", portfolioFile(holdings));
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started(holdings);
+    auto& [folder, boxes, form] = started;
     QTableWidget* grid = table(*form);
     QTableView* names = nameColumn(*form);
     QVERIFY(grid->verticalHeader()->isHidden());
@@ -310,13 +307,8 @@ class PortfolioTest : public QObject {
   // picker over the cell at once, wide enough for the whole date; each date picked is
   // written to the holding as it is picked.
   void datePickerShowsOverTheSelectedDate() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    folder.writeBytes("portfolio.dat", portfolioFile({holding("ACME     ", "250", "16/12/2026", "10"),
-                                                      holding("BETA     ", "150", "-", "5")}));
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started({holding("ACME     ", "250", "16/12/2026", "10"), holding("BETA     ", "150", "-", "5")});
+    auto& [folder, boxes, form] = started;
     QTableWidget* grid = table(*form);
     QDateEdit* picker = datePicker(*form);
     QVERIFY(!picker->isVisible());
@@ -350,12 +342,8 @@ class PortfolioTest : public QObject {
   // The picker goes when another column is selected, when the table scrolls and when a
   // column moves; selecting the date again brings it back.
   void datePickerHides() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    folder.writeBytes("portfolio.dat", portfolioFile({holding("ACME     ", "250", "16/12/2026", "10")}));
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started({holding("ACME     ", "250", "16/12/2026", "10")});
+    auto& [folder, boxes, form] = started;
     QTableWidget* grid = table(*form);
     QDateEdit* picker = datePicker(*form);
 
@@ -406,13 +394,8 @@ class PortfolioTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(bool, changed);
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    folder.writeBytes("portfolio.dat",
-                      portfolioFile({holding("BETA     ", "150", "-", "5"), holding("ACME     ", "12\xBD", "-", "5")}));
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started({holding("BETA     ", "150", "-", "5"), holding("ACME     ", "12\xBD", "-", "5")});
+    auto& [folder, boxes, form] = started;
     typeIntoCell(*form, row, column, typed);
     QCOMPARE(cell(*form, row, column), shown);
     QCOMPARE(button(*form, "btnSave")->isEnabled(), changed);
@@ -420,11 +403,8 @@ class PortfolioTest : public QObject {
   }
 
   void columnOrderIsSavedAndRowsKeepTheEmptyRowLast() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started;
+    auto& [folder, boxes, form] = started;
     for (const char* name : {"ACME     ", "BETA     ", "ACME     "}) {
       addHolding(*form, name);
     }
@@ -448,11 +428,8 @@ class PortfolioTest : public QObject {
   }
 
   void switchingAsksAboutUnsavedChanges() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started;
+    auto& [folder, boxes, form] = started;
     addHolding(*form, "BETA     ");
     boxes.answers = {Answer::No};
     control<QRadioButton>(*form, "optPortfolio2")->click();
@@ -472,11 +449,8 @@ class PortfolioTest : public QObject {
   // message and keeps everything unsaved where it was; once the folder is writable again
   // the same changes save.
   void writeProtectedFolderKeepsUnsavedChanges() {
-    WorkingFolder folder;
-    folder.writePrices(portfolioStore());
-    ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
-    form->show();
+    Started started;
+    auto& [folder, boxes, form] = started;
     addHolding(*form, "ACME     ");
     const QByteArray prices = folder.readBytes("tarnwick.dat");
 
