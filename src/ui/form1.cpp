@@ -198,7 +198,6 @@ void TForm1::refreshLists() {
     sheet->setShownShare(shown);
     sheet->refresh();
   }
-  popupMenuEnabled_ = !shown.marketAverage;
   graph_->showLatestPrice();
   graph_->setShownShare(shown);
 }
@@ -216,7 +215,6 @@ void TForm1::storeReplaced() {
 }
 
 void TForm1::shareShown(const ShownShare& shown) {
-  popupMenuEnabled_ = !shown.marketAverage;
   for (Sheet* sheet : sheets()) sheet->setShownShare(shown);
   graph_->setShownShare(shown);
 }

@@ -150,7 +150,6 @@ class TForm1 : public QWidget {
   HighLowSheet* highLow_;
 
   bool downloadRunning_ = false;
-  bool popupMenuEnabled_ = false;  // the lists' context menu opens only while a share is shown
   ListBox* menuSource = nullptr;   // the list whose context menu is open
   std::pair<quint64, QPoint> lastLeftPress;
   // The pop-up of a help-mode press, shown once the press is released.

@@ -81,7 +81,7 @@ void TForm1::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() :
 
 // The lists' context menu: opens only while a share, not the market average, is shown.
 void TForm1::showSharesMenu(ListBox* list, const QPoint& globalPos) {
-  if (!popupMenuEnabled_) return;
+  if (shares_->shown().marketAverage) return;
   menuSource = list;
   PopupMenu1->exec(globalPos);
   menuSource = nullptr;
