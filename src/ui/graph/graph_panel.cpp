@@ -103,13 +103,19 @@ void GraphPanel::refreshGraph() {
 
 void GraphPanel::showLatestPrice() { grdPrice->showLastColumn(); }
 
-// A name the store does not hold (it has just left it) shows the market average.
+// The slot of the share shown; nullopt while the market average is shown, and for a
+// name the store no longer holds (it has just left it), which shows the market average.
+std::optional<int> GraphPanel::shownSlot() const {
+  if (shown_.marketAverage) return std::nullopt;
+  return document_.findShare(shown_.name);
+}
+
 void GraphPanel::calculateGraph() {
   const PriceStore& store = document_.store();
-  const auto slot = document_.findShare(shown_.name);
+  const auto slot = shownSlot();
   GraphRequest request;
   request.months = spnMonths->value();
-  request.marketAverage = shown_.marketAverage || !slot;
+  request.marketAverage = !slot;
   request.share = slot.value_or(0);
   request.periods = document_.periods();
   request.type = document_.averageType();
@@ -137,8 +143,7 @@ GraphDrawing GraphPanel::graphDrawing() const {
 // filled as they come into view. The dates are a fixed row: they take no selection.
 void GraphPanel::populatePriceGrid() {
   const PriceStore& store = document_.store();
-  const auto slot = document_.findShare(shown_.name);
-  const bool average = shown_.marketAverage || !slot;
+  const auto slot = shownSlot();
   for (int day = grdPrice->firstShownColumn(); day <= std::min(grdPrice->lastShownColumn(), DayCount - 1); ++day) {
     auto setCell = [&](int row, const std::string& text) {
       QTableWidgetItem* item = grdPrice->item(row, day);
@@ -151,7 +156,7 @@ void GraphPanel::populatePriceGrid() {
       item->setText(toQt(text));
     };
     setCell(0, priceRowDate(store, day));
-    setCell(1, priceRowValue(store, document_.marketAverage(), average, slot.value_or(0), day));
+    setCell(1, priceRowValue(store, document_.marketAverage(), !slot, slot.value_or(0), day));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <optional>
 
 #include "core/graph/graph_model.h"
 #include "core/settings/form_layout.h"
@@ -48,6 +49,7 @@ class GraphPanel : public QObject {
  private:
   void createControls();
   void connectControls();
+  std::optional<int> shownSlot() const;
   void calculateGraph();
   void populatePriceGrid();
   GraphDrawing graphDrawing() const;
