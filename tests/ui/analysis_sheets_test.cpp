@@ -45,6 +45,13 @@ void click(ListBox* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
 }
 
+// Opens the drop-down list and clicks its entry, as the user chooses one.
+void choose(QComboBox* box, int index) {
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(box->model()->index(index, 0)).center());
+}
+
 }  // namespace
 
 class AnalysisSheetsTest : public QObject {
@@ -161,8 +168,7 @@ class AnalysisSheetsTest : public QObject {
     QCOMPARE(label(*form, "lblAllShares")->text(), QString("Shares (%1)").arg(market.ShareCount() + 1));
     const auto pennies = pennyFlags(market);
     const auto pennyCount = std::count(pennies.begin(), pennies.end(), true);
-    control<QComboBox>(*form, "lstPennies")->setCurrentIndex(2);
-    emit control<QComboBox>(*form, "lstPennies")->activated(2);
+    choose(control<QComboBox>(*form, "lstPennies"), 2);
     QCOMPARE(list(*form, "lstAllShares")->count(), int(pennyCount) + 1);
     QCOMPARE(list(*form, "lstAllShares")->currentRow(), 0);
     QCOMPARE(list(*form, "lstAllShares")->item(0)->text(), QString("AllShareAvg"));
@@ -247,8 +253,7 @@ class AnalysisSheetsTest : public QObject {
     auto form = folder.started(boxes);
     QVERIFY(form);
     control<DatePicker>(*form, "pickerTo")->setDate(to);
-    control<QComboBox>(*form, "comboPeriod")->setCurrentIndex(period);
-    emit control<QComboBox>(*form, "comboPeriod")->activated(period);
+    choose(control<QComboBox>(*form, "comboPeriod"), period);
     QCOMPARE(control<DatePicker>(*form, "pickerFrom")->date(), from);
     const auto lists =
         moversLists(market, makeMarketDate({from.year(), from.month(), from.day()}),
