@@ -180,8 +180,8 @@ class EveningTest : public QObject {
       choose(*form, "BRAVO");
       QTest::mouseClick(control<QPushButton>(*form, "btnAdd"), Qt::LeftButton);
       QCOMPARE(holdings->rowCount(), 3);
-      holdings->item(1, PricePaidColumn)->setText("123.5");
-      holdings->item(1, SharesColumn)->setText("100");
+      typeIntoCell(holdings, 1, PricePaidColumn, "123.5");
+      typeIntoCell(holdings, 1, SharesColumn, "100");
       QCOMPARE(holdings->item(1, PricePaidColumn)->text(), QString::fromLatin1("123\xBD"));
       QCOMPARE(holdings->item(1, CurrentValueColumn)->text(), QString("300"));
 
@@ -190,7 +190,7 @@ class EveningTest : public QObject {
       savedStore = storeOf(*form);
 
       // One more change and a setting, then close, saving when asked.
-      holdings->item(1, SharesColumn)->setText("200");
+      typeIntoCell(holdings, 1, SharesColumn, "200");
       control<SpinEdit>(*form, "spnAverage1")->setText("20");
       boxes.answers = {Answer::Yes};
       QVERIFY(form->close());

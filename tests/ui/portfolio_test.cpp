@@ -75,18 +75,8 @@ void clickCell(TForm1& form, int row, int logical) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, logical)).center());
 }
 
-// Selects the cell, opens its editor with F2, types the text over the old one and presses
-// Enter.
 void typeIntoCell(TForm1& form, int row, int logical, const QString& text) {
-  clickCell(form, row, logical);
-  QTableWidget* grid = table(form);
-  QTest::keyClick(grid, Qt::Key_F2);
-  QWidget* editor = grid->indexWidget(grid->model()->index(row, logical));
-  QVERIFY(editor);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(editor, text);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();  // the editor hands its text over in a posted call
+  tarnwick::typeIntoCell(table(form), row, logical, text);
 }
 
 // Clicks the holding's name and clicks Remove.
@@ -132,7 +122,10 @@ bool save(TForm1& form) {
 
 QString cell(const TForm1& form, int row, int logical) { return table(form)->item(row, logical)->text(); }
 
-void type(TForm1& form, int row, int logical, const QString& text) { table(form)->item(row, logical)->setText(text); }
+// Puts a date text into a purchase-date cell, as a pasted or loaded text arrives there.
+void putDateText(TForm1& form, int row, const QString& text) {
+  table(form)->item(row, PurchaseDateColumn)->setText(text);
+}
 
 // A working folder with the portfolio market (and a portfolio file of the holdings
 // given), and a window started on it and shown.
@@ -177,8 +170,8 @@ class PortfolioTest : public QObject {
       QCOMPARE(cell(*form, 0, SharesColumn), QString("0"));
       QVERIFY(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form));
 
-      type(*form, 0, PricePaidColumn, "250");
-      type(*form, 0, SharesColumn, "10");
+      typeIntoCell(*form, 0, PricePaidColumn, "250");
+      typeIntoCell(*form, 0, SharesColumn, "10");
       QCOMPARE(cell(*form, 0, PurchaseValueColumn), QString("25"));
       QCOMPARE(cell(*form, 0, CurrentValueColumn), QString("26"));
       QCOMPARE(cell(*form, 0, TotalChangeColumn), QString("+5"));
@@ -186,19 +179,21 @@ class PortfolioTest : public QObject {
       QCOMPARE(control<QLabel>(*form, "lblTotal")->text(), QString::fromLatin1("Total value: \xA3"
                                                                                "26 (4% profit)"));
 
-      type(*form, 0, PricePaidColumn, "12.3");
+      typeIntoCell(*form, 0, PricePaidColumn, "12.3");
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
       for (const char* refused : {"0", "0.1", "-5", "", "abc"}) {
-        type(*form, 0, PricePaidColumn, refused);
+        typeIntoCell(*form, 0, PricePaidColumn, refused);
         QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
       }
-      type(*form, 0, PricePaidColumn, QString::fromLatin1("250\xBD"));
+      typeIntoCell(*form, 0, PricePaidColumn, QString::fromLatin1("250\xBD"));
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("250\xBD"));
-      type(*form, 0, SharesColumn, "2x");
+      typeIntoCell(*form, 0, SharesColumn, "2x");
       QCOMPARE(cell(*form, 0, SharesColumn), QString("10"));
-      type(*form, 0, PurchaseDateColumn, "31/2/2020");
+      // A date text in the cell (the picker that lies over it is tested on its own) is
+      // taken only when it is a real date.
+      putDateText(*form, 0, "31/2/2020");
       QVERIFY(cell(*form, 0, PurchaseDateColumn) != "31/2/2020");
-      type(*form, 0, PurchaseDateColumn, "7/3/2004");
+      putDateText(*form, 0, "7/3/2004");
       QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("7/3/2004"));
       for (int logical : {NameColumn, DayChangeColumn, PriceNowColumn, CurrentValueColumn})
         QVERIFY(!(table(*form)->item(0, logical)->flags() & Qt::ItemIsEditable));

@@ -25,6 +25,18 @@ void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers mo
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(items.first()).center());
 }
 
+void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text) {
+  grid->scrollToItem(grid->item(row, column));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, column)).center());
+  QTest::keyClick(grid, Qt::Key_F2);
+  QWidget* editor = grid->indexWidget(grid->model()->index(row, column));
+  QVERIFY2(editor, "the cell opens no editor");
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the editor hands its text over in a posted call
+}
+
 const PriceStore& storeOf(const TForm1& form) { return form.document().store(); }
 
 bool portfolioUnsaved(const TForm1& form) { return form.document().portfolio().unsaved; }

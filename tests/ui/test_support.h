@@ -4,15 +4,16 @@
 
 #include <QListWidget>
 #include <QStringList>
-#include <QTextBrowser>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <deque>
 #include <filesystem>
 #include <memory>
 
+#include "core/store/price_store.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
-#include "core/store/price_store.h"
 
 namespace tarnwick {
 
@@ -39,6 +40,10 @@ Control* control(const QWidget& window, const char* name) {
 // Chooses the entry of that text with a left click on it, as the user does, after
 // scrolling it into view; with Ctrl held it joins the selection of a list that takes several.
 void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers = {});
+
+// Clicks an editable cell of the grid (scrolled into view), opens its editor with F2,
+// types the text over the old one and presses Enter.
+void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text);
 
 // What the window's data holds, read without reaching into its controls.
 const PriceStore& storeOf(const TForm1& form);
