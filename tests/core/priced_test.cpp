@@ -83,6 +83,46 @@ TEST(PricedCsv, ReadsPricesToTheQuarterAndRefusesEverythingElse) {
   }
 }
 
+TEST(PricedCsv, DecimalPricesRoundToTheNearestQuarterHalvesToEven) {
+  struct Case {
+    const char* text;
+    PriceUnit unit;
+    std::optional<SharePrice> price;
+  };
+  const Case cases[] = {
+      {"123.45", PriceUnit::Pence, SharePrice(123 | Half)},           // 493.8 quarters
+      {"123.125", PriceUnit::Pence, SharePrice(123 | 0)},            // 492.5 -> 492, even
+      {"123.375", PriceUnit::Pence, SharePrice(123 | Half)},         // 493.5 -> 494, even
+      {"123.3750001", PriceUnit::Pence, SharePrice(123 | Half)},
+      {"0.125", PriceUnit::Pence, SharePrice(0)},                    // rounds to nothing
+      {"0.1250001", PriceUnit::Pence, Quarter},
+      {"45\xC2\xBD", PriceUnit::Pence, SharePrice(45 | Half)},
+      {"1.2345", PriceUnit::Pounds, SharePrice(123 | Half)},          // 123.45p
+      {"12", PriceUnit::Pounds, SharePrice(1200)},
+      {"0.00125", PriceUnit::Pounds, SharePrice(0)},                 // 0.125p -> 0, even
+      {"0.00375", PriceUnit::Pounds, Half},                          // 0.375p -> 0.5p
+      {"163.8374", PriceUnit::Pounds, SharePrice(16383 | ThreeQuarters)},
+      {"163.84", PriceUnit::Pounds, std::nullopt},
+      {"16383.875", PriceUnit::Pence, std::nullopt},                 // rounds up to 16384
+      {"000000000000000000000000000000000000000012.5", PriceUnit::Pence, SharePrice(12 | Half)},
+      {"NULL", PriceUnit::Pounds, SharePrice(0)},
+      {"-", PriceUnit::Pounds, SharePrice(0)},
+      {"", PriceUnit::Pence, SharePrice(0)},
+      {"-1.5", PriceUnit::Pence, std::nullopt},
+      {"1e3", PriceUnit::Pence, std::nullopt},
+      {"1.2.3", PriceUnit::Pence, std::nullopt},
+      {".", PriceUnit::Pounds, std::nullopt},
+      {"\xC2\xBD", PriceUnit::Pounds, std::nullopt},  // fractions are pence only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PriceReading reading = readPrice(c.text, c.unit);
+    EXPECT_EQ(reading.price, c.price);
+    EXPECT_EQ(reading.problem.empty(), c.price.has_value());
+  }
+  EXPECT_NE(readPrice("16384", PriceUnit::Pence).problem.find("14 bits"), std::string::npos);
+}
+
 TEST(PricedCsv, NamesTravelBetweenUtf8AndWindows1252) {
   struct Case {
     const char* utf8;
@@ -143,8 +183,9 @@ TEST(PricedCsv, ReportsEachBadLineByNumber) {
   const Case cases[] = {
       {"one field", "A,1\nB\n", "line 2: expected name,price"},
       {"three fields", "A,1,2\n", "line 1: expected name,price"},
-      {"bad price", "A,1\nB,1.3\n", "line 2: \"1.3\" is not a price"},
-      {"header not first", "A,1\nname,price\n", "line 2: \"price\" is not a price"},
+      {"bad price", "A,1\nB,1x\n", "line 2: \"1x\" is not a number"},
+      {"negative price", "A,1\nB,-0.5\n", "line 2: \"-0.5\" is negative"},
+      {"header not first", "A,1\nname,price\n", "line 2: \"price\" is not a number"},
       {"same name", "A,1\nB,2\nA,3\n", "line 3: A is given twice (first on line 1)"},
       {"same once cut", "LONGNAME1X,1\nLONGNAME1Y,2\n", "line 2: LONGNAME1 is given twice (first on line 1), names being cut"},
       {"same but for trailing blanks", "\"AB \",1\nAB,2\n", "line 2: AB is given twice"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <unordered_map>
 
@@ -160,6 +161,56 @@ std::optional<SharePrice> parsePenceText(std::string_view text) {
   return SharePrice((quarters << 14) | pence);
 }
 
+PriceReading readPrice(std::string_view text, PriceUnit unit) {
+  text = trim(text);
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lowered == "null") return {SharePrice(0), {}};
+  if (unit == PriceUnit::Pence) {
+    if (const auto plain = parsePenceText(text)) return {plain, {}};
+  } else if (text.empty() || text == "-") {
+    return {SharePrice(0), {}};
+  }
+
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (text.starts_with('-') && text.size() > 1 && (isDigit(text[1]) || text[1] == '.'))
+    return {std::nullopt, quoted + " is negative"};
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  std::string_view decimals = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  const bool digitsOnly = std::all_of(whole.begin(), whole.end(), isDigit) &&
+                          std::all_of(decimals.begin(), decimals.end(), isDigit);
+  if (!digitsOnly || (whole.empty() && decimals.empty()))
+    return {std::nullopt, quoted + " is not a number"};
+
+  // The price in units of 10^-scale pence, exactly; quarters = 4 * value / 10^scale.
+  while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
+  std::string digits = std::string(whole) + std::string(decimals);
+  int scale = int(decimals.size());
+  if (unit == PriceUnit::Pounds) scale -= 2;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  constexpr std::size_t MostDigits = 30;  // far beyond any price the file can hold
+  const auto tooLarge = [&quoted] {
+    return PriceReading{std::nullopt, quoted + " is 16384 pence or more; the prices file holds whole pence in 14 bits"};
+  };
+  if (digits.size() > MostDigits) return tooLarge();
+  unsigned __int128 value = 0;
+  for (const char c : digits) value = value * 10 + unsigned(c - '0');
+  unsigned __int128 power = 1;
+  for (int i = 0; i < std::max(scale, -scale); ++i) power *= 10;
+  unsigned __int128 quarters = 0;
+  if (scale <= 0) {
+    quarters = value * 4 * power;
+  } else {
+    const unsigned __int128 scaled = value * 4;
+    quarters = scaled / power;
+    const unsigned __int128 rest = scaled % power * 2;
+    if (rest > power || (rest == power && quarters % 2 == 1)) ++quarters;
+  }
+  if (quarters / 4 > MaxWholePence) return tooLarge();
+  return {SharePrice(int(quarters % 4) << 14 | int(quarters / 4)), {}};
+}
+
 std::optional<std::string> utf8ToWindows1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -225,7 +276,7 @@ bool hasControlCharacter(std::string_view name) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-CsvResult parsePriceCsv(std::string_view text) {
+CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
   CsvResult result;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::unordered_map<std::string, int> lineOf;
@@ -269,9 +320,9 @@ CsvResult parsePriceCsv(std::string_view text) {
       fail("no share name");
       continue;
     }
-    const auto price = parsePenceText(priceText);
-    if (!price) {
-      fail("\"" + priceText + "\" is not a price in pence (whole pence up to 16383, quarters at most)");
+    const auto price = readPrice(priceText, unit);
+    if (!price.price) {
+      fail(price.problem);
       continue;
     }
     const auto [seen, inserted] = lineOf.emplace(name, lineNumber);
@@ -281,7 +332,7 @@ CsvResult parsePriceCsv(std::string_view text) {
            (cut ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
       continue;
     }
-    result.entries.push_back({std::move(name), *price, lineNumber});
+    result.entries.push_back({std::move(name), *price.price, lineNumber});
   }
   return result;
 }

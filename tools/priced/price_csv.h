@@ -17,6 +17,18 @@ namespace tarnwick::priced {
 // whole pence, stray characters.
 std::optional<SharePrice> parsePenceText(std::string_view text);
 
+enum class PriceUnit { Pence, Pounds };
+
+// A price as brokers and data sites write it: a decimal number ("123.456", "1.2345" with
+// PriceUnit::Pounds), rounded to the nearest quarter penny, an exact half going to the even
+// quarter; in pence also the forms parsePenceText reads ("45½", "3 1/4"). "", "-" and
+// "null" (any case) are no price (0), as is a price that rounds to nothing.
+struct PriceReading {
+  std::optional<SharePrice> price;  // nullopt when refused
+  std::string problem;              // why it was refused, for a message
+};
+PriceReading readPrice(std::string_view text, PriceUnit unit);
+
 // UTF-8 to Windows-1252; nullopt when the bytes are not UTF-8 or a character has no
 // Windows-1252 form.
 std::optional<std::string> utf8ToWindows1252(std::string_view text);
@@ -49,6 +61,7 @@ struct CsvResult {
 // first line whose price field holds no digit (a header such as "name,price"). Fields may
 // be quoted ("a, b" with "" for a quote). Names are converted to Windows-1252, checked
 // for control characters and cut to NameWidth; a name given twice is an error.
-CsvResult parsePriceCsv(std::string_view text);
+// Prices are read by readPrice in the given unit.
+CsvResult parsePriceCsv(std::string_view text, PriceUnit unit = PriceUnit::Pence);
 
 }  // namespace tarnwick::priced
