@@ -61,12 +61,19 @@ GraphRequest marketRequest(int months, AveragePeriods periods = {28, 87}, Averag
 
 const std::vector<float> FlatMarket(DayCount, 100.0f);
 
+// A market of no shares whose every day column is a market day.
+PriceStore datedMarket() {
+  PriceStore store;
+  setWeekdayDates(store);
+  return store;
+}
+
 TEST(GraphRange, SpanIsMonthsOfTheStoredDaysAndOutOfRangeCountsAreClamped) {
   const std::pair<int, int> cases[] = {{1, 20},   {2, 41},   {3, 62},   {6, 125}, {12, 250},
                                        {18, 375}, {23, 479}, {24, 500}, {0, 20},  {99, 500}};
   for (const auto& [months, span] : cases) {
     SCOPED_TRACE(months);
-    const GraphModel model = calculateGraph(PriceStore{}, FlatMarket, marketRequest(months));
+    const GraphModel model = calculateGraph(datedMarket(), FlatMarket, marketRequest(months));
     EXPECT_EQ(model.GraphSpan, span);
     EXPECT_EQ(model.rangeStart(), DayCount - span);
   }
@@ -180,7 +187,7 @@ TEST(GraphPriceRange, RoundsOutToQuarterPennies) {
     // No average; the values repeat over the 1-month range and the first shown day.
     std::vector<float> market(DayCount, c.values.front());
     for (std::size_t i = 0; i < c.values.size(); ++i) market[DayCount - 1 - i] = c.values[i];
-    const GraphModel model = calculateGraph(PriceStore{}, market, marketRequest(1, {1, 1}));
+    const GraphModel model = calculateGraph(datedMarket(), market, marketRequest(1, {1, 1}));
     EXPECT_EQ(model.GraphMin, c.min);
     EXPECT_EQ(model.GraphMax, c.max);
   }

@@ -18,11 +18,11 @@ class PriceRowTest : public QObject {
   WorkingFolder folder;
   ScriptedBoxes boxes;
 
-  // The columns in view, every one filled, and the leftmost one whole.
-  static void checkColumnsInView(PriceRow* row) {
+  // The columns in view from `from` on, every one filled, and the leftmost one whole.
+  static void checkColumnsInView(PriceRow* row, int from = 0) {
     const int first = row->columnAt(0), last = row->columnAt(row->viewport()->width() - 1);
     QCOMPARE(row->columnViewportPosition(first), 0);
-    for (int column = first; column <= (last < 0 ? DayCount - 1 : last); ++column)
+    for (int column = std::max(first, from); column <= (last < 0 ? DayCount - 1 : last); ++column)
       QVERIFY2(row->item(0, column) && !row->item(0, column)->text().isEmpty() && row->item(1, column) &&
                    !row->item(1, column)->text().isEmpty(),
                qPrintable(QString("column %1 is empty").arg(column)));
@@ -67,6 +67,32 @@ class PriceRowTest : public QObject {
     clickEntry(control<ListBox>(*form, "lstAllShares"), "S1       ");
     QCOMPARE(row->columnAt(0), first);
     QCOMPARE(row->item(1, first)->text(), QString::fromLatin1(priceText(sampleStore(3, 0).row(1)[first]).c_str()));
+  }
+
+  // A market whose history is shorter than the row: the columns before its first market
+  // day stay blank, for the market average and for a share, and scrolling there works.
+  void aShortHistoryLeavesTheEarlierColumnsBlank() {
+    constexpr int FirstDay = DayCount - 20;
+    PriceStore store = sampleStore(3, 0);
+    for (int day = 0; day < FirstDay; ++day) {
+      store.DayDates[std::size_t(day)] = 0;
+      for (int slot = 0; slot < store.ShareCount(); ++slot) store.row(slot)[std::size_t(day)] = 0;
+    }
+    WorkingFolder shortFolder;
+    shortFolder.writePrices(store);
+    auto form = shortFolder.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* row = control<PriceRow>(*form, "grdPrice");
+    for (const char* share : {"AllShareAvg", "S1       "}) {
+      clickEntry(control<ListBox>(*form, "lstAllShares"), share);
+      row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+      checkColumnsInView(row, FirstDay);
+      row->horizontalScrollBar()->setValue(0);
+      for (int column = row->firstShownColumn(); column <= row->lastShownColumn(); ++column)
+        QVERIFY2(!row->item(0, column) || row->item(0, column)->text().isEmpty(),
+                 qPrintable(QString("column %1 before the first market day shows a date").arg(column)));
+    }
   }
 };
 

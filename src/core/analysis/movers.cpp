@@ -91,17 +91,21 @@ MoversLists moversLists(const PriceStore& store, MarketDate from, MarketDate to,
                         const std::vector<bool>& pennies) {
   MoversLists lists;
 
-  // End column: the latest day not after the to-date. Column 0 is never an end
+  // The oldest market day: column 0, or the first dated one of a store built from a
+  // shorter history, whose earlier columns hold no date and no prices.
+  const int oldest = firstMarketDay(store);
+
+  // End column: the latest day not after the to-date. The oldest day is never an end
   // column, since a change needs a day before it.
   int t = DayCount - 1;
-  while (t >= 1 && store.DayDates[t] > to) --t;
-  if (t < 1) return lists;
+  while (t > oldest && store.DayDates[t] > to) --t;
+  if (t <= oldest) return lists;
 
   // Start column: the latest day before t not after the from-date, else the oldest.
   // It always lies before t, so a from-date on or after the to-date gives the one-day
   // change into t.
   int f = t - 1;
-  while (f >= 1 && store.DayDates[f] > from) --f;
+  while (f > oldest && store.DayDates[f] > from) --f;
 
   for (int slot = 0; slot < store.ShareCount(); ++slot) {
     if (!inScope(scope, pennies[std::size_t(slot)])) continue;

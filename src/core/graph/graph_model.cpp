@@ -77,8 +77,11 @@ GraphModel calculateGraph(const PriceStore& store, const std::vector<float>& mar
   GraphModel model;
   // A month count the spin edit cannot hold (0 or 99 typed over it) is taken into its
   // bounds, so the range always covers 1..24 months of day columns.
+  // The range never reaches into day columns without a date (a store built from a shorter
+  // history), so the graph spreads the days there are over its width.
   const int months = std::clamp(request.months, 1, 24);
-  model.GraphSpan = months * DayCount / 24;
+  const int firstDay = std::min(firstMarketDay(store), DayCount - 1);
+  model.GraphSpan = std::min(months * DayCount / 24, DayCount - firstDay);
   int first = DayCount - model.GraphSpan;
 
   model.periods = periodsOf(std::clamp(request.periods.lower, 1, DayCount - 1),
@@ -89,6 +92,7 @@ GraphModel calculateGraph(const PriceStore& store, const std::vector<float>& mar
   // exponential one runs from the start of the stored history.
   GraphSeries& series = model.series;
   series.FirstDataDay = request.type == AverageType::Simple && first > higher ? first - higher + 1 : 0;
+  series.FirstDataDay = std::max(series.FirstDataDay, firstDay);
 
   if (!request.marketAverage) {
     // A share is loaded from its first price on, and drawn from there when that lies
@@ -252,10 +256,15 @@ std::string graphTitle(const PriceStore& store, const std::vector<float>& market
   return name + " (" + change + "% @ " + priceText(latest) + "p)";
 }
 
-std::string priceRowDate(const PriceStore& store, int day) { return marketDateText(store.DayDates[std::size_t(day)]); }
+// A day column without a date (before the history began) shows blank.
+std::string priceRowDate(const PriceStore& store, int day) {
+  const MarketDate date = store.DayDates[std::size_t(day)];
+  return date == 0 ? std::string() : marketDateText(date);
+}
 
 std::string priceRowValue(const PriceStore& store, const std::vector<float>& marketAverage, bool marketAverageShown,
                           int share, int day) {
+  if (store.DayDates[std::size_t(day)] == 0) return {};
   if (marketAverageShown) return penceText(marketValue(marketAverage, day));
   return priceText(storedPrice(store, share, day));
 }

@@ -50,4 +50,10 @@ bool isPennyShare(const PriceStore& store, int slot) {
   return std::all_of(prices.begin() + 1, prices.end(), [](SharePrice p) { return (p & WholePenceMask) <= 50; });
 }
 
+int firstMarketDay(const PriceStore& store) {
+  int day = 0;
+  while (day < DayCount && store.DayDates[std::size_t(day)] == 0) ++day;
+  return day;
+}
+
 }  // namespace tarnwick

@@ -55,6 +55,9 @@ std::optional<int> findShare(const PriceStore& store, std::string_view name);
 std::string shareName(const PriceStore& store, int slot);
 // Removes the slot's name and row; later slots move down. DelistedCount is the caller's.
 void deleteShare(PriceStore& store, int slot);
+// The first day column that holds a market date. A store built from a shorter history
+// leaves its earliest columns empty (date 0, no prices); DayCount when no column has a date.
+int firstMarketDay(const PriceStore& store);
 // True when the whole pence are at most 50 on every day column from DayCount-1 down to 1.
 bool isPennyShare(const PriceStore& store, int slot);
 
