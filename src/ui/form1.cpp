@@ -13,6 +13,7 @@
 #include "ui/controls.h"
 #include "ui/download/download_form.h"
 #include "ui/download/download_settings.h"
+#include "ui/download/service_settings_dialog.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/message_boxes.h"
 #include "ui/shares/shares_panel.h"
@@ -79,6 +80,17 @@ void TForm1::createControls() {
   Copytoclipboard1 = PopupMenu1->addAction("Copy to Clipboard");
   Copytoclipboard1->setObjectName("Copytoclipboard1");
   Copytoclipboard1->setShortcut(QKeySequence("Ctrl+C"));
+
+  // The price service's endpoints: from the Update button's own menu, or its shortcut
+  // anywhere in the window.
+  UpdateMenu = new QMenu(this);
+  UpdateMenu->setObjectName("UpdateMenu");
+  ServiceSettings = UpdateMenu->addAction("Price Service Settings...");
+  ServiceSettings->setObjectName("ServiceSettings");
+  ServiceSettings->setShortcut(QKeySequence("Ctrl+Shift+P"));
+  ServiceSettings->setShortcutContext(Qt::WindowShortcut);
+  addAction(ServiceSettings);
+  btnUpdate->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TForm1::createParts() {
@@ -108,6 +120,9 @@ void TForm1::connectParts() {
   connect(btnExit, &QPushButton::clicked, this, &TForm1::btnExitClick);
   connect(AddtoPortfolio, &QAction::triggered, this, &TForm1::AddtoPortfolioClick);
   connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
+  connect(ServiceSettings, &QAction::triggered, this, &TForm1::serviceSettingsClick);
+  connect(btnUpdate, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { UpdateMenu->exec(btnUpdate->mapToGlobal(at)); });
   for (ListBox* list : sharesMenuLists()) {
     list->addAction(AddtoPortfolio);
     list->addAction(Copytoclipboard1);
@@ -295,6 +310,11 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
   }
   updateButtons();
   if (!message.isEmpty()) env.boxes->error(this, message);
+}
+
+void TForm1::serviceSettingsClick() {
+  ServiceSettingsDialog dialog([this] { return openSettings(); }, this);
+  dialog.exec();
 }
 
 void TForm1::btnExitClick() { close(); }

@@ -104,6 +104,7 @@ class TForm1 : public QWidget {
   void btnRevertClick();
   void btnUpdateClick();
   void downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message);
+  void serviceSettingsClick();
 
   // The window's own behaviour.
   void FormResize();
@@ -140,6 +141,8 @@ class TForm1 : public QWidget {
   PageControl* PageControl2;
   QMenu* PopupMenu1;
   QAction *AddtoPortfolio, *Copytoclipboard1;
+  QMenu* UpdateMenu;
+  QAction* ServiceSettings;
 
   SharesPanel* shares_;
   GraphPanel* graph_;

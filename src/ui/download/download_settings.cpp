@@ -6,10 +6,10 @@ DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSet
   const auto settings = open();
   DownloadEndpoints endpoints;
   ExchangeSettings& e = endpoints.exchange;
-  e.server.address = settings->value("PriceServerAddress", "127.0.0.1").toString().toStdString();
-  e.server.port = std::uint16_t(settings->value("PriceServerPort", 8080).toUInt());
-  e.webHost = settings->value("WebHost", "localhost").toString().toStdString();
-  e.webPort = std::uint16_t(settings->value("WebPort", 80).toUInt());
+  e.server.address = settings->value("PriceServerAddress", DefaultPriceServerAddress).toString().toStdString();
+  e.server.port = std::uint16_t(settings->value("PriceServerPort", DefaultPriceServerPort).toUInt());
+  e.webHost = settings->value("WebHost", DefaultWebHost).toString().toStdString();
+  e.webPort = std::uint16_t(settings->value("WebPort", DefaultWebPort).toUInt());
   bool isNumber = false;
   const int timeout = settings->value("DownloadTimeout").toInt(&isNumber);
   if (isNumber && timeout >= 1 && timeout <= LongestDownloadTimeout) endpoints.noProgressSeconds = timeout;

@@ -8,6 +8,12 @@
 
 namespace tarnwick {
 
+// The endpoints used while the settings name none.
+inline constexpr const char* DefaultPriceServerAddress = "127.0.0.1";
+inline constexpr int DefaultPriceServerPort = 8080;
+inline constexpr const char* DefaultWebHost = "localhost";
+inline constexpr int DefaultWebPort = 80;
+
 // The longest no-progress time a download may be given, in seconds: a day.
 inline constexpr int LongestDownloadTimeout = 86400;
 

@@ -1,0 +1,129 @@
+#include "ui/download/service_settings_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "ui/download/download_settings.h"
+
+namespace tarnwick {
+
+bool isHostOrAddress(const QString& text) {
+  // Addresses in their usual forms only: four dotted numbers, or IPv6 with its colons
+  // (QHostAddress alone would also take "8080" as an IPv4 address).
+  static const QRegularExpression dottedQuad("^[0-9]+(\\.[0-9]+){3}$");
+  if (text.contains(':') || dottedQuad.match(text).hasMatch()) return QHostAddress().setAddress(text);
+  // Labels of 1 to 63 letters, digits and hyphens, not starting or ending with a hyphen,
+  // at most 253 characters in all; a name of digits and dots alone would be a bad address.
+  static const QRegularExpression label("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$");
+  if (text.isEmpty() || text.size() > 253) return false;
+  const QStringList labels = text.split('.');
+  for (const QString& part : labels)
+    if (!label.match(part).hasMatch()) return false;
+  return labels.last().contains(QRegularExpression("[A-Za-z]"));
+}
+
+std::optional<int> portNumber(const QString& text) {
+  static const QRegularExpression digits("^[0-9]{1,5}$");
+  if (!digits.match(text).hasMatch()) return std::nullopt;
+  const int port = text.toInt();
+  if (port < 1 || port > 65535) return std::nullopt;
+  return port;
+}
+
+ServiceSettingsDialog::ServiceSettingsDialog(OpenSettings open, QWidget* parent)
+    : QDialog(parent), open_(std::move(open)) {
+  setObjectName("frmServiceSettings");
+  setWindowTitle("Price service");
+  lblProblem = new QLabel;
+  lblProblem->setObjectName("lblProblem");
+  lblProblem->setStyleSheet("color: #b00000");
+  lblProblem->setWordWrap(true);
+  const auto settings = open_();
+  edtServerAddress = field("edtServerAddress", settings->value("PriceServerAddress", DefaultPriceServerAddress).toString());
+  edtServerPort = field("edtServerPort", settings->value("PriceServerPort", DefaultPriceServerPort).toString());
+  edtWebHost = field("edtWebHost", settings->value("WebHost", DefaultWebHost).toString());
+  edtWebPort = field("edtWebPort", settings->value("WebPort", DefaultWebPort).toString());
+
+  auto* form = new QFormLayout;
+  form->addRow("Price server &address:", edtServerAddress);
+  form->addRow("Price server &port:", edtServerPort);
+  form->addRow("&Web host:", edtWebHost);
+  form->addRow("Web host p&ort:", edtWebPort);
+
+  auto* note = new QLabel(
+      "Update asks the price server first. When it cannot be reached, the web host names "
+      "where the server has moved to, or serves the day files itself.");
+  note->setWordWrap(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &ServiceSettingsDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &ServiceSettingsDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(note);
+  layout->addLayout(form);
+  layout->addWidget(lblProblem);
+  layout->addWidget(buttons);
+  setMinimumWidth(360);
+}
+
+QLineEdit* ServiceSettingsDialog::field(const char* name, const QString& text) {
+  auto* edit = new QLineEdit(text);
+  edit->setObjectName(name);
+  connect(edit, &QLineEdit::textEdited, lblProblem, &QLabel::clear);
+  return edit;
+}
+
+QLineEdit* ServiceSettingsDialog::firstProblem(QString& problem) const {
+  if (!isHostOrAddress(edtServerAddress->text().trimmed())) {
+    problem = "The price server's address must be a host name or an IP address.";
+    return edtServerAddress;
+  }
+  if (!portNumber(edtServerPort->text().trimmed())) {
+    problem = "The price server's port must be a number from 1 to 65535.";
+    return edtServerPort;
+  }
+  if (!isHostOrAddress(edtWebHost->text().trimmed())) {
+    problem = "The web host must be a host name or an IP address.";
+    return edtWebHost;
+  }
+  if (!portNumber(edtWebPort->text().trimmed())) {
+    problem = "The web host's port must be a number from 1 to 65535.";
+    return edtWebPort;
+  }
+  return nullptr;
+}
+
+void ServiceSettingsDialog::accept() {
+  QString problem;
+  if (QLineEdit* wrong = firstProblem(problem)) {
+    lblProblem->setText(problem);
+    wrong->setFocus();
+    wrong->selectAll();
+    return;
+  }
+  save();
+  QDialog::accept();
+}
+
+void ServiceSettingsDialog::save() {
+  const auto settings = open_();
+  const QString address = edtServerAddress->text().trimmed();
+  const int port = *portNumber(edtServerPort->text().trimmed());
+  // A server location learned from the web host stands in for the address and port
+  // ("Key"); a newly typed address or port must win over it.
+  if (address != settings->value("PriceServerAddress", DefaultPriceServerAddress).toString() ||
+      port != settings->value("PriceServerPort", DefaultPriceServerPort).toInt())
+    settings->remove("Key");
+  settings->setValue("PriceServerAddress", address);
+  settings->setValue("PriceServerPort", port);
+  settings->setValue("WebHost", edtWebHost->text().trimmed());
+  settings->setValue("WebPort", *portNumber(edtWebPort->text().trimmed()));
+  settings->sync();
+}
+
+}  // namespace tarnwick
