@@ -51,7 +51,8 @@ std::optional<Layout> layoutOf(const std::vector<std::string>& header) {
 
 // The file's name without ".csv" (in any case).
 std::string shareNamedByFile(const std::filesystem::path& file) {
-  std::string_view name = priced::trimBlanks(file.filename().native());
+  const std::string fileName = file.filename().string();
+  std::string_view name = fileName;
   if (name.size() > 4 && sameWordIgnoringCase(name.substr(name.size() - 4), ".csv")) name.remove_suffix(4);
   return std::string(priced::trimBlanks(name));
 }

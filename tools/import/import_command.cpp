@@ -129,7 +129,7 @@ std::string summaryLine(const ImportSummary& summary, const fs::path& pricesFile
   if (summary.droppedDays > 0) line += "; " + counted(summary.droppedDays, "earlier market day") + " not kept";
   if (summary.leftOut > 0)
     line += "; " + counted(summary.leftOut, "share") + " without a price on the days kept left out";
-  if (serviceFolder) line += "; price service started in " + serviceFolder->string();
+  if (serviceFolder) line += "; price service started in " + fs::absolute(*serviceFolder).lexically_normal().string();
   return line;
 }
 
