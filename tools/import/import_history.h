@@ -26,8 +26,8 @@ struct ImportOptions {
 std::optional<std::string> addRename(ImportOptions& options, std::string_view given, std::string_view stored);
 
 struct ImportOutcome {
-  std::optional<PriceStore> store;  // nullopt when the input is refused
-  ImportSummary summary;
+  std::optional<PriceStore> store;         // nullopt when the input is refused
+  ImportSummary summary;                   // of the store
   ProblemList errors;                      // why it is refused
   std::vector<std::string> unusedRenames;  // renamed names that no input gives
 };
