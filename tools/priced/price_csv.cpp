@@ -14,12 +14,6 @@ constexpr int MaxWholePence = WholePenceMask;
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 struct Fraction {
   std::string_view text;
   int quarters;
@@ -77,15 +71,28 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Splits one line into fields at commas; a field that starts with a quote runs to the
-// closing quote, "" standing for one quote. nullopt for an unclosed quote or text after
-// a closing quote.
-std::optional<std::vector<std::string>> splitFields(std::string_view line) {
-  std::vector<std::string> fields;
+bool hasDigit(std::string_view text) {
+  for (const char c : text)
+    if (isDigit(c)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool splitFields(std::string_view line, std::vector<std::string>& fields) {
+  std::size_t count = 0;
   std::size_t i = 0;
   while (true) {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& field = fields[count++];
+    field.clear();
     while (i < line.size() && isBlank(line[i])) ++i;
-    std::string field;
     if (i < line.size() && line[i] == '"') {
       ++i;
       bool closed = false;
@@ -102,38 +109,30 @@ std::optional<std::vector<std::string>> splitFields(std::string_view line) {
         }
         field += line[i++];
       }
-      if (!closed) return std::nullopt;
+      if (!closed) return false;
       while (i < line.size() && isBlank(line[i])) ++i;
-      if (i < line.size() && line[i] != ',') return std::nullopt;
+      if (i < line.size() && line[i] != ',') return false;
     } else {
       const std::size_t end = std::min(line.find(',', i), line.size());
-      field = std::string(trim(line.substr(i, end - i)));
+      field.assign(trimBlanks(line.substr(i, end - i)));
       i = end;
     }
-    fields.push_back(std::move(field));
     if (i >= line.size()) break;
     ++i;  // the comma
   }
-  return fields;
+  fields.resize(count);
+  return true;
 }
-
-bool hasDigit(std::string_view text) {
-  for (const char c : text)
-    if (isDigit(c)) return true;
-  return false;
-}
-
-}  // namespace
 
 std::optional<SharePrice> parsePenceText(std::string_view text) {
-  text = trim(text);
+  text = trimBlanks(text);
   if (text.empty() || text == "-") return SharePrice(0);
 
   int quarters = 0;
   for (const Fraction& fraction : Fractions) {
     if (!text.ends_with(fraction.text)) continue;
     std::string_view rest = text.substr(0, text.size() - fraction.text.size());
-    const std::string_view whole = trim(rest);
+    const std::string_view whole = trimBlanks(rest);
     if (fraction.needsSpaceAfterDigits && !whole.empty() && whole.size() == rest.size()) return std::nullopt;
     quarters = fraction.quarters;
     text = whole;
@@ -162,7 +161,7 @@ std::optional<SharePrice> parsePenceText(std::string_view text) {
 }
 
 PriceReading readPrice(std::string_view text, PriceUnit unit) {
-  text = trim(text);
+  text = trimBlanks(text);
   std::string lowered(text);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lowered == "null") return {SharePrice(0), {}};
@@ -280,6 +279,7 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
   CsvResult result;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::unordered_map<std::string, int> lineOf;
+  std::vector<std::string> fields;
   bool firstRecord = true;
   int lineNumber = 0;
   auto fail = [&result, &lineNumber](const std::string& message) {
@@ -289,19 +289,18 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
   while (!text.empty()) {
     ++lineNumber;
     const std::string_view line = takeLine(text);
-    if (trim(line).empty() || trim(line).starts_with('#')) continue;
+    if (trimBlanks(line).empty() || trimBlanks(line).starts_with('#')) continue;
 
-    const auto fields = splitFields(line);
-    if (!fields) {
+    if (!splitFields(line, fields)) {
       fail("a quoted field is not closed properly");
       continue;
     }
-    if (fields->size() != 2) {
-      fail("expected name,price but found " + std::to_string(fields->size()) + " fields");
+    if (fields.size() != 2) {
+      fail("expected name,price but found " + std::to_string(fields.size()) + " fields");
       continue;
     }
-    const std::string& rawName = (*fields)[0];
-    const std::string& priceText = (*fields)[1];
+    const std::string& rawName = fields[0];
+    const std::string& priceText = fields[1];
     const bool header = firstRecord && !hasDigit(priceText) && priceText != "" && priceText != "-";
     firstRecord = false;
     if (header) continue;

@@ -1,0 +1,14 @@
+// tarnwick-import: builds a prices file from the price history of a market's shares.
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "import_command.h"
+#include "places/data_folder.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return tarnwick::importer::runImportCommand(arguments, tarnwick::defaultDataFolder,
+                                              {std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
+}

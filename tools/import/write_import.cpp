@@ -1,0 +1,41 @@
+#include "write_import.h"
+
+#include <system_error>
+
+#include "core/store/prices_file.h"
+#include "service_folder.h"
+
+namespace tarnwick::importer {
+namespace fs = std::filesystem;
+
+WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& target) {
+  WriteOutcome outcome;
+  outcome.pricesFile = pricesFilePath(target.folder, "dat");
+  auto fail = [&outcome](std::string error) {
+    outcome.errors.push_back(std::move(error));
+    return outcome;
+  };
+
+  std::error_code error;
+  if (!target.force && fs::exists(outcome.pricesFile, error))
+    return fail(outcome.pricesFile.string() + " exists already; --force replaces it, keeping it as tarnwick.bak");
+  fs::create_directories(target.folder, error);
+  if (error) return fail("cannot create " + target.folder.string() + ": " + error.message());
+
+  if (target.serviceFolder) {
+    priced::Outcome started = priced::initService(*target.serviceFolder, store, target.force);
+    if (!started.ok) {
+      outcome.errors = std::move(started.errors);
+      return outcome;
+    }
+  }
+  const SaveResult saved = savePricesFile(target.folder, store);
+  if (!saved.ok)
+    return fail(saved.error + (target.serviceFolder ? "; the listing of " + target.serviceFolder->string() +
+                                                          " was written for it already"
+                                                    : ""));
+  outcome.ok = true;
+  return outcome;
+}
+
+}  // namespace tarnwick::importer

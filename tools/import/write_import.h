@@ -1,0 +1,32 @@
+// Writing an imported market: the folder's new "tarnwick.dat", and, when asked for, a
+// price-service folder started from it so that the following days can be served.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/store/price_store.h"
+
+namespace tarnwick::importer {
+
+struct ImportTarget {
+  std::filesystem::path folder;                        // of "tarnwick.dat"; created when missing
+  std::optional<std::filesystem::path> serviceFolder;  // a price-service folder to start, if any
+  bool force = false;  // replace an existing "tarnwick.dat" (which is kept as the backup) and listing
+};
+
+struct WriteOutcome {
+  bool ok = false;
+  std::vector<std::string> errors;
+  std::filesystem::path pricesFile;
+};
+
+// Refused, with nothing written, when the folder holds a "tarnwick.dat" and `force` is not
+// set, or when the service folder refuses the store (see initService). The service's
+// listing is written first, so that a refusal there leaves the prices as they were; the
+// prices file is then written whole, the previous one kept as "tarnwick.bak".
+WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& target);
+
+}  // namespace tarnwick::importer
