@@ -399,29 +399,38 @@ TEST(ScanRun, PrintsAPortfolioAsTheTableComputesIt) {
   }
 }
 
-TEST(ScanRun, FallsBackToTheBackupAndFailsWhenNeitherLoads) {
+TEST(ScanRun, FallsBackToTheBackupAndNamesTheFolderWhenNeitherLoads) {
   const auto good = encodePricesFile(scanMarket());
   const std::vector<std::uint8_t> damaged(good.begin(), good.end() - 1);
   struct Case {
     std::optional<std::vector<std::uint8_t>> dat, bak;
-    int status;
+    std::string reason;  // after "tarnwick-scan: ", DIR standing for the folder; empty: loaded
   };
   const Case cases[] = {
-      {std::nullopt, good, 0},
-      {damaged, good, 0},
-      {damaged, damaged, 1},
-      {std::nullopt, std::nullopt, 1},
+      {std::nullopt, good, ""},
+      {damaged, good, ""},
+      {damaged, std::nullopt, "tarnwick.dat in DIR is damaged or cannot be read, and there is no tarnwick.bak"},
+      {std::nullopt, damaged, "tarnwick.bak in DIR is damaged or cannot be read, and there is no tarnwick.dat"},
+      {damaged, damaged, "tarnwick.dat and tarnwick.bak in DIR are damaged or cannot be read"},
+      {std::nullopt, std::nullopt, "no tarnwick.dat or tarnwick.bak in DIR"},
   };
-  for (const auto& [dat, bak, status] : cases) {
+  for (const auto& [dat, bak, reason] : cases) {
     SCOPED_TRACE(testing::Message() << "dat " << (dat ? dat->size() : 0) << ", bak " << (bak ? bak->size() : 0));
     TempFolder folder;
     if (dat) writeBytes(folder.path() / "tarnwick.dat", *dat);
     if (bak) writeBytes(folder.path() / "tarnwick.bak", *bak);
     const RunResult result = scan(folder.path(), {"delisted"});
-    EXPECT_EQ(result.status, status);
-    EXPECT_EQ(result.out, status == 0 ? "alpha    \nZULU     \n" : "");
-    EXPECT_EQ(result.err, status == 0 ? "" : std::string(PricesFileMissingMessage) + "\n");
+    EXPECT_EQ(result.status, reason.empty() ? 0 : 1);
+    EXPECT_EQ(result.out, reason.empty() ? "alpha    \nZULU     \n" : "");
+    std::string expected = reason.empty() ? "" : "tarnwick-scan: " + reason + "\n";
+    if (const auto at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, folder.path().string());
+    EXPECT_EQ(result.err, expected);
   }
+
+  // The folder is named as a path from the root, without a "." the user typed.
+  TempFolder empty;
+  EXPECT_EQ(scan(empty.path() / ".", {"shares"}).err,
+            "tarnwick-scan: no tarnwick.dat or tarnwick.bak in " + empty.path().string() + "\n");
 }
 
 }  // namespace

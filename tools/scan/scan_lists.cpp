@@ -12,10 +12,6 @@
 
 namespace tarnwick::scan {
 
-const char* const PricesFileMissingMessage =
-    "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the file, please "
-    "reinstall the Tarnwick software.";
-
 namespace {
 
 std::vector<ListEntry> nameEntries(std::vector<std::string> names) {
@@ -150,7 +146,7 @@ std::optional<PriceStore> loadStore(const std::filesystem::path& folder) {
 int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   const std::optional<PriceStore> store = loadStore(options.folder);
   if (!store) {
-    err << PricesFileMissingMessage << '\n';
+    err << "tarnwick-scan: " << noPricesFileReason(options.folder) << '\n';
     return 1;
   }
   std::vector<std::string> lines;

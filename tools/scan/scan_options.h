@@ -24,7 +24,9 @@ struct ScanOptions {
   // The command's own arguments, as many as its entry in the command table asks for.
   std::vector<std::string> operands;
 
-  std::filesystem::path folder = ".";
+  // --dir; empty when not given, for the caller to put in the default folder (which
+  // takes Qt to find: tarnwick::defaultDataFolder).
+  std::filesystem::path folder;
   Scope scope = Scope::AllShares;
   OutputFormat format = OutputFormat::Text;
 
