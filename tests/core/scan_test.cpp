@@ -325,6 +325,51 @@ TEST(ScanRun, PrintsTheGraphDataOfOneShareAsCsv) {
   EXPECT_NE(unknown.err.find("no share named \"NOSUCH\""), std::string::npos) << unknown.err;
 }
 
+// The market of the lists with quarters in the latest prices and a share never priced:
+// FLAT rises a quarter penny, CAF\xC9 falls one, EMPTY has no price at all.
+TEST(ScanRun, PricesShowsEachSharesLatestPriceItsDateAndChange) {
+  PriceStore store = scanMarket();
+  constexpr SharePrice Quarter = 1 << 14, ThreeQuarters = 3 << 14;
+  store.row(*findShare(store, padName("FLAT")))[DayCount - 1] = SharePrice(100 | Quarter);
+  store.row(*findShare(store, padName("CAF\xC9")))[DayCount - 1] = SharePrice(19 | ThreeQuarters);
+  store.addShare("EMPTY");
+  TempFolder folder;
+  writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(store));
+
+  const std::string cafe = "CAF\xC3\x89", quarter = "\xC2\xBC", threeQuarters = "\xC2\xBE";
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"prices"},
+       {"Name       Date         Price   Change      Change%  Status",
+        "A,B        2022-05-15     110      +10      +10.00%  listed",
+        "alpha      2022-05-05     100        0        0.00%  delisted",
+        cafe + "       2022-05-15     19" + threeQuarters + "       -" + quarter + "       -1.25%  listed",
+        "EMPTY      n/a            n/a      n/a          n/a  listed",
+        "FLAT       2022-05-15    100" + quarter + "       +" + quarter + "       +0.25%  listed",
+        "NEW        2022-05-15     200      n/a          n/a  listed",
+        "Q\"T        2022-05-15      90      -10      -10.00%  listed",
+        "ZED        2022-05-15     105       +5       +5.00%  listed",
+        "ZULU       2022-05-05     100        0        0.00%  delisted"}},
+      {{"prices", "--format", "csv"},
+       {"name,date,price,change,change%,status", "\"A,B\",2022-05-15,110,+10,+10.00,listed",
+        "alpha,2022-05-05,100,0,0.00,delisted", cafe + ",2022-05-15,19" + threeQuarters + ",-" + quarter + ",-1.25,listed",
+        "EMPTY,,,,,listed", "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
+        "NEW,2022-05-15,200,,,listed", "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed", "ZED,2022-05-15,105,+5,+5.00,listed",
+        "ZULU,2022-05-05,100,0,0.00,delisted"}},
+      {{"prices", "--scope", "no-pennies", "--format", "csv"},
+       {"name,date,price,change,change%,status", "\"A,B\",2022-05-15,110,+10,+10.00,listed",
+        "alpha,2022-05-05,100,0,0.00,delisted", "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
+        "NEW,2022-05-15,200,,,listed", "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed", "ZED,2022-05-15,105,+5,+5.00,listed",
+        "ZULU,2022-05-05,100,0,0.00,delisted"}},
+  };
+  for (const auto& [args, lines] : cases) {
+    SCOPED_TRACE(joined(args));
+    const RunResult result = scan(folder.path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(outputLines(result.out), lines);
+  }
+}
+
 PortfolioRow holding(std::string name, std::string price, std::string date, std::string shares) {
   PortfolioRow row;
   row[NameColumn] = padName(name);

@@ -8,6 +8,7 @@
 #include "core/analysis/movers.h"
 #include "scan_history.h"
 #include "scan_portfolio.h"
+#include "scan_prices.h"
 #include "core/store/prices_file.h"
 
 namespace tarnwick::scan {
@@ -81,7 +82,8 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
     case ScanCommand::Recent:
       return nameEntries(sortedNames(store, recentIssues(store, options.recentDays, options.scope, pennies)));
     case ScanCommand::Delisted:
-    case ScanCommand::History:    // not a list: see historyLines
+    case ScanCommand::Prices:     // not a list: see priceLines
+    case ScanCommand::History:    // nor this: see historyLines
     case ScanCommand::Portfolio:  // nor this: see portfolioLines
       break;
   }
@@ -158,6 +160,8 @@ int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     lines = historyLines(*store, *target, options);
+  } else if (options.command == ScanCommand::Prices) {
+    lines = priceLines(*store, options);
   } else if (options.command == ScanCommand::Portfolio) {
     const std::filesystem::path file = options.folder / options.operands.at(0);
     const PortfolioLoad load = loadPortfolioFile(file, *store);
