@@ -325,7 +325,7 @@ TEST(ScanRun, PrintsTheGraphDataOfOneShareAsCsv) {
   EXPECT_NE(unknown.err.find("no share named \"NOSUCH\""), std::string::npos) << unknown.err;
 }
 
-// The market of the lists with quarters in the latest prices and a share never priced:
+// The market of the lists with quarters in two latest prices and one share never priced:
 // FLAT rises a quarter penny, CAF\xC9 falls one, EMPTY has no price at all.
 TEST(ScanRun, PricesShowsEachSharesLatestPriceItsDateAndChange) {
   PriceStore store = scanMarket();
@@ -350,15 +350,25 @@ TEST(ScanRun, PricesShowsEachSharesLatestPriceItsDateAndChange) {
         "ZED        2022-05-15     105       +5       +5.00%  listed",
         "ZULU       2022-05-05     100        0        0.00%  delisted"}},
       {{"prices", "--format", "csv"},
-       {"name,date,price,change,change%,status", "\"A,B\",2022-05-15,110,+10,+10.00,listed",
-        "alpha,2022-05-05,100,0,0.00,delisted", cafe + ",2022-05-15,19" + threeQuarters + ",-" + quarter + ",-1.25,listed",
-        "EMPTY,,,,,listed", "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
-        "NEW,2022-05-15,200,,,listed", "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed", "ZED,2022-05-15,105,+5,+5.00,listed",
+       {"name,date,price,change,change%,status",
+        "\"A,B\",2022-05-15,110,+10,+10.00,listed",
+        "alpha,2022-05-05,100,0,0.00,delisted",
+        cafe + ",2022-05-15,19" + threeQuarters + ",-" + quarter + ",-1.25,listed",
+        "EMPTY,,,,,listed",
+        "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
+        "NEW,2022-05-15,200,,,listed",
+        "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed",
+        "ZED,2022-05-15,105,+5,+5.00,listed",
         "ZULU,2022-05-05,100,0,0.00,delisted"}},
+      // Without the penny shares: CAF\xC9, and EMPTY, never priced above 50p.
       {{"prices", "--scope", "no-pennies", "--format", "csv"},
-       {"name,date,price,change,change%,status", "\"A,B\",2022-05-15,110,+10,+10.00,listed",
-        "alpha,2022-05-05,100,0,0.00,delisted", "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
-        "NEW,2022-05-15,200,,,listed", "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed", "ZED,2022-05-15,105,+5,+5.00,listed",
+       {"name,date,price,change,change%,status",
+        "\"A,B\",2022-05-15,110,+10,+10.00,listed",
+        "alpha,2022-05-05,100,0,0.00,delisted",
+        "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
+        "NEW,2022-05-15,200,,,listed",
+        "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed",
+        "ZED,2022-05-15,105,+5,+5.00,listed",
         "ZULU,2022-05-05,100,0,0.00,delisted"}},
   };
   for (const auto& [args, lines] : cases) {
