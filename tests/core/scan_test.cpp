@@ -325,6 +325,61 @@ TEST(ScanRun, PrintsTheGraphDataOfOneShareAsCsv) {
   EXPECT_NE(unknown.err.find("no share named \"NOSUCH\""), std::string::npos) << unknown.err;
 }
 
+// The market of the lists with quarters in two latest prices and one share never priced:
+// FLAT rises a quarter penny, CAF\xC9 falls one, EMPTY has no price at all.
+TEST(ScanRun, PricesShowsEachSharesLatestPriceItsDateAndChange) {
+  PriceStore store = scanMarket();
+  constexpr SharePrice Quarter = 1 << 14, ThreeQuarters = 3 << 14;
+  store.row(*findShare(store, padName("FLAT")))[DayCount - 1] = SharePrice(100 | Quarter);
+  store.row(*findShare(store, padName("CAF\xC9")))[DayCount - 1] = SharePrice(19 | ThreeQuarters);
+  store.addShare("EMPTY");
+  TempFolder folder;
+  writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(store));
+
+  const std::string cafe = "CAF\xC3\x89", quarter = "\xC2\xBC", threeQuarters = "\xC2\xBE";
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"prices"},
+       {"Name       Date         Price   Change      Change%  Status",
+        "A,B        2022-05-15     110      +10      +10.00%  listed",
+        "alpha      2022-05-05     100        0        0.00%  delisted",
+        cafe + "       2022-05-15     19" + threeQuarters + "       -" + quarter + "       -1.25%  listed",
+        "EMPTY      n/a            n/a      n/a          n/a  listed",
+        "FLAT       2022-05-15    100" + quarter + "       +" + quarter + "       +0.25%  listed",
+        "NEW        2022-05-15     200      n/a          n/a  listed",
+        "Q\"T        2022-05-15      90      -10      -10.00%  listed",
+        "ZED        2022-05-15     105       +5       +5.00%  listed",
+        "ZULU       2022-05-05     100        0        0.00%  delisted"}},
+      {{"prices", "--format", "csv"},
+       {"name,date,price,change,change%,status",
+        "\"A,B\",2022-05-15,110,+10,+10.00,listed",
+        "alpha,2022-05-05,100,0,0.00,delisted",
+        cafe + ",2022-05-15,19" + threeQuarters + ",-" + quarter + ",-1.25,listed",
+        "EMPTY,,,,,listed",
+        "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
+        "NEW,2022-05-15,200,,,listed",
+        "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed",
+        "ZED,2022-05-15,105,+5,+5.00,listed",
+        "ZULU,2022-05-05,100,0,0.00,delisted"}},
+      // Without the penny shares: CAF\xC9, and EMPTY, never priced above 50p.
+      {{"prices", "--scope", "no-pennies", "--format", "csv"},
+       {"name,date,price,change,change%,status",
+        "\"A,B\",2022-05-15,110,+10,+10.00,listed",
+        "alpha,2022-05-05,100,0,0.00,delisted",
+        "FLAT,2022-05-15,100" + quarter + ",+" + quarter + ",+0.25,listed",
+        "NEW,2022-05-15,200,,,listed",
+        "\"Q\"\"T\",2022-05-15,90,-10,-10.00,listed",
+        "ZED,2022-05-15,105,+5,+5.00,listed",
+        "ZULU,2022-05-05,100,0,0.00,delisted"}},
+  };
+  for (const auto& [args, lines] : cases) {
+    SCOPED_TRACE(joined(args));
+    const RunResult result = scan(folder.path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(outputLines(result.out), lines);
+  }
+}
+
 PortfolioRow holding(std::string name, std::string price, std::string date, std::string shares) {
   PortfolioRow row;
   row[NameColumn] = padName(name);
@@ -399,29 +454,38 @@ TEST(ScanRun, PrintsAPortfolioAsTheTableComputesIt) {
   }
 }
 
-TEST(ScanRun, FallsBackToTheBackupAndFailsWhenNeitherLoads) {
+TEST(ScanRun, FallsBackToTheBackupAndNamesTheFolderWhenNeitherLoads) {
   const auto good = encodePricesFile(scanMarket());
   const std::vector<std::uint8_t> damaged(good.begin(), good.end() - 1);
   struct Case {
     std::optional<std::vector<std::uint8_t>> dat, bak;
-    int status;
+    std::string reason;  // after "tarnwick-scan: ", DIR standing for the folder; empty: loaded
   };
   const Case cases[] = {
-      {std::nullopt, good, 0},
-      {damaged, good, 0},
-      {damaged, damaged, 1},
-      {std::nullopt, std::nullopt, 1},
+      {std::nullopt, good, ""},
+      {damaged, good, ""},
+      {damaged, std::nullopt, "tarnwick.dat in DIR is damaged or cannot be read, and there is no tarnwick.bak"},
+      {std::nullopt, damaged, "tarnwick.bak in DIR is damaged or cannot be read, and there is no tarnwick.dat"},
+      {damaged, damaged, "tarnwick.dat and tarnwick.bak in DIR are damaged or cannot be read"},
+      {std::nullopt, std::nullopt, "no tarnwick.dat or tarnwick.bak in DIR"},
   };
-  for (const auto& [dat, bak, status] : cases) {
+  for (const auto& [dat, bak, reason] : cases) {
     SCOPED_TRACE(testing::Message() << "dat " << (dat ? dat->size() : 0) << ", bak " << (bak ? bak->size() : 0));
     TempFolder folder;
     if (dat) writeBytes(folder.path() / "tarnwick.dat", *dat);
     if (bak) writeBytes(folder.path() / "tarnwick.bak", *bak);
     const RunResult result = scan(folder.path(), {"delisted"});
-    EXPECT_EQ(result.status, status);
-    EXPECT_EQ(result.out, status == 0 ? "alpha    \nZULU     \n" : "");
-    EXPECT_EQ(result.err, status == 0 ? "" : std::string(PricesFileMissingMessage) + "\n");
+    EXPECT_EQ(result.status, reason.empty() ? 0 : 1);
+    EXPECT_EQ(result.out, reason.empty() ? "alpha    \nZULU     \n" : "");
+    std::string expected = reason.empty() ? "" : "tarnwick-scan: " + reason + "\n";
+    if (const auto at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, folder.path().string());
+    EXPECT_EQ(result.err, expected);
   }
+
+  // The folder is named as a path from the root, without a "." the user typed.
+  TempFolder empty;
+  EXPECT_EQ(scan(empty.path() / ".", {"shares"}).err,
+            "tarnwick-scan: no tarnwick.dat or tarnwick.bak in " + empty.path().string() + "\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
 // fallbacks through the web host, Cancel, and the failure messages; what the window lets
 // the user do while a download runs, against a server that stalls halfway; and the
-// download dialog and tarnwick-update giving up on a server that never answers.
+// download dialog and tarnwick-update giving up on a server that never answers; what
+// tarnwick-update says when it saved days and when it finds no prices file.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -162,6 +163,36 @@ class DownloadTest : public QObject {
     clickEntry(control<ListBox>(form, "lstAllShares"), target);
     [&] { QVERIFY(control<QPushButton>(form, "btnCombine")->isEnabled()); }();
     return {source.toStdString(), target.toStdString()};
+  }
+
+  // Settings for tarnwick-update in the configuration folder `home`.
+  static void writeUpdateSettings(const QTemporaryDir& home, quint16 serverPort, quint16 webPort, int timeout) {
+    QSettings settings(home.filePath("Orrinbury/Tarnwick.conf"), QSettings::IniFormat);
+    settings.setValue("PriceServerAddress", "127.0.0.1");
+    settings.setValue("PriceServerPort", serverPort);
+    settings.setValue("WebHost", "127.0.0.1");
+    settings.setValue("WebPort", webPort);
+    settings.setValue("DownloadTimeout", timeout);
+  }
+
+  struct UpdateRun {
+    int exitCode = -1;
+    QString out, err;
+  };
+  // Runs tarnwick-update on the folder `dir` with its settings from `home`.
+  static UpdateRun runUpdate(const QTemporaryDir& home, const QString& dir) {
+    QProcess update;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    update.setProcessEnvironment(environment);
+    update.start(TARNWICK_UPDATE, {"--dir", dir});
+    if (!update.waitForFinished(20000)) {
+      update.kill();
+      update.waitForFinished();
+      return {-1, {}, "still waiting after 20 s"};
+    }
+    return {update.exitCode(), QString::fromLocal8Bit(update.readAllStandardOutput()),
+            QString::fromLocal8Bit(update.readAllStandardError())};
   }
 
   // Presses Update and waits for the download to end.
@@ -403,26 +434,44 @@ class DownloadTest : public QObject {
   void tarnwickUpdateGivesUpAfterTheSettingsTimeout() {
     SilentServer silent;
     QTemporaryDir home;
-    {
-      QSettings settings(home.filePath("Orrinbury/Tarnwick.conf"), QSettings::IniFormat);
-      settings.setValue("PriceServerAddress", "127.0.0.1");
-      settings.setValue("PriceServerPort", silent.port());
-      settings.setValue("WebHost", "127.0.0.1");
-      settings.setValue("WebPort", closedPort());
-      settings.setValue("DownloadTimeout", 1);
-    }
+    writeUpdateSettings(home, silent.port(), closedPort(), 1);
     const QByteArray dat = folder.readBytes("tarnwick.dat");
-    QProcess update;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", home.path());
-    update.setProcessEnvironment(environment);
-    update.start(TARNWICK_UPDATE, {"--dir", QString::fromStdString(folder.path().string())});
-    QVERIFY2(update.waitForFinished(20000), "still waiting after 20 s");
-    const QString output = QString::fromLocal8Bit(update.readAllStandardError());
-    QCOMPARE(update.exitCode(), 1);
-    QVERIFY2(output.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())), qPrintable(output));
-    QVERIFY2(output.contains(ConnectionFailedMessage), qPrintable(output));
+    const UpdateRun update = runUpdate(home, QString::fromStdString(folder.path().string()));
+    QCOMPARE(update.exitCode, 1);
+    QVERIFY2(update.err.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())),
+             qPrintable(update.err));
+    QVERIFY2(update.err.contains(ConnectionFailedMessage), qPrintable(update.err));
+    QCOMPARE(update.out, QString());
     QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
+  }
+
+  // A run that saves ends with one line on standard output naming the days and the file.
+  void tarnwickUpdateNamesTheDaysItSaved() {
+    PriceService service(serviceFolder());
+    QVERIFY(service.serverPort && service.webPort);
+    QTemporaryDir home;
+    writeUpdateSettings(home, service.serverPort, service.webPort, 10);
+    const UpdateRun update = runUpdate(home, QString::fromStdString(folder.path().string()));
+    QVERIFY2(update.exitCode == 0, qPrintable(update.err));
+
+    const PriceStore store = *loadPricesFile(folder.path(), "dat");
+    const int days = int(QDir(serviceFolder()).entryList({"*.dat"}).size());
+    QVERIFY(days > 1);
+    QCOMPARE(store.DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
+    QCOMPARE(update.out, QString("tarnwick-update: saved %1 new days, %2 to %3, to %4/tarnwick.dat\n")
+                             .arg(days)
+                             .arg(QString::fromStdString(isoDateText(store.DayDates[DayCount - days])))
+                             .arg(QString::fromStdString(isoDateText(store.DayDates[DayCount - 1])))
+                             .arg(QString::fromStdString(folder.path().string())));
+  }
+
+  // Without a prices file it says where it looked, and not the window's advice.
+  void tarnwickUpdateNamesTheFolderWithoutAPricesFile() {
+    QTemporaryDir home, empty;
+    const UpdateRun update = runUpdate(home, empty.path());
+    QCOMPARE(update.exitCode, 1);
+    QCOMPARE(update.err, "tarnwick-update: no tarnwick.dat or tarnwick.bak in " + empty.path() + "\n");
+    QCOMPARE(update.out, QString());
   }
 
   // The message about how a download ended comes once the dialog has gone: the dialog

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <iostream>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "add_day_command.h"
 #include "price_csv.h"
+#include "priced_messages.h"
 #include "price_service.h"
 #include "service_folder.h"
 #include "core/store/generation_file.h"
@@ -34,6 +36,7 @@ constexpr const char* Usage =
     "usage: tarnwick-priced serve --days DIR [--bind ADDR] [--port N] [--http-port N] [--location ADDR:PORT]\n"
     "       tarnwick-priced init --days DIR --prices FILE [--force]\n"
     "       tarnwick-priced add-day --days DIR --date YYYY-MM-DD PRICES.csv [--revisions REV.csv]\n"
+    "                               [--pounds] [--allow-delistings] [--dry-run]\n"
     "\n"
     "serve    Runs the price server (binary, --port, default 8080) and the web host\n"
     "         (HTTP/1.0, --http-port, default 80) on ADDR (default 0.0.0.0), serving\n"
@@ -46,10 +49,20 @@ constexpr const char* Usage =
     "         in the file's order and its latest day, so that the day files added next\n"
     "         fit the stores of the users who have that file.\n"
     "add-day  Adds the day file of the next market day. PRICES.csv holds one line\n"
-    "         \"name,price\" per share listed on the day, the price in pence (123, 123.5,\n"
-    "         123½, 0.75; quarters at most; empty or - for no price). Listed shares\n"
-    "         missing from it leave the market, names new to it are new shares.\n"
-    "         REV.csv corrects prices of the day before, in the same form.\n";
+    "         \"name,price\" per share listed on the day, the price in pence: a decimal\n"
+    "         (123, 123.45, 0.75) rounded to the nearest quarter penny, an exact half\n"
+    "         to the even quarter, or a quarter symbol (123½, 5 1/2); empty, - or null\n"
+    "         for no price. Listed shares missing from it leave the market, names new\n"
+    "         to it are new shares. REV.csv corrects prices of the day before, in the\n"
+    "         same form.\n"
+    "         --pounds            the prices of both files are in pounds (1.2345)\n"
+    "         --allow-delistings  add the day even though it takes more than a tenth\n"
+    "                             of the listed shares, or more than 50, off the\n"
+    "                             market; without it such a day is refused, as a\n"
+    "                             PRICES.csv cut short would do the same\n"
+    "         --dry-run           write nothing; print the date, the shares leaving\n"
+    "                             and joining, and every price, and end as the day\n"
+    "                             would (status 1 when it would be refused)\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "tarnwick-priced: %s\n\n%s", message.c_str(), Usage);
@@ -57,15 +70,8 @@ int usageError(const std::string& message) {
 }
 
 int failure(const std::string& message) {
-  std::fprintf(stderr, "tarnwick-priced: %s\n", message.c_str());
+  reportProblem(std::cerr, message);
   return 1;
-}
-
-void printErrors(const std::vector<std::string>& errors, const std::string& where) {
-  constexpr std::size_t Shown = 20;
-  for (std::size_t i = 0; i < errors.size() && i < Shown; ++i)
-    std::fprintf(stderr, "tarnwick-priced: %s%s\n", where.c_str(), errors[i].c_str());
-  if (errors.size() > Shown) std::fprintf(stderr, "tarnwick-priced: ... and %zu more\n", errors.size() - Shown);
 }
 
 std::optional<std::uint16_t> parsePort(std::string_view text) {
@@ -212,7 +218,7 @@ int init(Arguments arguments) {
   if (!store) return failure(*prices + " is not a prices file");
   const Outcome outcome = initService(*days, *store, force);
   if (!outcome.ok) {
-    printErrors(outcome.errors, "");
+    reportProblems(std::cerr, outcome.errors);
     return 1;
   }
   std::printf("%s: %d listed shares as of %s\n", (fs::path(*days) / ListingFileName).string().c_str(),
@@ -220,68 +226,24 @@ int init(Arguments arguments) {
   return 0;
 }
 
-std::optional<std::vector<PriceEntry>> readCsvFile(const std::string& path) {
-  const auto bytes = readWholeFile(path);
-  if (!bytes) {
-    failure("cannot read " + path);
-    return std::nullopt;
-  }
-  CsvResult csv = parsePriceCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!csv.errors.empty()) {
-    printErrors(csv.errors, path + ": ");
-    return std::nullopt;
-  }
-  return std::move(csv.entries);
-}
-
-std::string nameList(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size() && i < 10; ++i) text += (i ? ", " : "") + windows1252ToUtf8(names[i]);
-  if (names.size() > 10) text += ", ...";
-  return text;
-}
-
 int addDayCommand(Arguments arguments) {
+  AddDayOptions options;
   const auto days = arguments.take("--days");
   const auto dateText = arguments.take("--date");
-  const auto revisionsPath = arguments.take("--revisions");
+  options.revisions = arguments.take("--revisions");
+  if (arguments.takeFlag("--pounds")) options.unit = PriceUnit::Pounds;
+  options.allowDelistings = arguments.takeFlag("--allow-delistings");
+  options.dryRun = arguments.takeFlag("--dry-run");
   if (!days || !dateText) return usageError("add-day needs --days DIR and --date YYYY-MM-DD");
   if (const auto left = arguments.leftOver()) return usageError(*left);
   if (arguments.words.size() != 1) return usageError("add-day needs exactly one PRICES.csv");
   const auto date = parseIsoDate(*dateText);
   if (!date) return usageError("--date wants a date as YYYY-MM-DD, not \"" + *dateText + "\"");
   if (date->year < 2000 || date->year > 2099) return usageError("--date must lie in the years 2000 to 2099");
-  const MarketDate marketDate = makeMarketDate(*date);
-
-  const auto prices = readCsvFile(arguments.words.front());
-  if (!prices) return 1;
-  std::vector<PriceEntry> revisions;
-  if (revisionsPath) {
-    auto read = readCsvFile(*revisionsPath);
-    if (!read) return 1;
-    revisions = std::move(*read);
-  }
-
-  const AddedDay added = addDay(*days, marketDate, *prices, revisions);
-  if (!added.outcome.ok) {
-    printErrors(added.outcome.errors, "");
-    return 1;
-  }
-  const std::chrono::weekday weekday{
-      std::chrono::sys_days(std::chrono::year(date->year) / std::chrono::month(unsigned(date->month)) /
-                            std::chrono::day(unsigned(date->day)))};
-  if (weekday == std::chrono::Saturday || weekday == std::chrono::Sunday)
-    std::fprintf(stderr,
-                 "tarnwick-priced: note: %s falls on a weekend; the program fetches day files from the web host "
-                 "for weekdays only\n",
-                 dateText->c_str());
-  std::printf("%s: %zu listed shares, %zu bytes", added.file.string().c_str(), added.shareCount, added.bodyBytes);
-  if (!added.delisted.empty())
-    std::printf("; %zu delisted: %s", added.delisted.size(), nameList(added.delisted).c_str());
-  if (!added.added.empty()) std::printf("; %zu new: %s", added.added.size(), nameList(added.added).c_str());
-  if (added.revisions > 0) std::printf("; %d revised", added.revisions);
-  std::printf("\n");
-  return 0;
+  options.days = *days;
+  options.date = makeMarketDate(*date);
+  options.prices = arguments.words.front();
+  return runAddDay(options, std::cout, std::cerr);
 }
 
 }  // namespace

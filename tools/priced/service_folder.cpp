@@ -332,12 +332,13 @@ Outcome initService(const fs::path& folder, const PriceStore& store, bool replac
   return outcome;
 }
 
-AddedDay addDay(const fs::path& folder, MarketDate date, std::span<const PriceEntry> prices,
-                std::span<const PriceEntry> revisions) {
-  AddedDay added;
-  auto fail = [&added](std::string message) {
-    added.outcome.errors.push_back(std::move(message));
-    return added;
+PlannedDay planDay(const fs::path& folder, MarketDate date, std::span<const PriceEntry> prices,
+                   std::span<const PriceEntry> revisions) {
+  PlannedDay plan;
+  plan.date = date;
+  auto fail = [&plan](std::string message) {
+    plan.outcome.errors.push_back(std::move(message));
+    return plan;
   };
   if (!hasDayFileForm(date)) return fail("the date must be a real date from 2000 to 2099");
   std::string error;
@@ -352,19 +353,31 @@ AddedDay addDay(const fs::path& folder, MarketDate date, std::span<const PriceEn
 
   BuildResult built = buildDay(listing->names, prices, revisions);
   if (!built.day) {
-    added.outcome.errors = std::move(built.errors);
-    return added;
+    plan.outcome.errors = std::move(built.errors);
+    return plan;
   }
-  const std::vector<std::uint8_t> body = encodeDayPriceFile(built.day->content);
-  if (body.size() > MaxDayFileBytes)
-    return fail("the day file would take " + std::to_string(body.size()) + " bytes; a day file holds at most " +
+  plan.body = encodeDayPriceFile(built.day->content);
+  if (plan.body.size() > MaxDayFileBytes)
+    return fail("the day file would take " + std::to_string(plan.body.size()) + " bytes; a day file holds at most " +
                 std::to_string(MaxDayFileBytes) + " (too many shares for one day)");
+  plan.listedBefore = listing->names.size();
+  plan.day = std::move(*built.day);
+  plan.outcome.ok = true;
+  return plan;
+}
 
-  added.file = folder / dayFileName(date);
-  if (!writeFileAtomically(added.file, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
-                           error))
+AddedDay writeDay(const fs::path& folder, PlannedDay plan) {
+  AddedDay added;
+  auto fail = [&added](std::string message) {
+    added.outcome.errors.push_back(std::move(message));
+    return added;
+  };
+  std::string error;
+  added.file = folder / dayFileName(plan.date);
+  if (!writeFileAtomically(added.file,
+                           std::string_view(reinterpret_cast<const char*>(plan.body.data()), plan.body.size()), error))
     return fail(error);
-  const Listing next{date, built.day->listing};
+  const Listing next{plan.date, std::move(plan.day.listing)};
   if (!writeFileAtomically(folder / ListingFileName, encodeListing(next), error)) {
     // Without the listing that goes with it the day file would be served against the old one.
     std::error_code ignored;
@@ -372,12 +385,21 @@ AddedDay addDay(const fs::path& folder, MarketDate date, std::span<const PriceEn
     return fail(error);
   }
   added.outcome.ok = true;
-  added.bodyBytes = body.size();
+  added.bodyBytes = plan.body.size();
   added.shareCount = next.names.size();
-  added.delisted = std::move(built.day->delisted);
-  added.added = std::move(built.day->added);
-  added.revisions = int(built.day->content.revisions.size());
+  added.delisted = std::move(plan.day.delisted);
+  added.added = std::move(plan.day.added);
+  added.revisions = int(plan.day.content.revisions.size());
   return added;
+}
+
+AddedDay addDay(const fs::path& folder, MarketDate date, std::span<const PriceEntry> prices,
+                std::span<const PriceEntry> revisions) {
+  PlannedDay plan = planDay(folder, date, prices, revisions);
+  if (plan.outcome.ok) return writeDay(folder, std::move(plan));
+  AddedDay refused;
+  refused.outcome = std::move(plan.outcome);
+  return refused;
 }
 
 }  // namespace tarnwick::priced

@@ -80,6 +80,21 @@ struct Outcome {
 // already has a listing or a day file after the store's latest day, unless `replace`.
 Outcome initService(const std::filesystem::path& folder, const PriceStore& store, bool replace);
 
+// The next market day worked out against the folder's listing, with the day file it
+// makes, before anything is written.
+struct PlannedDay {
+  Outcome outcome;  // ok when the day can be written
+  MarketDate date = 0;
+  std::size_t listedBefore = 0;  // shares listed the day before
+  BuiltDay day;                  // the rest only when ok
+  std::vector<std::uint8_t> body;
+};
+// Builds the next market day against the folder's listing and encodes its day file. The
+// date must come after the listing's latest day and after every day file of the folder,
+// and the body must fit the format's limit.
+PlannedDay planDay(const std::filesystem::path& folder, MarketDate date, std::span<const PriceEntry> prices,
+                   std::span<const PriceEntry> revisions);
+
 struct AddedDay {
   Outcome outcome;
   std::filesystem::path file;  // the day file written
@@ -88,10 +103,10 @@ struct AddedDay {
   std::vector<std::string> delisted, added;
   int revisions = 0;
 };
-// Adds the next market day to the folder: builds it against the folder's listing, writes
-// the day file and then the new listing (each whole, replacing by rename). The date must
-// come after the listing's latest day and after every day file of the folder, and the
-// body must fit the format's limit.
+// Writes a planned day (one whose outcome is ok): the day file and then the new listing,
+// each whole, replacing by rename.
+AddedDay writeDay(const std::filesystem::path& folder, PlannedDay plan);
+// Plans the next market day and writes it.
 AddedDay addDay(const std::filesystem::path& folder, MarketDate date, std::span<const PriceEntry> prices,
                 std::span<const PriceEntry> revisions);
 

@@ -1,10 +1,11 @@
-// tarnwick-scan: prints one of Tarnwick's share lists, or a share's graph data, for scripts
-// and cron jobs.
+// tarnwick-scan: prints one of Tarnwick's share lists, the latest prices, or a share's graph
+// data, for scripts and cron jobs.
 
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "places/data_folder.h"
 #include "scan_lists.h"
 #include "scan_options.h"
 
@@ -22,5 +23,7 @@ int main(int argc, char** argv) {
     case ParsedArguments::Outcome::Run:
       break;
   }
-  return runScan(parsed.options, std::cout, std::cerr);
+  ScanOptions options = parsed.options;
+  if (options.folder.empty()) options.folder = tarnwick::defaultDataFolder();
+  return runScan(options, std::cout, std::cerr);
 }

@@ -8,13 +8,10 @@
 #include "core/analysis/movers.h"
 #include "scan_history.h"
 #include "scan_portfolio.h"
+#include "scan_prices.h"
 #include "core/store/prices_file.h"
 
 namespace tarnwick::scan {
-
-const char* const PricesFileMissingMessage =
-    "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the file, please "
-    "reinstall the Tarnwick software.";
 
 namespace {
 
@@ -85,7 +82,8 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
     case ScanCommand::Recent:
       return nameEntries(sortedNames(store, recentIssues(store, options.recentDays, options.scope, pennies)));
     case ScanCommand::Delisted:
-    case ScanCommand::History:    // not a list: see historyLines
+    case ScanCommand::Prices:     // not a list: see priceLines
+    case ScanCommand::History:    // nor this: see historyLines
     case ScanCommand::Portfolio:  // nor this: see portfolioLines
       break;
   }
@@ -150,7 +148,7 @@ std::optional<PriceStore> loadStore(const std::filesystem::path& folder) {
 int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   const std::optional<PriceStore> store = loadStore(options.folder);
   if (!store) {
-    err << PricesFileMissingMessage << '\n';
+    err << "tarnwick-scan: " << noPricesFileReason(options.folder) << '\n';
     return 1;
   }
   std::vector<std::string> lines;
@@ -162,6 +160,8 @@ int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     lines = historyLines(*store, *target, options);
+  } else if (options.command == ScanCommand::Prices) {
+    lines = priceLines(*store, options);
   } else if (options.command == ScanCommand::Portfolio) {
     const std::filesystem::path file = options.folder / options.operands.at(0);
     const PortfolioLoad load = loadPortfolioFile(file, *store);

@@ -12,9 +12,6 @@
 
 namespace tarnwick::scan {
 
-// What the window says when neither prices file loads.
-extern const char* const PricesFileMissingMessage;
-
 // One entry of a list: the text its list box shows, the share's name slot, and for the
 // risers and fallers the signed change in whole per cent.
 struct ListEntry {

@@ -33,6 +33,7 @@ constexpr CommandInfo Commands[] = {
     {"lows", ScanCommand::Lows, 0, ""},
     {"recent", ScanCommand::Recent, 0, ""},
     {"delisted", ScanCommand::Delisted, 0, ""},
+    {"prices", ScanCommand::Prices, 0, ""},
     {"history", ScanCommand::History, 1, "NAME"},
     {"portfolio", ScanCommand::Portfolio, 1, "FILE"},
 };
@@ -236,12 +237,13 @@ ParsedArguments parseScanArguments(const std::vector<std::string>& args, const C
 const std::string& scanUsage() {
   static const std::string usage =
       "usage: tarnwick-scan [options] LIST [options]\n"
+      "       tarnwick-scan [options] prices [options]\n"
       "       tarnwick-scan [options] history NAME [options]\n"
       "       tarnwick-scan [options] portfolio FILE [options]\n"
       "\n"
       "Prints one of Tarnwick's share lists, read from the prices file \"tarnwick.dat\"\n"
-      "(or its backup \"tarnwick.bak\"), one entry per line, the data of one share's\n"
-      "graph, or the holdings of a portfolio.\n"
+      "(or its backup \"tarnwick.bak\"), one entry per line, every share's latest\n"
+      "price, the data of one share's graph, or the holdings of a portfolio.\n"
       "\n"
       "LIST is one of:\n"
       "  shares     every share in scope, delisted ones included\n"
@@ -253,6 +255,14 @@ const std::string& scanUsage() {
       "  lows       shares near their low of the last months\n"
       "  recent     shares first priced within the last market days\n"
       "  delisted   shares that may have left the market\n"
+      "\n"
+      "prices prints every share in scope, listed and delisted, in the order of the\n"
+      "shares list, with the date of its latest price, that price in pence as the\n"
+      "window shows it (123½), the change from the share's price before it in\n"
+      "pence (+1¼, -2, 0) and in per cent to two places, and \"listed\" or\n"
+      "\"delisted\". --format text aligns the columns under a header and shows n/a\n"
+      "for what is missing (no price before the latest: no change); --format csv\n"
+      "writes the columns name,date,price,change,change%,status and leaves it empty.\n"
       "\n"
       "history NAME prints the graph of the share NAME (case and trailing blanks do not\n"
       "matter; AllShareAvg is the market average of all shares) as CSV, whatever\n"
@@ -270,7 +280,8 @@ const std::string& scanUsage() {
       "are left out, as the window leaves them out.\n"
       "\n"
       "Options (defaults in brackets):\n"
-      "  --dir DIR          folder of the prices file [the current folder]\n"
+      "  --dir DIR          folder of the prices file [the current folder when it\n"
+      "                     holds a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
       "  --scope all|no-pennies|only-pennies\n"
       "                     which shares every list considers [all]\n"
       "  --avg1 N, --avg2 N the periods of the two averages, 1..499 market days [28, 87]\n"

@@ -1,6 +1,6 @@
-// The command line of tarnwick-scan: one command (a list name, history with a share's
-// name, or portfolio with a portfolio file) with its own arguments, and options before
-// or after it, with the window's form values as defaults.
+// The command line of tarnwick-scan: one command (a list name, prices, history with a
+// share's name, or portfolio with a portfolio file) with its own arguments, and options
+// before or after it, with the window's form values as defaults.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,20 @@
 
 namespace tarnwick::scan {
 
-enum class ScanCommand { Shares, Above, Below, Risers, Fallers, Highs, Lows, Recent, Delisted, History, Portfolio };
+enum class ScanCommand {
+  Shares,
+  Above,
+  Below,
+  Risers,
+  Fallers,
+  Highs,
+  Lows,
+  Recent,
+  Delisted,
+  Prices,
+  History,
+  Portfolio
+};
 
 enum class OutputFormat { Text, Csv };
 
@@ -24,7 +37,9 @@ struct ScanOptions {
   // The command's own arguments, as many as its entry in the command table asks for.
   std::vector<std::string> operands;
 
-  std::filesystem::path folder = ".";
+  // --dir; empty when not given, for the caller to put in the default folder (which
+  // takes Qt to find: tarnwick::defaultDataFolder).
+  std::filesystem::path folder;
   Scope scope = Scope::AllShares;
   OutputFormat format = OutputFormat::Text;
 

@@ -1,6 +1,7 @@
 // tarnwick-update: brings the prices file up to date from the price service without a
 // window, for a nightly job. It runs the same exchange as the Update button, prints each
-// progress line on standard error, and saves the new days with the usual backup rotation.
+// progress line on standard error, saves the new days with the usual backup rotation, and
+// names the days it saved in one line on standard output.
 #include <QCoreApplication>
 #include <QDate>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "places/data_folder.h"
 #include "ui/download/download_settings.h"
 #include "core/store/prices_file.h"
 
@@ -22,9 +24,12 @@ const char* const Usage =
     "\n"
     "Fetches the market days after the latest one in DIR/tarnwick.dat (or tarnwick.bak)\n"
     "from the price service named in Tarnwick's settings, and saves them as the new\n"
-    "tarnwick.dat, keeping the previous file as tarnwick.bak.\n"
+    "tarnwick.dat, keeping the previous file as tarnwick.bak. Progress goes to\n"
+    "standard error; a run that saved days ends with one line on standard output:\n"
+    "  tarnwick-update: saved 3 new days, 2026-12-14 to 2026-12-16, to DIR/tarnwick.dat\n"
     "\n"
-    "  --dir DIR          folder of the prices file [the current folder]\n"
+    "  --dir DIR          folder of the prices file [the current folder when it holds\n"
+    "                     a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
     "  --timeout SECONDS  give up when the service makes no progress for this long\n"
     "                     [the DownloadTimeout setting, else 60]\n"
     "\n"
@@ -38,6 +43,19 @@ int usageError(const std::string& reason) {
   return ExitUsage;
 }
 
+// The days of the store after `latestBefore`, and the file they went to:
+// "saved 3 new days, 2026-12-14 to 2026-12-16, to /home/ann/market/tarnwick.dat".
+std::string savedDaysText(const PriceStore& store, MarketDate latestBefore, const std::filesystem::path& folder) {
+  int newDays = 0;
+  while (newDays < DayCount && store.DayDates[DayCount - 1 - newDays] > latestBefore) ++newDays;
+  const std::string last = isoDateText(store.DayDates[DayCount - 1]);
+  const std::string days = newDays == 1 ? "1 new day, " + last
+                                        : std::to_string(newDays) + " new days, " +
+                                              isoDateText(store.DayDates[DayCount - newDays]) + " to " + last;
+  const std::filesystem::path file = std::filesystem::absolute(pricesFilePath(folder, "dat")).lexically_normal();
+  return "saved " + days + ", to " + file.string();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -45,7 +63,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setOrganizationName("Orrinbury");
   QCoreApplication::setApplicationName("Tarnwick");
 
-  std::filesystem::path folder = ".";
+  std::optional<std::filesystem::path> dir;
   std::optional<int> timeoutSeconds;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -55,7 +73,7 @@ int main(int argc, char* argv[]) {
     }
     if ((arg == "--dir" || arg == "--timeout") && i + 1 >= argc) return usageError(arg + " needs a value");
     if (arg == "--dir") {
-      folder = argv[++i];
+      dir = argv[++i];
     } else if (arg == "--timeout") {
       const std::string value = argv[++i];
       const auto seconds = parseWholeNumber(value);
@@ -69,11 +87,10 @@ int main(int argc, char* argv[]) {
     }
   }
 
+  const std::filesystem::path folder = dir ? *dir : defaultDataFolder();
   auto loaded = loadCurrentPrices(folder);
   if (!loaded) {
-    line(
-        "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the file, please "
-        "reinstall the Tarnwick software.");
+    std::fprintf(stderr, "tarnwick-update: %s\n", noPricesFileReason(folder).c_str());
     return ExitFailed;
   }
   PriceStore store = std::move(loaded->store);
@@ -103,7 +120,10 @@ int main(int argc, char* argv[]) {
           break;
         }
         const SaveResult saved = savePricesFile(folder, store);
-        if (!saved.ok) line(QString::fromStdString(saved.error));
+        if (saved.ok)
+          std::printf("tarnwick-update: %s\n", savedDaysText(store, latestBefore, folder).c_str());
+        else
+          line(QString::fromStdString(saved.error));
         status = saved.ok ? ExitSaved : ExitFailed;
         break;
       }

@@ -28,4 +28,8 @@ std::vector<std::string> sortedNames(const PriceStore& store, const std::vector<
 // then byte by byte.
 void sortForList(std::vector<std::string>& names);
 
+// The given slots in the order a sorted list box shows their names; slots of the same
+// name in slot order.
+std::vector<int> slotsInListOrder(const PriceStore& store, const std::vector<int>& slots);
+
 }  // namespace tarnwick

@@ -125,6 +125,19 @@ std::optional<CurrentPrices> loadCurrentPrices(const std::filesystem::path& fold
   return std::nullopt;
 }
 
+std::string noPricesFileReason(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path where = std::filesystem::absolute(folder, error).lexically_normal();
+  if (!where.has_filename() && where.has_relative_path()) where = where.parent_path();  // "/a/b/" of "/a/b/."
+  const bool current = std::filesystem::exists(pricesFilePath(folder, "dat"), error);
+  const bool backup = std::filesystem::exists(pricesFilePath(folder, "bak"), error);
+  const std::string in = " in " + where.string();
+  if (!current && !backup) return "no tarnwick.dat or tarnwick.bak" + in;
+  if (current && backup) return "tarnwick.dat and tarnwick.bak" + in + " are damaged or cannot be read";
+  return std::string(current ? "tarnwick.dat" : "tarnwick.bak") + in +
+         " is damaged or cannot be read, and there is no " + (current ? "tarnwick.bak" : "tarnwick.dat");
+}
+
 SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store, FileOps& ops) {
   return saveGeneration(folder, "tarnwick", encodePricesFile(store), ops);
 }

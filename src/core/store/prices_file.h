@@ -33,6 +33,10 @@ struct CurrentPrices {
   bool fromBackup = false;
 };
 std::optional<CurrentPrices> loadCurrentPrices(const std::filesystem::path& folder);
+// Why loadCurrentPrices found nothing in the folder, for a tool to tell its user, with
+// the folder as an absolute path: "no tarnwick.dat or tarnwick.bak in /home/ann/market",
+// or which of the two is there but damaged or unreadable.
+std::string noPricesFileReason(const std::filesystem::path& folder);
 // Writes the store as the new "tarnwick.dat", keeping the previous one as "tarnwick.bak".
 SaveResult savePricesFile(const std::filesystem::path& folder, const PriceStore& store, FileOps& ops = systemFileOps());
 

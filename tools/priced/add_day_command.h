@@ -1,0 +1,37 @@
+// The add-day command of tarnwick-priced: one day's CSV of closing prices (and of
+// revisions of the day before) made into the next day file of a service folder. A day
+// that would take a large part of the market away is refused unless allowed, since a
+// CSV cut short looks just like that; a dry run shows the day without writing it.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "price_csv.h"
+#include "core/store/price_store.h"
+
+namespace tarnwick::priced {
+
+struct AddDayOptions {
+  std::filesystem::path days;  // the service folder
+  MarketDate date = 0;
+  std::filesystem::path prices;                    // PRICES.csv
+  std::optional<std::filesystem::path> revisions;  // REV.csv
+  PriceUnit unit = PriceUnit::Pence;               // of both files
+  bool allowDelistings = false;
+  bool dryRun = false;
+};
+
+// Why a day that takes `leaving` of `listed` shares off the market needs
+// --allow-delistings: "more than a tenth" when leaving > listed / 10 (exactly, 10 * leaving
+// > listed), else "more than 50" when leaving > 50; nullopt when neither holds.
+std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t listed);
+
+// Runs the command: the report goes to `out`, problems and notes to `err`. Returns the
+// exit status: 0 when the day was added (on a dry run: would be), 1 when it is refused.
+int runAddDay(const AddDayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tarnwick::priced
