@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "demo_folder.h"
 #include "market_generator.h"
 #include "core/store/prices_file.h"
 
@@ -118,35 +119,20 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& error) {
     return usageError(error.what());
   }
-  const PriceStore store = demo::storeUpTo(market, market.storeEnd);
-
-  std::error_code ec;
-  std::filesystem::create_directories(*folder, ec);
-  if (ec) {
-    std::fprintf(stderr, "tarnwick-demo: cannot create %s: %s\n", folder->string().c_str(), ec.message().c_str());
+  const demo::DemoFolder written = demo::writeDemoFolder(*folder, market);
+  if (!written.ok) {
+    std::fprintf(stderr, "tarnwick-demo: %s\n", written.error.c_str());
     return 1;
   }
-  // A fresh demo: whatever was there before is not worth keeping as a backup.
-  std::filesystem::remove(pricesFilePath(*folder, "dat"), ec);
-  std::filesystem::remove(pricesFilePath(*folder, "bak"), ec);
-  const SaveResult saved = savePricesFile(*folder, store);
-  if (!saved.ok) {
-    std::fprintf(stderr, "tarnwick-demo: %s\n", saved.error.c_str());
-    return 1;
-  }
-
+  const PriceStore& store = written.store;
   std::printf("%s: %d shares (%d delisted), %d market days from %s to %s, %d more up to %s\n",
               pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount), DayCount,
               isoDateText(store.DayDates.front()).c_str(), isoDateText(store.DayDates.back()).c_str(),
               int(market.days.size()) - 1 - market.storeEnd, isoDateText(market.days.back()).c_str());
-
-  // A market too big for the day files still makes a prices file; it just cannot be updated.
-  const std::filesystem::path service = *folder / "service";
-  const std::vector<std::string> errors = demo::writeServiceFolder(service, market);
-  for (const std::string& error : errors)
-    std::fprintf(stderr, "tarnwick-demo: no price service in %s: %s\n", service.string().c_str(), error.c_str());
-  if (errors.empty())
-    std::printf("%s: the day files of the %d market days after the prices file\n", service.string().c_str(),
+  for (const std::string& error : written.serviceErrors)
+    std::fprintf(stderr, "tarnwick-demo: no price service in %s: %s\n", written.service.string().c_str(), error.c_str());
+  if (written.serviceErrors.empty())
+    std::printf("%s: the day files of the %d market days after the prices file\n", written.service.string().c_str(),
                 int(market.days.size()) - 1 - market.storeEnd);
   return 0;
 }

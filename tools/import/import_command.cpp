@@ -116,23 +116,6 @@ class ProgressLine {
   int shownStep_ = 0;
 };
 
-std::string counted(int count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-std::string summaryLine(const ImportSummary& summary, const fs::path& pricesFile,
-                        const std::optional<fs::path>& serviceFolder) {
-  std::string line = Program + counted(summary.listed, "share") + " listed, " + std::to_string(summary.delisted) +
-                     " delisted, " + counted(summary.marketDays, "market day") + " from " + isoDateText(summary.first) +
-                     " to " + isoDateText(summary.last) + ", written to " +
-                     fs::absolute(pricesFile).lexically_normal().string();
-  if (summary.droppedDays > 0) line += "; " + counted(summary.droppedDays, "earlier market day") + " not kept";
-  if (summary.leftOut > 0)
-    line += "; " + counted(summary.leftOut, "share") + " without a price on the days kept left out";
-  if (serviceFolder) line += "; price service started in " + fs::absolute(*serviceFolder).lexically_normal().string();
-  return line;
-}
-
 void printErrors(const ProblemList& errors, std::ostream& err) {
   for (const ImportProblem& problem : errors.first()) err << Program << problemText(problem) << '\n';
   if (errors.count() > errors.first().size())
@@ -201,7 +184,7 @@ int runImportCommand(const std::vector<std::string>& arguments, const std::funct
     for (const std::string& error : written.errors) console.err << Program << error << '\n';
     return 1;
   }
-  console.out << summaryLine(imported.summary, written.pricesFile, request->serviceFolder) << '\n';
+  console.out << Program << summaryText(imported.summary, written.pricesFile, request->serviceFolder) << '\n';
   return 0;
 }
 

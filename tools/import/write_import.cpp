@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/store/prices_file.h"
+#include "core/store/price_text.h"
 #include "service_folder.h"
 
 namespace tarnwick::importer {
@@ -36,6 +37,30 @@ WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& ta
                                                     : ""));
   outcome.ok = true;
   return outcome;
+}
+
+namespace {
+
+std::string counted(int count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string absoluteText(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string summaryText(const ImportSummary& summary, const std::filesystem::path& pricesFile,
+                        const std::optional<std::filesystem::path>& serviceFolder) {
+  std::string line = counted(summary.listed, "share") + " listed, " + std::to_string(summary.delisted) +
+                     " delisted, " + counted(summary.marketDays, "market day") + " from " + isoDateText(summary.first) +
+                     " to " + isoDateText(summary.last) + ", written to " + absoluteText(pricesFile);
+  if (summary.droppedDays > 0) line += "; " + counted(summary.droppedDays, "earlier market day") + " not kept";
+  if (summary.leftOut > 0)
+    line += "; " + counted(summary.leftOut, "share") + " without a price on the days kept left out";
+  if (serviceFolder) line += "; price service started in " + absoluteText(*serviceFolder);
+  return line;
 }
 
 }  // namespace tarnwick::importer

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/store/price_store.h"
+#include "market_history.h"
 
 namespace tarnwick::importer {
 
@@ -28,5 +29,10 @@ struct WriteOutcome {
 // listing is written first, so that a refusal there leaves the prices as they were; the
 // prices file is then written whole, the previous one kept as "tarnwick.bak".
 WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& target);
+
+// What was written, in one line: "312 shares listed, 4 delisted, 500 market days from
+// 2024-12-02 to 2026-12-15, written to /path/tarnwick.dat", and what was left out.
+std::string summaryText(const ImportSummary& summary, const std::filesystem::path& pricesFile,
+                        const std::optional<std::filesystem::path>& serviceFolder);
 
 }  // namespace tarnwick::importer

@@ -1,0 +1,110 @@
+// A new user's first start: no prices file anywhere, and the choice between importing
+// their own price history, the demo market and quitting.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/store/prices_file.h"
+#include "test_support.h"
+#include "ui/first_run/first_run_dialog.h"
+#include "ui/widgets/list_box.h"
+
+using namespace tarnwick;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+void click(const QWidget& dialog, const char* button) {
+  auto* pressed = control<QPushButton>(dialog, button);
+  QVERIFY2(pressed->isVisible() && pressed->isEnabled(), button);
+  QTest::mouseClick(pressed, Qt::LeftButton);
+}
+
+}  // namespace
+
+class FirstRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theDemoMarketIsMadeInTheFolder() {
+    QTemporaryDir home;
+    const std::filesystem::path folder = home.filePath("data/Tarnwick").toStdString();
+    FirstRunDialog dialog(folder, QDate(2026, 12, 16));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    click(dialog, "btnDemo");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto store = loadPricesFile(folder, "dat");
+    QVERIFY(store && store->ShareCount() > 100);
+    QVERIFY(std::filesystem::exists(folder / "service" / "listing.txt"));
+  }
+
+  void quitWritesNothing() {
+    QTemporaryDir home;
+    const std::filesystem::path folder = home.filePath("data").toStdString();
+    FirstRunDialog dialog(folder);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    click(dialog, "btnQuit");
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!std::filesystem::exists(folder));
+  }
+
+  // A refused import names the file and line and writes nothing; once the file is put
+  // right, the import writes the prices file and the window opens on it.
+  void anImportShowsWhatIsWrongThenWritesThePrices() {
+    QTemporaryDir home;
+    const std::filesystem::path folder = home.filePath("data").toStdString();
+    const QString history = home.filePath("history");
+    QVERIFY(QDir().mkpath(history));
+    writeText(history + "/ALPHA.csv", "Date,Open,High,Low,Close,Adj Close,Volume\n"
+                                      "2026-12-14,1,1,1,1.2345,1,100\n"
+                                      "2026-12-15,1,1,1,1.25,1,100\n"
+                                      "2026-12-16,1,1,1,1.30,1,100\n");
+    writeText(history + "/BETA.csv", "Date,Close\n14/12/2026,0.5\n15/12/2026,abc\n");
+
+    FirstRunDialog dialog(folder);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    click(dialog, "btnImport");
+    QVERIFY(!control<QPushButton>(dialog, "btnRunImport")->isEnabled());  // nothing to import yet
+    dialog.addSources({history});
+    QCOMPARE(control<QListWidget>(dialog, "lstSources")->count(), 1);
+    QTest::mouseClick(control<QCheckBox>(dialog, "chkPounds"), Qt::LeftButton);
+    click(dialog, "btnRunImport");
+    auto* messages = control<QPlainTextEdit>(dialog, "txtMessages");
+    QTRY_VERIFY(messages->toPlainText().contains("Nothing was written"));
+    QVERIFY2(messages->toPlainText().contains("BETA.csv:3"), qPrintable(messages->toPlainText()));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!std::filesystem::exists(pricesFilePath(folder, "dat")));
+
+    writeText(history + "/BETA.csv", "Date,Close\n14/12/2026,0.5\n15/12/2026,0.51\n");
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    click(dialog, "btnRunImport");
+    QTRY_COMPARE(accepted.count(), 1);
+    const auto store = loadPricesFile(folder, "dat");
+    QVERIFY(store);
+    QCOMPARE(store->ShareCount(), 2);
+    QCOMPARE(int(store->DelistedCount), 1);  // BETA's last price is before the last market day
+
+    ScriptedBoxes boxes;
+    TForm1 form({folder, home.filePath("settings.ini"), &boxes});
+    QVERIFY(form.FormCreate());
+    QCOMPARE(control<ListBox>(form, "lstAllShares")->count(), 3);
+    QVERIFY(boxes.errors.isEmpty());
+  }
+};
+
+QTEST_MAIN(FirstRunTest)
+#include "first_run_test.moc"

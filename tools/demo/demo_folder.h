@@ -1,0 +1,27 @@
+// A demo market written into a folder: its prices file, and the price service's folder
+// "service" beside it with the day files of the days after.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "market_generator.h"
+
+namespace tarnwick::demo {
+
+struct DemoFolder {
+  bool ok = false;
+  std::string error;                       // why no prices file was written
+  PriceStore store;                        // as written to "tarnwick.dat"
+  std::filesystem::path service;           // the price service's folder
+  std::vector<std::string> serviceErrors;  // why it has no day files, when it has none
+};
+
+// Writes the market's prices file as a fresh "tarnwick.dat" (removing an earlier demo's
+// "tarnwick.dat" and "tarnwick.bak", which are not worth keeping), creating the folder,
+// and then the service folder. A market too big for the day files still gets its prices
+// file; it just cannot be updated.
+DemoFolder writeDemoFolder(const std::filesystem::path& folder, const DemoMarket& market);
+
+}  // namespace tarnwick::demo
