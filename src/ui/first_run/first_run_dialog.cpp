@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QThread>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -44,12 +43,19 @@ FirstRunDialog::FirstRunDialog(std::filesystem::path folder, QDate today, QWidge
     : QDialog(parent), folder_(std::move(folder)), today_(today) {
   setObjectName("frmFirstRun");
   setWindowTitle("Welcome to Tarnwick");
-  pages = new QStackedWidget;
-  pages->addWidget(choicePage());
-  pages->addWidget(importPage());
+  choice = choicePage();
+  import = importPage();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pages);
+  layout->addWidget(choice);
+  layout->addWidget(import);
   setMinimumWidth(520);
+  showPage(choice);
+}
+
+void FirstRunDialog::showPage(QWidget* page) {
+  choice->setVisible(page == choice);
+  import->setVisible(page == import);
+  adjustSize();
 }
 
 FirstRunDialog::~FirstRunDialog() {
@@ -67,7 +73,7 @@ QWidget* FirstRunDialog::choicePage() {
   btnImport = namedButton("btnImport", "&Import Price History...");
   btnDemo = namedButton("btnDemo", "Make the &Demo Market");
   btnQuit = namedButton("btnQuit", "&Quit");
-  connect(btnImport, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(1); });
+  connect(btnImport, &QPushButton::clicked, this, [this] { showPage(import); });
   connect(btnDemo, &QPushButton::clicked, this, &FirstRunDialog::makeDemoClick);
   connect(btnQuit, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -78,7 +84,7 @@ QWidget* FirstRunDialog::choicePage() {
   buttons->addWidget(btnQuit);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(intro);
-  layout->addStretch();
+  layout->addSpacing(12);
   layout->addLayout(buttons);
   return page;
 }
@@ -113,7 +119,7 @@ QWidget* FirstRunDialog::importPage() {
   connect(btnAddFolder, &QPushButton::clicked, this, &FirstRunDialog::addFolderClick);
   connect(btnRemove, &QPushButton::clicked, this, &FirstRunDialog::removeClick);
   connect(btnRunImport, &QPushButton::clicked, this, &FirstRunDialog::runImportClick);
-  connect(btnBack, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(0); });
+  connect(btnBack, &QPushButton::clicked, this, [this] { showPage(choice); });
 
   auto* sourceButtons = new QVBoxLayout;
   sourceButtons->addWidget(btnAddFiles);
@@ -180,7 +186,7 @@ void FirstRunDialog::makeDemoClick() {
   }
   unsetCursor();
   if (written.ok) return accept();
-  pages->setCurrentIndex(1);
+  showPage(import);
   showMessages("The demo market could not be written: " + text(written.error));
 }
 

@@ -13,7 +13,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 
 namespace tarnwick {
 
@@ -38,12 +37,14 @@ class FirstRunDialog : public QDialog {
   void makeDemoClick();
   void runImportClick();
   void importFinished();
+  // One page at a time, the dialog sized to it.
+  void showPage(QWidget* page);
   void setBusy(bool busy);
   void showMessages(const QString& text);
 
   std::filesystem::path folder_;
   QDate today_;
-  QStackedWidget* pages;
+  QWidget *choice, *import;
   QListWidget* lstSources;
   QCheckBox* chkPounds;
   QProgressBar* prgImport;
