@@ -1,12 +1,14 @@
 #include "ui/first_run/first_run_dialog.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -48,14 +50,19 @@ FirstRunDialog::FirstRunDialog(std::filesystem::path folder, QDate today, QWidge
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(choice);
   layout->addWidget(import);
-  setMinimumWidth(520);
   showPage(choice);
 }
 
 void FirstRunDialog::showPage(QWidget* page) {
   choice->setVisible(page == choice);
   import->setVisible(page == import);
-  adjustSize();
+  setMinimumSize(0, 0);
+  if (page == import)
+    resize(640, 520);
+  else
+    adjustSize();
+  // Kept in the middle of the screen, since it changes size.
+  if (isVisible() && screen()) move(screen()->availableGeometry().center() - rect().center());
 }
 
 FirstRunDialog::~FirstRunDialog() {
@@ -64,6 +71,7 @@ FirstRunDialog::~FirstRunDialog() {
 
 QWidget* FirstRunDialog::choicePage() {
   auto* page = new QWidget;
+  page->setMinimumWidth(500);
   auto* intro = new QLabel(QString("Tarnwick keeps its prices in <b>%1</b>, which holds no prices file yet.<br><br>"
                                    "Start from your own price history (CSV files of daily closing prices), "
                                    "or try Tarnwick on a made-up market.")
@@ -106,8 +114,8 @@ QWidget* FirstRunDialog::importPage() {
   chkPounds->setObjectName("chkPounds");
   prgImport = new QProgressBar;
   prgImport->setObjectName("prgImport");
-  prgImport->setFormat("%v of %m files");
-  prgImport->setValue(0);
+  prgImport->setFormat("%v of %m files read");
+  prgImport->setTextVisible(false);  // until an import runs
   txtMessages = new QPlainTextEdit;
   txtMessages->setObjectName("txtMessages");
   txtMessages->setReadOnly(true);
@@ -151,12 +159,12 @@ void FirstRunDialog::addSources(const QStringList& paths) {
 }
 
 void FirstRunDialog::addFilesClick() {
-  addSources(QFileDialog::getOpenFileNames(this, "Add Price History Files", QString(),
+  addSources(QFileDialog::getOpenFileNames(this, "Add Price History Files", QDir::homePath(),
                                            "CSV files (*.csv *.CSV);;All files (*)"));
 }
 
 void FirstRunDialog::addFolderClick() {
-  const QString folder = QFileDialog::getExistingDirectory(this, "Add a Folder of Price History");
+  const QString folder = QFileDialog::getExistingDirectory(this, "Add a Folder of Price History", QDir::homePath());
   if (!folder.isEmpty()) addSources({folder});
 }
 
@@ -199,6 +207,7 @@ void FirstRunDialog::runImportClick() {
   run_->options.unit = chkPounds->isChecked() ? priced::PriceUnit::Pounds : priced::PriceUnit::Pence;
   setBusy(true);
   prgImport->setValue(0);
+  prgImport->setTextVisible(true);
   showMessages("Reading...");
   ImportRun* run = run_.get();
   run->thread = QThread::create([this, run] {
