@@ -7,10 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/store/prices_file.h"
+#include "places/data_folder.h"
 #include "test_support.h"
 #include "ui/first_run/first_run_dialog.h"
 #include "ui/widgets/list_box.h"
@@ -37,6 +39,23 @@ class FirstRunTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  // Started beside a prices file (either generation) the program works there; anywhere
+  // else in the user's data folder.
+  void theDataFolderIsTheCurrentOneOnlyBesideAPricesFile() {
+    QTemporaryDir here;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(here.path().toStdString());
+    const std::filesystem::path elsewhere = defaultDataFolder();
+    QVERIFY(elsewhere != std::filesystem::current_path());
+    QVERIFY(elsewhere.string().ends_with("Orrinbury/Tarnwick"));
+    writeText(here.filePath("tarnwick.bak"), "");
+    const std::filesystem::path beside = defaultDataFolder();
+    std::filesystem::current_path(before);
+    QCOMPARE(QString::fromStdString(beside.string()), here.path());
+  }
+
   void theDemoMarketIsMadeInTheFolder() {
     QTemporaryDir home;
     const std::filesystem::path folder = home.filePath("data/Tarnwick").toStdString();
