@@ -1,14 +1,52 @@
 #include <QApplication>
 #include <QFont>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "places/data_folder.h"
 #include "ui/controls.h"
 #include "ui/first_run/first_run_dialog.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "version/version.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: tarnwick [Qt options]\n"
+    "       tarnwick --help | --version\n"
+    "\n"
+    "Opens Tarnwick's window on the prices file \"tarnwick.dat\" (or its backup\n"
+    "\"tarnwick.bak\") and the portfolios \"portfolio.dat\" and \"portfolio2.dat\" of the\n"
+    "current folder when it holds a prices file, else of the user's data folder,\n"
+    "~/.local/share/Orrinbury/Tarnwick. With no prices file in either, it offers to\n"
+    "import price history or to make the demo market. Settings are kept in\n"
+    "~/.config/Orrinbury/Tarnwick.conf.\n"
+    "\n"
+    "  -h, --help     show this help\n"
+    "  --version      print the version\n"
+    "\n"
+    "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n";
+
+bool asksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before the application object exists, so that they need no display.
+  if (tarnwick::answerVersion(argc, argv, "tarnwick")) return 0;
+  if (asksForHelp(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+
   QApplication app(argc, argv);
   QApplication::setOrganizationName(tarnwick::OrganisationName);
   QApplication::setApplicationName(tarnwick::ApplicationName);

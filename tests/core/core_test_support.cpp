@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/store/price_text.h"
+#include "support/numbered_share.h"
 
 namespace tarnwick {
 
@@ -13,7 +14,7 @@ PriceStore tinyStore(int shares, int delisted) {
   for (int day = 0; day < DayCount; ++day)
     store.DayDates[day] = makeMarketDate({2020 + day / 240, 1 + day % 240 / 20, 1 + day % 20});
   for (int slot = 0; slot < shares; ++slot) {
-    store.addShare("S" + std::to_string(slot));
+    store.addShare(numberedShare(slot));
     auto row = store.row(slot);
     for (int day = 0; day < DayCount; ++day) row[day] = SharePrice(100 * (slot + 1) + day % 7);
   }

@@ -54,7 +54,7 @@ TEST(MarketDocument, FindsANameOnlyWhereTheStoreHoldsIt) {
   Started s;
   EXPECT_EQ(s.document.findShare(padName("S0")), 0);
   EXPECT_EQ(s.document.findShare(padName("S2")), 2);
-  for (const std::string name : {std::string(), padName(""), padName("NONE"), std::string("S2")})
+  for (const std::string& name : {std::string(), padName(""), padName("NONE"), std::string("S2")})
     EXPECT_EQ(s.document.findShare(name), std::nullopt) << '"' << name << '"';
 }
 
@@ -170,7 +170,9 @@ TEST(MarketDocument, CombineNeedsADelistedSourceAndAnotherShareOfTheStore) {
     const std::string source = c.source[0] ? padName(c.source) : std::string();
     EXPECT_EQ(s.document.combine(source, padName(c.target)), c.combined) << c.source << " -> " << c.target;
     EXPECT_EQ(s.document.pricesUnsaved(), c.combined);
-    if (!c.combined) EXPECT_EQ(s.document.store(), before) << c.source << " -> " << c.target;
+    if (!c.combined) {
+      EXPECT_EQ(s.document.store(), before) << c.source << " -> " << c.target;
+    }
   }
 }
 

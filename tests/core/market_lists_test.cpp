@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/numbered_share.h"
+
 namespace tarnwick {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr SharePrice QuarterPenny = SharePrice(1 << 14);
 TEST(AllShareAverage, SumsEachDayAsAFloatInSlotOrder) {
   PriceStore store;
   const int large = 300, small = 4;
-  for (int slot = 0; slot < large + small; ++slot) store.addShare("S" + std::to_string(slot));
+  for (int slot = 0; slot < large + small; ++slot) store.addShare(numberedShare(slot));
   const int quartersLast = 10, quartersFirst = 20;
   for (int slot = 0; slot < large + small; ++slot) {
     store.row(slot)[quartersLast] = slot < large ? SharePrice(16383) : QuarterPenny;

@@ -9,6 +9,7 @@
 
 #include "core_test_support.h"
 #include "core/store/price_text.h"
+#include "support/numbered_share.h"
 
 namespace tarnwick {
 namespace {
@@ -70,7 +71,7 @@ const Bytes StandardHeader = {0x10, 0x32, 0x54, 0x76, 0x98};
 
 // Shares S0 .. S3 (slot names padded to nine characters).
 const PriceStore Market = tinyStore(4, 1);
-std::string slot(int i) { return padName("S" + std::to_string(i)); }
+std::string slot(int i) { return padName(numberedShare(i)); }
 
 PortfolioRow entered(std::string name, std::string price, std::string date, std::string shares) {
   PortfolioRow row;
@@ -223,22 +224,26 @@ TEST(PortfolioFile, DamagedFilesAreRefusedWhole) {
 }
 
 TEST(PortfolioFile, LoadShowsEachRecordAsTheTextsOfItsCells) {
+  // Every record is a holding of slot 1, named in the loop: with slot(1) in the table,
+  // GCC 12 at -O3 wrongly warns that a record's name may be destroyed uninitialised.
   struct Case {
-    PortfolioRecord record;
-    std::string price, date, shares;
+    SharePrice pricePaid;
+    PurchaseDate purchaseDate;
+    std::int32_t shares;
+    std::string price, date, sharesText;
   };
   const Case cases[] = {
-      {{slot(1), 250, dateOf(7, 3, 2004), 10}, "250", "7/3/2004", "10"},
-      {{slot(1), 32768 + 123, 54 * 512 + 12 * 32 + 31, -5}, "123" + Half, "31/12/2004", "-5"},
-      {{slot(1), 49152, dateOf(1, 1, 1950), INT_MAX}, ThreeQuarters, "1/1/1950", "2147483647"},
-      {{slot(1), 0, 0, INT_MIN}, "-", "-", "-2147483648"},
-      {{slot(1), 16383, dateOf(31, 12, 2077), 0}, "16383", "31/12/2077", "0"},
+      {250, dateOf(7, 3, 2004), 10, "250", "7/3/2004", "10"},
+      {32768 + 123, 54 * 512 + 12 * 32 + 31, -5, "123" + Half, "31/12/2004", "-5"},
+      {49152, dateOf(1, 1, 1950), INT_MAX, ThreeQuarters, "1/1/1950", "2147483647"},
+      {0, 0, INT_MIN, "-", "-", "-2147483648"},
+      {16383, dateOf(31, 12, 2077), 0, "16383", "31/12/2077", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.price);
     EXPECT_EQ(dateOf(7, 3, 2004), 54 * 512 + 3 * 32 + 7);
-    const PortfolioRow row = holdingCells(c.record);
-    EXPECT_EQ(row, entered(slot(1), c.price, c.date, c.shares));
+    const PortfolioRow row = holdingCells({slot(1), c.pricePaid, c.purchaseDate, c.shares});
+    EXPECT_EQ(row, entered(slot(1), c.price, c.date, c.sharesText));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "service_folder.h"
 #include "core/store/generation_file.h"
 #include "support/loopback_service.h"
+#include "support/numbered_share.h"
 
 namespace tarnwick::priced {
 namespace {
@@ -431,7 +432,7 @@ TEST(PricedFolder, RefusesWithoutAListingAndADayTooBigForTheFormat) {
   std::vector<std::pair<std::string, SharePrice>> prices;
   std::mt19937 random(7);
   for (int i = 0; i < 6000; ++i) {
-    names.push_back("S" + std::to_string(i));
+    names.push_back(numberedShare(i));
     prices.push_back({names.back(), SharePrice((1 + random() % 16383) | (random() % 4) << 14)});
   }
   std::string error;

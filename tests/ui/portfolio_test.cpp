@@ -39,12 +39,12 @@ QByteArray portfolioFile(const std::vector<PortfolioRow>& holdings) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-PortfolioRow holding(const char* name, const char* paid, const char* date, const char* shares) {
+PortfolioRow holding(std::string name, std::string paid, std::string date, std::string shares) {
   PortfolioRow row;
-  row[NameColumn] = name;
-  row[PricePaidColumn] = paid;
-  row[PurchaseDateColumn] = date;
-  row[SharesColumn] = shares;
+  row[NameColumn] = std::move(name);
+  row[PricePaidColumn] = std::move(paid);
+  row[PurchaseDateColumn] = std::move(date);
+  row[SharesColumn] = std::move(shares);
   return row;
 }
 

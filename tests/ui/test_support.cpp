@@ -5,6 +5,7 @@
 
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
+#include "support/numbered_share.h"
 
 namespace tarnwick {
 
@@ -48,7 +49,7 @@ PriceStore sampleStore(int shares, int delisted, const QStringList& names) {
   for (int day = 0; day < DayCount; ++day)
     store.DayDates[day] = makeMarketDate({2024 + day / 250, 1 + day % 250 / 21, 1 + day % 21});
   for (int slot = 0; slot < shares; ++slot) {
-    store.addShare(slot < names.size() ? names[slot].toStdString() : "S" + std::to_string(slot));
+    store.addShare(slot < names.size() ? names[slot].toStdString() : numberedShare(slot));
     auto row = store.row(slot);
     for (int day = 0; day < DayCount; ++day) row[day] = SharePrice(20 + 37 * slot + day % 11);
   }

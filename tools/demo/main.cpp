@@ -18,6 +18,7 @@
 #include "demo_folder.h"
 #include "market_generator.h"
 #include "core/store/prices_file.h"
+#include "version/version.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ using namespace tarnwick;
 
 constexpr const char* Usage =
     "usage: tarnwick-demo [--seed N] [--today YYYY-MM-DD] [--shares N] FOLDER\n"
+    "       tarnwick-demo --help | --version\n"
     "\n"
     "Writes FOLDER/tarnwick.dat, the prices file of a made-up market of about N shares\n"
     "(default 2500) over the market days up to today (default: the current date). The\n"
@@ -68,6 +70,7 @@ CalendarDate localToday() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tarnwick::answerVersion(argc, argv, "tarnwick-demo")) return 0;
   demo::MarketOptions options;
   options.today = localToday();
   std::optional<std::filesystem::path> folder;

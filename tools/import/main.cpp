@@ -6,8 +6,10 @@
 
 #include "import_command.h"
 #include "places/data_folder.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
+  if (tarnwick::answerVersion(argc, argv, "tarnwick-import")) return 0;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return tarnwick::importer::runImportCommand(arguments, tarnwick::defaultDataFolder,
                                               {std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "add_day_command.h"
+#include "version/version.h"
 #include "price_csv.h"
 #include "priced_messages.h"
 #include "price_service.h"
@@ -249,6 +250,7 @@ int addDayCommand(Arguments arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tarnwick::answerVersion(argc, argv, "tarnwick-priced")) return 0;
   if (argc < 2) return usageError("no command given");
   const std::string command = argv[1];
   if (command == "-h" || command == "--help" || command == "help") {

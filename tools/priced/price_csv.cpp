@@ -171,7 +171,8 @@ PriceReading readPrice(std::string_view text, PriceUnit unit) {
     return {SharePrice(0), {}};
   }
 
-  const std::string quoted = "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";  // appended to: "\"" + std::string(text) draws a false -Wrestrict from GCC 12
+  quoted.append(text).append("\"");
   if (text.starts_with('-') && text.size() > 1 && (isDigit(text[1]) || text[1] == '.'))
     return {std::nullopt, quoted + " is negative"};
   const std::size_t dot = text.find('.');

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "places/data_folder.h"
+#include "version/version.h"
 #include "scan_lists.h"
 #include "scan_options.h"
 
 int main(int argc, char** argv) {
+  if (tarnwick::answerVersion(argc, argv, "tarnwick-scan")) return 0;
   using namespace tarnwick::scan;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParsedArguments parsed = parseScanArguments(args, localToday());

@@ -103,7 +103,7 @@ std::vector<std::string> formatEntries(const std::vector<ListEntry>& entries, co
     std::string_view name = entry.name;
     name = name.substr(0, name.find_last_not_of(' ') + 1);  // npos + 1 == 0: an all-blank name
     std::string line = csvField(name);
-    if (change) line += "," + std::to_string(entry.change);
+    if (change) line.append(",").append(std::to_string(entry.change));
     lines.push_back(std::move(line));
   }
   return lines;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "places/data_folder.h"
+#include "version/version.h"
 #include "ui/download/download_settings.h"
 #include "core/store/prices_file.h"
 
@@ -59,6 +60,7 @@ std::string savedDaysText(const PriceStore& store, MarketDate latestBefore, cons
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (tarnwick::answerVersion(argc, argv, "tarnwick-update")) return 0;
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Orrinbury");
   QCoreApplication::setApplicationName("Tarnwick");

@@ -44,7 +44,7 @@ std::string changeText(double latest, double previous) {
     const double ratio = 100.0 * latest / previous;
     if (std::isfinite(ratio)) change = int(roundHalfEven(ratio)) - 100;
   }
-  return (change > 0 ? "+" : "") + std::to_string(change);
+  return signedText(change);
 }
 
 // The name as the title shows it: without its trailing blanks.

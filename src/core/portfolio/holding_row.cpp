@@ -50,7 +50,7 @@ std::int64_t roundedDivision(__int128 numerator, __int128 denominator) {
 
 }  // namespace
 
-std::string percentText(std::int64_t percent) { return (percent > 0 ? "+" : "") + std::to_string(percent); }
+std::string percentText(std::int64_t percent) { return signedText(percent); }
 
 std::string averagePosition(const PriceStore& store, int slot, AveragePeriods periods, AverageType type) {
   if (periods.lower >= periods.higher) return "n/a";

@@ -155,7 +155,16 @@ std::optional<int> parseWholeNumber(std::string_view text) {
   return static_cast<int>(scan.value);
 }
 
-std::string twoDigits(std::uint16_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+// Both append to their prefix: "0" + std::to_string(n) draws a false -Wrestrict from GCC 12 at -O3.
+std::string twoDigits(std::uint16_t n) {
+  std::string text(n < 10 ? "0" : "");
+  return text.append(std::to_string(n));
+}
+
+std::string signedText(std::int64_t n) {
+  std::string text(n > 0 ? "+" : "");
+  return text.append(std::to_string(n));
+}
 
 MarketDate makeMarketDate(const CalendarDate& date) { return packDate(date.year - 2000, date.month, date.day); }
 

@@ -37,6 +37,8 @@ SharePrice parsePrice(std::string_view text);
 std::optional<int> parseWholeNumber(std::string_view text);
 // Decimal n with a leading "0" when n < 10.
 std::string twoDigits(std::uint16_t n);
+// A whole number with its sign: "+5", "-5", "0".
+std::string signedText(std::int64_t n);
 
 MarketDate makeMarketDate(const CalendarDate& date);
 CalendarDate marketDateParts(MarketDate date);
