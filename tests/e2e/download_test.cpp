@@ -19,6 +19,7 @@
 #include "core/download/exchange.h"
 #include "core/store/delisted_maintenance.h"
 #include "core/store/prices_file.h"
+#include "e2e_processes.h"
 #include "price_service.h"
 #include "test_support.h"
 #include "ui/download/download_form.h"
@@ -28,42 +29,6 @@
 using namespace tarnwick;
 
 namespace {
-
-// A port on which nothing listens.
-quint16 closedPort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = server.serverPort();
-  server.close();
-  return port;
-}
-
-// A running tarnwick-priced on free loopback ports, stopped with the test.
-class PriceService {
- public:
-  PriceService(const QString& days, const QStringList& extra = {}) {
-    process_.start(
-        TARNWICK_PRICED,
-        QStringList{"serve", "--days", days, "--bind", "127.0.0.1", "--port", "0", "--http-port", "0"} + extra);
-    process_.setReadChannel(QProcess::StandardOutput);
-    if (!process_.waitForReadyRead(10000)) return;
-    // "listening price-server 127.0.0.1:PORT web 127.0.0.1:PORT"
-    const QStringList words = QString::fromUtf8(process_.readLine()).simplified().split(' ');
-    if (words.size() == 5) {
-      serverPort = quint16(words[2].section(':', -1).toUInt());
-      webPort = quint16(words[4].section(':', -1).toUInt());
-    }
-  }
-  ~PriceService() {
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) process_.kill();
-  }
-  quint16 serverPort = 0;
-  quint16 webPort = 0;
-
- private:
-  QProcess process_;
-};
 
 // A price server that announces two days, sends the first, and then says nothing more
 // while keeping the connection open: the download waits halfway until it is cancelled.
@@ -163,36 +128,6 @@ class DownloadTest : public QObject {
     clickEntry(control<ListBox>(form, "lstAllShares"), target);
     [&] { QVERIFY(control<QPushButton>(form, "btnCombine")->isEnabled()); }();
     return {source.toStdString(), target.toStdString()};
-  }
-
-  // Settings for tarnwick-update in the configuration folder `home`.
-  static void writeUpdateSettings(const QTemporaryDir& home, quint16 serverPort, quint16 webPort, int timeout) {
-    QSettings settings(home.filePath("Orrinbury/Tarnwick.conf"), QSettings::IniFormat);
-    settings.setValue("PriceServerAddress", "127.0.0.1");
-    settings.setValue("PriceServerPort", serverPort);
-    settings.setValue("WebHost", "127.0.0.1");
-    settings.setValue("WebPort", webPort);
-    settings.setValue("DownloadTimeout", timeout);
-  }
-
-  struct UpdateRun {
-    int exitCode = -1;
-    QString out, err;
-  };
-  // Runs tarnwick-update on the folder `dir` with its settings from `home`.
-  static UpdateRun runUpdate(const QTemporaryDir& home, const QString& dir) {
-    QProcess update;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", home.path());
-    update.setProcessEnvironment(environment);
-    update.start(TARNWICK_UPDATE, {"--dir", dir});
-    if (!update.waitForFinished(20000)) {
-      update.kill();
-      update.waitForFinished();
-      return {-1, {}, "still waiting after 20 s"};
-    }
-    return {update.exitCode(), QString::fromLocal8Bit(update.readAllStandardOutput()),
-            QString::fromLocal8Bit(update.readAllStandardError())};
   }
 
   // Presses Update and waits for the download to end.

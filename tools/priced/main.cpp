@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "add_day_command.h"
-#include "version/version.h"
+#include "export_web.h"
 #include "price_csv.h"
 #include "priced_messages.h"
 #include "price_service.h"
 #include "service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/prices_file.h"
+#include "version/version.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ constexpr const char* Usage =
     "       tarnwick-priced init --days DIR --prices FILE [--force]\n"
     "       tarnwick-priced add-day --days DIR --date YYYY-MM-DD PRICES.csv [--revisions REV.csv]\n"
     "                               [--pounds] [--allow-delistings] [--dry-run]\n"
+    "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
     "\n"
     "serve    Runs the price server (binary, --port, default 8080) and the web host\n"
     "         (HTTP/1.0, --http-port, default 80) on ADDR (default 0.0.0.0), serving\n"
@@ -63,7 +65,17 @@ constexpr const char* Usage =
     "                             PRICES.csv cut short would do the same\n"
     "         --dry-run           write nothing; print the date, the shares leaving\n"
     "                             and joining, and every price, and end as the day\n"
-    "                             would (status 1 when it would be refused)\n";
+    "                             would (status 1 when it would be refused)\n"
+    "export-web\n"
+    "         Writes the web host's files for any static web server to serve:\n"
+    "         WEBROOT/blank.htm naming ADDR:PORT as the price server, and\n"
+    "         WEBROOT/Prices/yymmdd.dat for every day file of DIR, each the bytes serve\n"
+    "         sends and each written whole (temporary file, then rename). Run again\n"
+    "         after add-day, it writes only what is new or changed and leaves the rest\n"
+    "         untouched; it never removes a file. A day file serve would refuse stops\n"
+    "         the export there (status 1): the days before it are exported, it and the\n"
+    "         later ones are not, so that no client skips it. Ends with one line:\n"
+    "           exported 3 new day files, 120 unchanged, to WEBROOT\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "tarnwick-priced: %s\n\n%s", message.c_str(), Usage);
@@ -227,6 +239,23 @@ int init(Arguments arguments) {
   return 0;
 }
 
+int exportWebCommand(Arguments arguments) {
+  ExportWebOptions options;
+  const auto days = arguments.take("--days");
+  const auto webRoot = arguments.take("--to");
+  const auto locationText = arguments.take("--location");
+  if (!days || !webRoot || !locationText)
+    return usageError("export-web needs --days DIR, --to WEBROOT and --location ADDR:PORT");
+  if (const auto left = arguments.leftOver()) return usageError(*left);
+  if (!arguments.words.empty()) return usageError("export-web takes no " + arguments.words.front());
+  const auto location = parseLocation(*locationText);
+  if (!location) return usageError("--location wants ADDR:PORT (dotted IPv4), not \"" + *locationText + "\"");
+  options.days = *days;
+  options.webRoot = *webRoot;
+  options.location = *location;
+  return runExportWeb(options, std::cout, std::cerr);
+}
+
 int addDayCommand(Arguments arguments) {
   AddDayOptions options;
   const auto days = arguments.take("--days");
@@ -258,7 +287,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::vector<std::string> valued = {"--days",     "--bind",   "--port", "--http-port",
-                                           "--location", "--prices", "--date", "--revisions"};
+                                           "--location", "--prices", "--date", "--revisions", "--to"};
   Arguments arguments = readArguments(argc, argv, 2, valued);
   if (arguments.takeFlag("--help")) {
     std::fputs(Usage, stdout);
@@ -268,5 +297,6 @@ int main(int argc, char** argv) {
   if (command == "serve") return serve(std::move(arguments));
   if (command == "init") return init(std::move(arguments));
   if (command == "add-day") return addDayCommand(std::move(arguments));
+  if (command == "export-web") return exportWebCommand(std::move(arguments));
   return usageError("unknown command " + command);
 }

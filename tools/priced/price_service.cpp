@@ -94,17 +94,33 @@ std::vector<std::uint8_t> priceReply(std::span<const DayRecord> days) {
   return reply;
 }
 
+std::optional<std::string> dayFileBodyProblem(std::span<const std::uint8_t> body) {
+  if (body.size() >= 2 && body.size() <= MaxDayFileBytes) return std::nullopt;
+  return "holds " + std::to_string(body.size()) + " bytes, not 2 to " + std::to_string(MaxDayFileBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> readServableDayFile(const std::filesystem::path& path, std::string& problem) {
+  auto body = readWholeFile(path);
+  if (!body) {
+    problem = path.string() + " cannot be read";
+    return std::nullopt;
+  }
+  if (const auto why = dayFileBodyProblem(*body)) {
+    problem = path.string() + " " + *why;
+    return std::nullopt;
+  }
+  return body;
+}
+
 std::vector<DayRecord> daysAfter(const std::filesystem::path& folder, MarketDate after, std::string* problem) {
   std::vector<DayRecord> days;
   for (const DayFile& file : listDayFiles(folder)) {
     if (file.date <= after) continue;
     if (days.size() == MaxDaysPerReply) break;
-    auto body = readWholeFile(file.path);
-    if (!body || body->size() < 2 || body->size() > MaxDayFileBytes) {
-      if (problem)
-        *problem = file.path.string() + (body ? " holds " + std::to_string(body->size()) + " bytes, not 2 to " +
-                                                    std::to_string(MaxDayFileBytes)
-                                              : std::string(" cannot be read"));
+    std::string why;
+    auto body = readServableDayFile(file.path, why);
+    if (!body) {
+      if (problem) *problem = why;
       break;
     }
     days.push_back({file.date, std::move(*body)});
@@ -161,10 +177,13 @@ std::string httpReply(int status, std::string_view reason, std::string_view cont
   return reply;
 }
 
-std::string blankReply(const ServerLocation& location) {
+std::string blankBody(const ServerLocation& location) {
   const auto bytes = encodeServerLocation(location);
-  return httpReply(200, "OK", "application/octet-stream",
-                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string blankReply(const ServerLocation& location) {
+  return httpReply(200, "OK", "application/octet-stream", blankBody(location));
 }
 
 std::string dayFileReply(std::span<const std::uint8_t> body) {
@@ -325,8 +344,8 @@ void PriceService::answerWebRequest(Client& client, std::size_t headLength) {
       if (!body) {
         log_(prefix + "404");
         startReply(client, notFoundReply());
-      } else if (body->size() < 2 || body->size() > MaxDayFileBytes) {
-        log_(prefix + "500: " + path.string() + " holds " + std::to_string(body->size()) + " bytes");
+      } else if (const auto problem = dayFileBodyProblem(*body)) {
+        log_(prefix + "500: " + path.string() + " " + *problem);
         startReply(client, serverErrorReply());
       } else {
         log_(prefix + "200 " + std::to_string(body->size()) + " bytes");

@@ -39,9 +39,15 @@ struct DayRecord {
 // status bytes.
 std::vector<std::uint8_t> priceReply(std::span<const DayRecord> days);
 
+// Why a day file's bytes cannot be served: nullopt when it holds 2 to MaxDayFileBytes
+// bytes, else "holds N bytes, not 2 to 8192".
+std::optional<std::string> dayFileBodyProblem(std::span<const std::uint8_t> body);
+// A day file's bytes as both servers send them; nullopt, with `problem` naming the file
+// and why, when it cannot be read or dayFileBodyProblem refuses it.
+std::optional<std::vector<std::uint8_t>> readServableDayFile(const std::filesystem::path& path, std::string& problem);
+
 // The days of the folder after `after`, oldest first, at most MaxDaysPerReply. Reading
-// stops before a day file that cannot be read or whose size the format does not allow;
-// `problem` then names it.
+// stops before a day file that readServableDayFile refuses; `problem` then names it.
 std::vector<DayRecord> daysAfter(const std::filesystem::path& folder, MarketDate after, std::string* problem = nullptr);
 
 // ---------------------------------------------------------------------------
@@ -65,6 +71,8 @@ WebRequest parseWebRequest(std::string_view head);
 // (leading zeros, which HTTP allows), as the program reads the four characters after
 // "Length: ".
 std::string httpReply(int status, std::string_view reason, std::string_view contentType, std::string_view body);
+// The body of "/blank.htm": the location's 6 bytes.
+std::string blankBody(const ServerLocation& location);
 std::string blankReply(const ServerLocation& location);
 std::string dayFileReply(std::span<const std::uint8_t> body);
 std::string notFoundReply();
