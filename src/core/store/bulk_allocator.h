@@ -24,8 +24,12 @@ struct BulkAllocator {
   T* allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < MappedFrom) return static_cast<T*>(::operator new(bytes));
-    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
+    // Huge pages where the system offers them: a sweep down the rows then misses the
+    // address cache far less often. Both requests are hints; a refusal costs nothing.
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    ::madvise(block, bytes, MADV_POPULATE_WRITE);
     return static_cast<T*>(block);
   }
   void deallocate(T* block, std::size_t count) {
