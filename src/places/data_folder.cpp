@@ -2,17 +2,8 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
-#include <system_error>
-
-#include "core/store/prices_file.h"
 
 namespace tarnwick {
-
-bool holdsPricesFile(const std::filesystem::path& folder) {
-  std::error_code error;
-  return std::filesystem::exists(pricesFilePath(folder, "dat"), error) ||
-         std::filesystem::exists(pricesFilePath(folder, "bak"), error);
-}
 
 std::filesystem::path userDataFolder() {
   QCoreApplication::setOrganizationName(OrganisationName);
@@ -20,11 +11,6 @@ std::filesystem::path userDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
 }
 
-std::filesystem::path defaultDataFolder() {
-  std::error_code error;
-  const std::filesystem::path here = std::filesystem::current_path(error);
-  if (!error && holdsPricesFile(here)) return here;
-  return userDataFolder();
-}
+std::filesystem::path defaultDataFolder() { return currentFolderOr(userDataFolder); }
 
 }  // namespace tarnwick

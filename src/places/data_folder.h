@@ -5,15 +5,9 @@
 
 #include <filesystem>
 
+#include "places/environment_folder.h"
+
 namespace tarnwick {
-
-// The organisation and application names that place the settings and the data folder;
-// every program sets them before it reads either.
-inline constexpr const char* OrganisationName = "Orrinbury";
-inline constexpr const char* ApplicationName = "Tarnwick";
-
-// True when the folder holds "tarnwick.dat" or "tarnwick.bak".
-bool holdsPricesFile(const std::filesystem::path& folder);
 
 // The user's data folder (QStandardPaths::AppDataLocation for the names above, such as
 // ~/.local/share/Orrinbury/Tarnwick); not created here. Sets the application's names to

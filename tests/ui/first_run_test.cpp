@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 #include "core/store/prices_file.h"
 #include "places/data_folder.h"
@@ -54,6 +55,32 @@ class FirstRunTest : public QObject {
     const std::filesystem::path beside = defaultDataFolder();
     std::filesystem::current_path(before);
     QCOMPARE(QString::fromStdString(beside.string()), here.path());
+  }
+
+  // The command-line tools find the user's data folder without Qt: the same folder as
+  // Qt finds, whatever the environment says.
+  void theEnvironmentGivesQtsDataFolder() {
+    const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    QStandardPaths::setTestModeEnabled(false);
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann", nullptr}, {"/home//ann/./x/../", ""}, {"", nullptr},
+        {"/home/ann", "/data//here/"}, {"/home/ann", "relative/data"}};
+    for (const auto& [homeValue, dataValue] : cases) {
+      qputenv("HOME", homeValue);
+      if (dataValue)
+        qputenv("XDG_DATA_HOME", dataValue);
+      else
+        qunsetenv("XDG_DATA_HOME");
+      QCOMPARE(QString::fromStdString(environmentUserDataFolder().string()),
+               QString::fromStdString(userDataFolder().string()));
+    }
+    qputenv("HOME", home);
+    if (hadData)
+      qputenv("XDG_DATA_HOME", data);
+    else
+      qunsetenv("XDG_DATA_HOME");
+    QStandardPaths::setTestModeEnabled(true);
   }
 
   void theDemoMarketIsMadeInTheFolder() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "places/data_folder.h"
+#include "places/environment_folder.h"
 #include "version/version.h"
 #include "scan_lists.h"
 #include "scan_options.h"
@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
       break;
   }
   ScanOptions options = parsed.options;
-  if (options.folder.empty()) options.folder = tarnwick::defaultDataFolder();
+  if (options.folder.empty()) options.folder = tarnwick::environmentDataFolder();
   return runScan(options, std::cout, std::cerr);
 }

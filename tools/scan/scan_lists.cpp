@@ -48,7 +48,10 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
     return nameEntries(sortedNames(store, slots));
   }
 
-  const std::vector<bool> pennies = pennyFlags(store);
+  // Every share is in scope when all are asked for, whatever its penny test says: the
+  // test, a look at every row, is only made when the scope depends on it.
+  const std::vector<bool> pennies =
+      options.scope == Scope::AllShares ? std::vector<bool>(std::size_t(store.ShareCount())) : pennyFlags(store);
   switch (options.command) {
     case ScanCommand::Shares:
       return nameEntries(namesInScope(store, options.scope, pennies));

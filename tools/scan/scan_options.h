@@ -38,7 +38,7 @@ struct ScanOptions {
   std::vector<std::string> operands;
 
   // --dir; empty when not given, for the caller to put in the default folder (which
-  // takes Qt to find: tarnwick::defaultDataFolder).
+  // looks at the environment: tarnwick::environmentDataFolder).
   std::filesystem::path folder;
   Scope scope = Scope::AllShares;
   OutputFormat format = OutputFormat::Text;

@@ -179,6 +179,15 @@ Placement placeExponential(const PriceStore& store, int slot, const BuildSetting
   return below ? Placement::Below : Placement::Above;
 }
 
+constexpr int PrefetchAhead = 4;
+
+// Asks for the cache lines of the `days` latest day columns of a row.
+void prefetchLatestDays(Row row, int days) {
+  constexpr int LineValues = 64 / sizeof(SharePrice);
+  for (int day = DayCount - days; day < DayCount; day += LineValues) __builtin_prefetch(&row[day]);
+  __builtin_prefetch(&row[DayCount - 1]);
+}
+
 }  // namespace
 
 UpDownLists averagesLists(const PriceStore& store, const AverageListSettings& settings,
@@ -203,6 +212,9 @@ UpDownLists averagesLists(const PriceStore& store, const AverageListSettings& se
   const ExponentialSettings exponential{Smoothing(lower), Smoothing(higher), !(Smoothing(lower).complement > 0)};
 
   for (int slot = store.DelistedCount; slot < store.ShareCount(); ++slot) {
+    // The rows lie too far apart for the processor to fetch the next one unasked: the
+    // latest days of a row a few slots on are fetched while this one is worked on.
+    if (slot + PrefetchAhead < store.ShareCount()) prefetchLatestDays(store.row(slot + PrefetchAhead), higher);
     if (settings.scope != Scope::AllShares && !inScope(settings.scope, pennies[std::size_t(slot)])) continue;
     const Row row = store.row(slot);
     if (row[DayCount - higher] == 0) continue;

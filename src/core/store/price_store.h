@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/bulk_allocator.h"
+
 namespace tarnwick {
 
 constexpr int DayCount = 500;  // market-day columns kept per share
@@ -31,8 +33,10 @@ struct PriceStore {
   std::string NameBlock;
   // The date of each day column; column DayCount-1 is the latest.
   std::vector<MarketDate> DayDates = std::vector<MarketDate>(DayCount, 0);
-  // ShareCount() rows of DayCount prices, one contiguous block, slot 0 first.
-  std::vector<SharePrice> PriceMatrix;
+  // ShareCount() rows of DayCount prices, one contiguous block, slot 0 first. Its
+  // allocator leaves elements added by resize(n) uninitialised: grow it with
+  // resize(n, 0) unless every new element is written at once.
+  std::vector<SharePrice, BulkAllocator<SharePrice>> PriceMatrix;
 
   int ShareCount() const { return static_cast<int>(NameBlock.size()) / NameWidth; }
   std::span<SharePrice, DayCount> row(int slot) {

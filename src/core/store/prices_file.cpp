@@ -44,7 +44,8 @@ bool countsMatch(std::size_t fileSize, int shares, int delisted) {
 }
 
 // Turns 16-bit values read as raw little-endian bytes into host order.
-void fromLittleEndian(std::vector<std::uint16_t>& values) {
+template <class Values>
+void fromLittleEndian(Values& values) {
   if constexpr (std::endian::native != std::endian::little) {
     for (auto& v : values) v = getU16(reinterpret_cast<const std::uint8_t*>(&v));
   }
