@@ -108,6 +108,10 @@ TEST(PricedCsv, DecimalPricesRoundToTheNearestQuarterHalvesToEven) {
       {"163.84", PriceUnit::Pounds, std::nullopt},
       {"16383.875", PriceUnit::Pence, std::nullopt},                 // rounds up to 16384
       {"000000000000000000000000000000000000000012.5", PriceUnit::Pence, SharePrice(12 | Half)},
+      {"0.0000000000000000000000000000000000000000000000000444", PriceUnit::Pence, SharePrice(0)},
+      {"0.009", PriceUnit::Pence, SharePrice(0)},
+      {"0.1250000000000000000000000000000000000001", PriceUnit::Pence, Quarter},  // just above a half
+      {"1234567890123456789012345678901", PriceUnit::Pence, std::nullopt},
       {"NULL", PriceUnit::Pounds, SharePrice(0)},
       {"-", PriceUnit::Pounds, SharePrice(0)},
       {"", PriceUnit::Pence, SharePrice(0)},

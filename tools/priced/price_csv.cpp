@@ -189,11 +189,23 @@ PriceReading readPrice(std::string_view text, PriceUnit unit) {
   int scale = int(decimals.size());
   if (unit == PriceUnit::Pounds) scale -= 2;
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  constexpr std::size_t MostDigits = 30;  // far beyond any price the file can hold
   const auto tooLarge = [&quoted] {
     return PriceReading{std::nullopt, quoted + " is 16384 pence or more; the prices file holds whole pence in 14 bits"};
   };
-  if (digits.size() > MostDigits) return tooLarge();
+  // A value below a hundredth of a penny is no price: four times it is below half a quarter.
+  if (scale > int(digits.size()) + 1) return {SharePrice(0), {}};
+  // Digits beyond the 30th (far beyond any price the file can hold) are cut off: of whole
+  // pence the price is too large; of decimals, which do not end in 0, they only tell that
+  // the value lies just above the digits kept, which decides an exact half upwards.
+  constexpr std::size_t MostDigits = 30;
+  bool aboveKept = false;
+  if (digits.size() > MostDigits) {
+    const int cut = int(digits.size() - MostDigits);
+    if (cut > scale) return tooLarge();
+    digits.resize(MostDigits);
+    scale -= cut;
+    aboveKept = true;
+  }
   unsigned __int128 value = 0;
   for (const char c : digits) value = value * 10 + unsigned(c - '0');
   unsigned __int128 power = 1;
@@ -205,7 +217,7 @@ PriceReading readPrice(std::string_view text, PriceUnit unit) {
     const unsigned __int128 scaled = value * 4;
     quarters = scaled / power;
     const unsigned __int128 rest = scaled % power * 2;
-    if (rest > power || (rest == power && quarters % 2 == 1)) ++quarters;
+    if (rest > power || (rest == power && (aboveKept || quarters % 2 == 1))) ++quarters;
   }
   if (quarters / 4 > MaxWholePence) return tooLarge();
   return {SharePrice(int(quarters % 4) << 14 | int(quarters / 4)), {}};
