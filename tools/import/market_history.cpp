@@ -14,7 +14,11 @@ using priced::windows1252ToUtf8;
 
 constexpr int MostShares = std::numeric_limits<std::uint16_t>::max();  // the file counts its shares in 16 bits
 
-std::string quotedName(std::string_view windows1252) { return "\"" + windows1252ToUtf8(windows1252) + "\""; }
+std::string quotedName(std::string_view windows1252) {
+  std::string quoted(1, '"');
+  quoted.append(windows1252ToUtf8(windows1252)).push_back('"');
+  return quoted;
+}
 
 }  // namespace
 
