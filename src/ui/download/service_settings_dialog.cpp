@@ -79,21 +79,22 @@ QLineEdit* ServiceSettingsDialog::field(const char* name, const QString& text) {
 }
 
 QLineEdit* ServiceSettingsDialog::firstProblem(QString& problem) const {
-  if (!isHostOrAddress(edtServerAddress->text().trimmed())) {
-    problem = "The price server's address must be a host name or an IP address.";
-    return edtServerAddress;
-  }
-  if (!portNumber(edtServerPort->text().trimmed())) {
-    problem = "The price server's port must be a number from 1 to 65535.";
-    return edtServerPort;
-  }
-  if (!isHostOrAddress(edtWebHost->text().trimmed())) {
-    problem = "The web host must be a host name or an IP address.";
-    return edtWebHost;
-  }
-  if (!portNumber(edtWebPort->text().trimmed())) {
-    problem = "The web host's port must be a number from 1 to 65535.";
-    return edtWebPort;
+  struct Check {
+    QLineEdit* field;
+    bool isPort;
+    const char* problem;
+  };
+  const Check checks[] = {
+      {edtServerAddress, false, "The price server's address must be a host name or an IP address."},
+      {edtServerPort, true, "The price server's port must be a number from 1 to 65535."},
+      {edtWebHost, false, "The web host must be a host name or an IP address."},
+      {edtWebPort, true, "The web host's port must be a number from 1 to 65535."},
+  };
+  for (const Check& check : checks) {
+    const QString text = check.field->text().trimmed();
+    if (check.isPort ? portNumber(text).has_value() : isHostOrAddress(text)) continue;
+    problem = check.problem;
+    return check.field;
   }
   return nullptr;
 }
