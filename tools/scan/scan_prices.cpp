@@ -24,7 +24,8 @@ int quartersOf(SharePrice price) { return int(priceValue(price) * 4); }
 // A signed number of quarter pence in the form of the window's prices: "+1¼", "-¼", "0".
 std::string changeText(int quarters) {
   if (quarters == 0) return "0";
-  return (quarters > 0 ? "+" : "-") + penceText(float(std::abs(quarters)) / 4);
+  std::string text(quarters > 0 ? "+" : "-");
+  return text += penceText(float(std::abs(quarters)) / 4);
 }
 
 std::string percentText(int changeQuarters, int previousQuarters) {
@@ -60,8 +61,8 @@ PriceRow rowOf(const PriceStore& store, int slot) {
 
 std::string csvLine(const PriceRow& row) {
   std::string line = csvField(row.name);
-  for (const auto* field : {&row.date, &row.price, &row.change, &row.percent}) line += "," + field->value_or("");
-  return line + "," + row.status;
+  for (const auto* field : {&row.date, &row.price, &row.change, &row.percent}) (line += ',') += field->value_or("");
+  return (line += ',') += row.status;
 }
 
 std::string leftAligned(std::string text, std::size_t width) {

@@ -1,6 +1,7 @@
 #include "core/analysis/highs_lows.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/store/price_text.h"
 
@@ -12,6 +13,28 @@ namespace {
 // quarter below the whole pence. Ordered as the price values are, and cheap enough to
 // take of a whole row at once.
 std::uint16_t quarterPennies(SharePrice price) { return std::uint16_t(price << 2 | price >> 14); }
+
+// The highest price of a run of days in quarter pennies, and the lowest less one. Days
+// without a price take no part: 0 never raises the high, and taking one below each value
+// wraps 0 round to the largest. Branch-free, so that the row is swept in vectors: sixteen
+// prices at a time where the processor has AVX2, eight with the baseline's SSE2, whose
+// 16-bit minimum and maximum are signed ones - hence the values compared with their top
+// bit flipped, which orders them as signed numbers exactly as they were unsigned.
+struct QuarterPennyRange {
+  std::uint16_t highest;
+  std::uint16_t lowestLessOne;
+};
+__attribute__((target_clones("avx2", "default"))) QuarterPennyRange quarterPennyRange(const SharePrice* prices,
+                                                                                       int count) {
+  constexpr std::uint16_t TopBit = 0x8000;
+  std::int16_t highest = INT16_MIN, lowestLessOne = INT16_MAX;
+  for (int day = 0; day < count; ++day) {
+    const std::uint16_t value = quarterPennies(prices[day]);
+    highest = std::max(highest, std::int16_t(value ^ TopBit));
+    lowestLessOne = std::min(lowestLessOne, std::int16_t(std::uint16_t(value - 1) ^ TopBit));
+  }
+  return {std::uint16_t(highest ^ TopBit), std::uint16_t(lowestLessOne ^ TopBit)};
+}
 
 }  // namespace
 
@@ -29,16 +52,9 @@ HighLowLists highLowLists(const PriceStore& store, int percent, int months, Scop
     if (prices[DayCount - 1] == 0) continue;
     if (!inScope(scope, pennies[std::size_t(slot)])) continue;
 
-    // Days without a price in the window take no part: 0 never raises the high, and the
-    // low is taken one below each value, where 0 wraps round to the largest. The latest
-    // day is always priced. (Branch-free, so the compiler can sweep the row in vectors.)
-    std::uint16_t highest = 0, lowestLessOne = 0xFFFF;
-    for (int day = windowStart; day < DayCount; ++day) {
-      const std::uint16_t value = quarterPennies(prices[day]);
-      highest = std::max(highest, value);
-      lowestLessOne = std::min(lowestLessOne, std::uint16_t(value - 1));
-    }
-    const int lowest = lowestLessOne + 1;
+    // The latest day is always priced, so the window has a high and a low.
+    const QuarterPennyRange range = quarterPennyRange(&prices[windowStart], DayCount - windowStart);
+    const int highest = range.highest, lowest = range.lowestLessOne + 1;
     // Quarter pennies below 2^24 turn into float prices exactly.
     const float last = priceValue(prices[DayCount - 1]);
     const float high = float(highest) * 0.25f, low = float(lowest) * 0.25f;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <string_view>
 
 namespace tarnwick {
 
@@ -31,21 +30,6 @@ CalendarDate monthsEarlier(const CalendarDate& date, int months) {
   return fromYmd(chr::year_month_day{chr::year_month_day_last{moved.year(), chr::month_day_last{moved.month()}}});
 }
 
-char folded(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-// -1, 0 or 1 as name slot a sorts before, with or after b in a list box: letters
-// compared without regard to case, then byte by byte.
-int compareNames(std::string_view a, std::string_view b) {
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const auto x = static_cast<unsigned char>(folded(a[i]));
-    const auto y = static_cast<unsigned char>(folded(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  const int bytes = a.compare(b);
-  return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
-}
-
 // Puts the movers in shown order: largest change first, equal changes in descending
 // name order. This is the order of the list keys (the change right-aligned in four
 // characters, then the name slot) sorted ascending and reversed. A change of five or
@@ -54,15 +38,19 @@ int compareNames(std::string_view a, std::string_view b) {
 // digits. Identical names fall back to the later slot first, as reversing a stable
 // ascending sort would give.
 void sortForShowing(const PriceStore& store, std::vector<Mover>& movers) {
-  std::sort(movers.begin(), movers.end(), [&](const Mover& a, const Mover& b) {
-    const int sizeA = std::abs(a.change), sizeB = std::abs(b.change);
-    if (sizeA != sizeB) return sizeA > sizeB;
-    const std::string_view names(store.NameBlock);
-    const int byName = compareNames(names.substr(std::size_t(a.slot) * NameWidth, NameWidth),
-                                    names.substr(std::size_t(b.slot) * NameWidth, NameWidth));
-    if (byName != 0) return byName > 0;
-    return a.slot > b.slot;
+  struct Keyed {
+    int size;
+    ListKey name;
+    Mover mover;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(movers.size());
+  for (const Mover& mover : movers) keyed.push_back({std::abs(mover.change), listKey(store, mover.slot), mover});
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.size != b.size) return a.size > b.size;
+    return a.name > b.name;
   });
+  for (std::size_t i = 0; i < movers.size(); ++i) movers[i] = keyed[i].mover;
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 #include "core/analysis/scope.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace tarnwick {
 
 namespace {
 
+char foldedForList(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
 // The first key of the list order: the name with a-z folded to capitals.
 std::string foldedForList(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  for (char& c : name) c = foldedForList(c);
   return name;
 }
 
@@ -23,19 +23,17 @@ std::vector<bool> pennyFlags(const PriceStore& store) {
 }
 
 std::vector<std::string> namesInScope(const PriceStore& store, Scope scope, const std::vector<bool>& pennies) {
-  std::vector<std::string> names;
-  names.reserve(std::size_t(store.ShareCount()));
+  std::vector<int> slots;
+  slots.reserve(std::size_t(store.ShareCount()));
   for (int slot = 0; slot < store.ShareCount(); ++slot)
-    if (inScope(scope, pennies[std::size_t(slot)])) names.push_back(shareName(store, slot));
-  sortForList(names);
-  return names;
+    if (inScope(scope, pennies[std::size_t(slot)])) slots.push_back(slot);
+  return sortedNames(store, slots);
 }
 
 std::vector<std::string> sortedNames(const PriceStore& store, const std::vector<int>& chosen) {
   std::vector<std::string> names;
   names.reserve(chosen.size());
-  for (int slot : chosen) names.push_back(shareName(store, slot));
-  sortForList(names);
+  for (int slot : slotsInListOrder(store, chosen)) names.push_back(shareName(store, slot));
   return names;
 }
 
@@ -50,17 +48,26 @@ void sortForList(std::vector<std::string>& names) {
 }
 
 std::vector<int> slotsInListOrder(const PriceStore& store, const std::vector<int>& slots) {
-  std::vector<std::tuple<std::string, std::string, int>> keyed;
-  keyed.reserve(slots.size());
-  for (const int slot : slots) {
-    std::string name = shareName(store, slot);
-    keyed.emplace_back(foldedForList(name), std::move(name), slot);
-  }
-  std::sort(keyed.begin(), keyed.end());
+  std::vector<ListKey> keys;
+  keys.reserve(slots.size());
+  for (const int slot : slots) keys.push_back(listKey(store, slot));
+  std::sort(keys.begin(), keys.end());
   std::vector<int> ordered;
   ordered.reserve(slots.size());
-  for (const auto& entry : keyed) ordered.push_back(std::get<2>(entry));
+  for (const ListKey& key : keys) ordered.push_back(key.slot());
   return ordered;
+}
+
+ListKey listKey(const PriceStore& store, int slot) {
+  static_assert(NameWidth == 9, "the key packs nine characters twice");
+  const char* name = store.NameBlock.data() + std::size_t(slot) * NameWidth;
+  auto byte = [](char c) { return std::uint64_t(static_cast<unsigned char>(c)); };
+  ListKey key{0, 0, 0};
+  for (int i = 0; i < 8; ++i) key.folded = key.folded << 8 | byte(foldedForList(name[i]));
+  key.middle = byte(foldedForList(name[8]));
+  for (int i = 0; i < 7; ++i) key.middle = key.middle << 8 | byte(name[i]);
+  key.last = (byte(name[7]) << 8 | byte(name[8])) << 48 | std::uint64_t(std::uint32_t(slot));
+  return key;
 }
 
 }  // namespace tarnwick

@@ -2,6 +2,8 @@
 // shares, or only penny shares.
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,5 +33,17 @@ void sortForList(std::vector<std::string>& names);
 // The given slots in the order a sorted list box shows their names; slots of the same
 // name in slot order.
 std::vector<int> slotsInListOrder(const PriceStore& store, const std::vector<int>& slots);
+
+// A slot's place in that order: its name with a-z folded to capitals, then the name as
+// it is, then the slot, packed into integers that compare as those bytes do. Sorting
+// these is sorting the names without a string comparison.
+struct ListKey {
+  std::uint64_t folded;  // the first eight folded characters
+  std::uint64_t middle;  // the ninth folded character, then the first seven as they are
+  std::uint64_t last;    // the last two characters as they are, then the slot
+  int slot() const { return int(last & 0xFFFFFFFF); }
+  friend auto operator<=>(const ListKey&, const ListKey&) = default;
+};
+ListKey listKey(const PriceStore& store, int slot);
 
 }  // namespace tarnwick
