@@ -9,6 +9,12 @@ namespace {
 // their quarter.
 float inlinePriceValue(SharePrice price) { return float((price & WholePenceMask) * 4 + (price >> 14)) * 0.25f; }
 
+// Adds one row's price values to the running sum of each day: eight days at a time where
+// the processor has AVX2, four with the baseline's SSE2.
+__attribute__((target_clones("avx2", "default"))) void addRow(float* sums, const SharePrice* prices) {
+  for (int day = 0; day < DayCount; ++day) sums[day] += inlinePriceValue(prices[day]);
+}
+
 }  // namespace
 
 std::vector<float> allShareAverage(const PriceStore& store, Scope scope, const std::vector<bool>& pennies) {
@@ -23,8 +29,7 @@ std::vector<float> allShareAverage(const PriceStore& store, Scope scope, const s
   // contiguously.
   for (int slot = 0; slot < store.ShareCount(); ++slot) {
     if (!inScope(scope, pennies[std::size_t(slot)])) continue;
-    const auto prices = store.row(slot);
-    for (int day = 0; day < DayCount; ++day) average[day] += inlinePriceValue(prices[day]);
+    addRow(average.data(), store.row(slot).data());
   }
   // The divisor is every listed share, whatever the scope.
   const float divisor = float(listed);

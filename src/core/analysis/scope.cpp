@@ -17,8 +17,14 @@ std::string foldedForList(std::string name) {
 }  // namespace
 
 std::vector<bool> pennyFlags(const PriceStore& store) {
+  // Most rows are told apart by their first few prices, so the test reads little more
+  // than one line of each row: the next rows' first lines are asked for ahead of time.
+  constexpr int Ahead = 8;
   std::vector<bool> flags(std::size_t(store.ShareCount()));
-  for (int slot = 0; slot < store.ShareCount(); ++slot) flags[std::size_t(slot)] = isPennyShare(store, slot);
+  for (int slot = 0; slot < store.ShareCount(); ++slot) {
+    if (slot + Ahead < store.ShareCount()) __builtin_prefetch(&store.row(slot + Ahead)[1]);
+    flags[std::size_t(slot)] = isPennyShare(store, slot);
+  }
   return flags;
 }
 
