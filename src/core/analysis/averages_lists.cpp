@@ -157,17 +157,17 @@ bool exponentialCrossed(Row row, float lowerValue, float higherValue, bool below
   return false;
 }
 
-Placement placeExponential(const PriceStore& store, int slot, const BuildSettings& s, const ExponentialSettings& e) {
-  float lowerValue = 0;
-  float higherValue = 0;
-  if (!latestExponentialAverages(store, slot, {s.lower, s.higher}, lowerValue, higherValue)) return Placement::Neither;
-  const Row row = store.row(slot);
+Placement placeExponential(Row row, const LatestAverages& latest, const BuildSettings& s,
+                           const ExponentialSettings& e) {
+  if (!latest.ok) return Placement::Neither;
+  const float lowerValue = latest.lower;
+  const float higherValue = latest.higher;
   const bool below = lowerValue <= higherValue;
 
   if (s.within) {
     // |P / EH - 1| > c, multiplied out by EH > 0; exact in double.
-    const double latest = valueAt(row, DayCount - 1);
-    if (!(higherValue > 0) || std::fabs(latest - double(higherValue)) > s.closeness * double(higherValue))
+    const double latestPrice = valueAt(row, DayCount - 1);
+    if (!(higherValue > 0) || std::fabs(latestPrice - double(higherValue)) > s.closeness * double(higherValue))
       return Placement::Neither;
   }
   if (s.crossing && !exponentialCrossed(row, lowerValue, higherValue, below, s, e)) return Placement::Neither;
@@ -211,18 +211,29 @@ UpDownLists averagesLists(const PriceStore& store, const AverageListSettings& se
   };
   const ExponentialSettings exponential{Smoothing(lower), Smoothing(higher), !(Smoothing(lower).complement > 0)};
 
+  // The shares looked at: listed, in scope and priced HP days before the latest day.
+  std::vector<int> slots;
   for (int slot = store.DelistedCount; slot < store.ShareCount(); ++slot) {
-    // The rows lie too far apart for the processor to fetch the next one unasked: the
-    // latest days of a row a few slots on are fetched while this one is worked on.
-    if (slot + PrefetchAhead < store.ShareCount()) prefetchLatestDays(store.row(slot + PrefetchAhead), higher);
     if (settings.scope != Scope::AllShares && !inScope(settings.scope, pennies[std::size_t(slot)])) continue;
-    const Row row = store.row(slot);
-    if (row[DayCount - higher] == 0) continue;
+    if (store.row(slot)[DayCount - higher] != 0) slots.push_back(slot);
+  }
+  // The exponential averages of all of them first, worked side by side.
+  std::vector<LatestAverages> latest;
+  if (settings.type == AverageType::Exponential) {
+    latest.resize(slots.size());
+    latestExponentialAverages(store, slots, settings.periods, latest);
+  }
+
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    // The rows lie too far apart for the processor to fetch the next one unasked: the
+    // latest days of a row a few shares on are fetched while this one is worked on.
+    if (i + PrefetchAhead < slots.size()) prefetchLatestDays(store.row(slots[i + PrefetchAhead]), higher);
+    const Row row = store.row(slots[i]);
     const Placement placement = settings.type == AverageType::Simple
                                     ? placeSimple(row, build)
-                                    : placeExponential(store, slot, build, exponential);
-    if (placement == Placement::Above) lists.above.push_back(slot);
-    if (placement == Placement::Below) lists.below.push_back(slot);
+                                    : placeExponential(row, latest[i], build, exponential);
+    if (placement == Placement::Above) lists.above.push_back(slots[i]);
+    if (placement == Placement::Below) lists.below.push_back(slots[i]);
   }
   return lists;
 }
