@@ -1,33 +1,19 @@
-// The latest exponential averages, worked for a block of shares side by side: each
-// share's recursion is a chain of dependent steps, so one share alone waits on every
-// step; sixteen in flight keep the processor busy. Every lane does exactly the float and
-// double operations, in the same order, that one share worked alone would.
+// The latest exponential averages, worked for blocks of sixteen shares side by side.
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "core/analysis/averages.h"
+#include "core/analysis/share_lanes.h"
 
 namespace tarnwick {
 
 namespace {
 
-// Four shares side by side, one per lane; a block holds BlockGroups of them.
-using Floats4 = float __attribute__((vector_size(16)));
-using Doubles4 = double __attribute__((vector_size(32)));
-using Ints4 = std::int32_t __attribute__((vector_size(16)));
-using Prices4 = SharePrice __attribute__((vector_size(8)));
-using Prices8 = SharePrice __attribute__((vector_size(16)));
-constexpr int Lanes = 4;
-constexpr int BlockGroups = 4;
-constexpr int BlockShares = Lanes * BlockGroups;
-// Rows are read four day columns at a time.
-constexpr int ChunkDays = 4;
-static_assert(DayCount % ChunkDays == 0);
+using namespace lanes;
 
-// The lanes are widened element by element: GCC 12 splits a __builtin_convertvector
-// from four floats to four doubles into two halves, even where one instruction does it.
+constexpr int BlockGroups = 4;  // vectors of four shares in flight
+constexpr int BlockShares = Lanes * BlockGroups;
 
 // sum + price per lane, added in double and rounded to float.
 Floats4 addRounded(Floats4 sum, Floats4 price) {
@@ -42,32 +28,6 @@ Floats4 exponentialStep(Floats4 v, Floats4 price, double k) {
   const Doubles4 value = {v[0], v[1], v[2], v[3]};
   const Doubles4 widePrice = {price[0], price[1], price[2], price[3]};
   return __builtin_convertvector((widePrice - value) * k + value, Floats4);
-}
-
-Prices4 chunkOf(const SharePrice* row, int day) {
-  Prices4 prices;
-  std::memcpy(&prices, row + day, sizeof prices);
-  return prices;
-}
-
-// The price values of the four lanes from one half of a day-major pair of days.
-Floats4 laneValues(Prices8 quarters, int half) {
-  const Ints4 wide = {quarters[4 * half], quarters[4 * half + 1], quarters[4 * half + 2], quarters[4 * half + 3]};
-  return __builtin_convertvector(wide, Floats4) * 0.25f;
-}
-
-// The price values of the chunk from `day` on of four rows: one Floats4 per day, a lane
-// per row. The rows' chunks are transposed as stored prices; rotating a price left by 2
-// bits then gives its value in quarter pennies (whole << 2 | quarters), exactly the
-// priceValue once converted and quartered.
-std::array<Floats4, ChunkDays> chunkValues(const SharePrice* const* rows, int day) {
-  const Prices8 rows01 = __builtin_shufflevector(chunkOf(rows[0], day), chunkOf(rows[1], day), 0, 4, 1, 5, 2, 6, 3, 7);
-  const Prices8 rows23 = __builtin_shufflevector(chunkOf(rows[2], day), chunkOf(rows[3], day), 0, 4, 1, 5, 2, 6, 3, 7);
-  Prices8 days01 = __builtin_shufflevector(rows01, rows23, 0, 1, 8, 9, 2, 3, 10, 11);
-  Prices8 days23 = __builtin_shufflevector(rows01, rows23, 4, 5, 12, 13, 6, 7, 14, 15);
-  days01 = days01 << 2 | days01 >> 14;
-  days23 = days23 << 2 | days23 >> 14;
-  return {laneValues(days01, 0), laneValues(days01, 1), laneValues(days23, 0), laneValues(days23, 1)};
 }
 
 // The shares of one block and the day on which each lane's averages are seeded.
@@ -108,12 +68,12 @@ __attribute__((target_clones("avx2", "default"))) void runBlock(const Block& blo
     }
   };
   // The seed replaces the step just taken: the mean of the `period` days ending today.
-  auto seed = [&](std::uint32_t lanes) {
+  auto seed = [&](std::uint32_t seeded) {
     for (int lane = 0; lane < BlockShares; ++lane) {
       const int group = lane / Lanes, index = lane % Lanes;
       const double laneSum = sum[group][index];
-      if (lanes >> lane & 1) lowerValue[group][index] = float(laneSum / periods.lower);
-      if (lanes >> (BlockShares + lane) & 1) higherValue[group][index] = float(laneSum / periods.higher);
+      if (seeded >> lane & 1) lowerValue[group][index] = float(laneSum / periods.lower);
+      if (seeded >> (BlockShares + lane) & 1) higherValue[group][index] = float(laneSum / periods.higher);
     }
   };
 
@@ -125,7 +85,7 @@ __attribute__((target_clones("avx2", "default"))) void runBlock(const Block& blo
       const auto& price = values[std::size_t(i)];
       for (int group = 0; group < BlockGroups; ++group) sum[group] = addRounded(sum[group], price[std::size_t(group)]);
       step(price);
-      if (const std::uint32_t lanes = block.seeds[std::size_t(day + i)]) seed(lanes);
+      if (const std::uint32_t seeded = block.seeds[std::size_t(day + i)]) seed(seeded);
     }
   }
   for (; day < DayCount; day += ChunkDays) {
@@ -137,9 +97,6 @@ __attribute__((target_clones("avx2", "default"))) void runBlock(const Block& blo
     higher[lane] = higherValue[lane / Lanes][lane % Lanes];
   }
 }
-
-// The row read by the lanes of a block that no share fills.
-constexpr std::array<SharePrice, DayCount> NoPrices{};
 
 }  // namespace
 
