@@ -2,6 +2,8 @@
 // sweep that sums every price of the matrix.
 #include <benchmark/benchmark.h>
 
+#include <numeric>
+
 #include "core/analysis/averages_lists.h"
 #include "core/analysis/highs_lows.h"
 #include "core/analysis/market_lists.h"
@@ -60,10 +62,24 @@ void BM_RebuildEveryFilter(benchmark::State& state, AverageType type) {
   for (auto _ : state) rebuild(market(), settings, 10);
 }
 
+// The part of the exponential lists that steps through every day of every row: the
+// latest averages of all listed shares, worked side by side.
+void BM_LatestExponentialAverages(benchmark::State& state) {
+  const PriceStore& store = market();
+  std::vector<int> slots(std::size_t(store.ShareCount() - store.DelistedCount));
+  std::iota(slots.begin(), slots.end(), store.DelistedCount);
+  std::vector<LatestAverages> latest(slots.size());
+  for (auto _ : state) {
+    latestExponentialAverages(store, slots, AveragePeriods{}, latest);
+    benchmark::DoNotOptimize(latest.data());
+  }
+}
+
 BENCHMARK(BM_PlainSweep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildDefaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RebuildEveryFilter, simple, AverageType::Simple)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RebuildEveryFilter, exponential, AverageType::Exponential)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatestExponentialAverages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -32,40 +32,6 @@ float latestSimpleAverage(const PriceStore& store, int slot, int n) {
   return float(double(sum) / n);
 }
 
-bool latestExponentialAverages(const PriceStore& store, int slot, AveragePeriods periods, float& lower, float& higher) {
-  lower = 0;
-  higher = 0;
-  if (periods.lower < 1 || periods.higher < periods.lower) return false;
-  const auto row = store.row(slot);
-  int first = 0;
-  while (first < DayCount && row[first] == 0) ++first;
-  if (first == DayCount || first + periods.higher >= DayCount) return false;
-
-  // Each average is seeded with the mean of its first `period` days from the first
-  // priced day, then follows the recursion to the latest day. The two recursions share
-  // the days after the higher seed, where they run side by side.
-  auto seed = [&](int period) {
-    float sum = 0;
-    for (int day = first; day < first + period; ++day) sum = float(double(sum) + priceValue(row[day]));
-    return float(double(sum) / period);
-  };
-  const float kLower = smoothingFactor(periods.lower);
-  const float kHigher = smoothingFactor(periods.higher);
-  float lowerValue = seed(periods.lower);
-  float higherValue = seed(periods.higher);
-  const int bothFrom = first + periods.higher;
-  for (int day = first + periods.lower; day < bothFrom; ++day)
-    lowerValue = exponentialStep(lowerValue, priceValue(row[day]), kLower);
-  for (int day = bothFrom; day < DayCount; ++day) {
-    const float price = priceValue(row[day]);
-    lowerValue = exponentialStep(lowerValue, price, kLower);
-    higherValue = exponentialStep(higherValue, price, kHigher);
-  }
-  lower = lowerValue;
-  higher = higherValue;
-  return true;
-}
-
 void calcAverage(GraphSeries& series, int period, int slot, AverageType type) {
   if (period < 1 || (slot != 1 && slot != 2)) return;
   const int firstData = series.FirstDataDay;

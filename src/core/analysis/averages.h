@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "core/store/price_store.h"
 
@@ -30,6 +31,16 @@ float latestSimpleAverage(const PriceStore& store, int slot, int n);
 // with both outputs 0, when there is no price or the history is shorter than the
 // higher period.
 bool latestExponentialAverages(const PriceStore& store, int slot, AveragePeriods periods, float& lower, float& higher);
+
+// The same for many shares at once, worked side by side: out[i] is what the one-share
+// form gives for slots[i] (out holds as many entries as slots).
+struct LatestAverages {
+  float lower = 0;
+  float higher = 0;
+  bool ok = false;
+};
+void latestExponentialAverages(const PriceStore& store, std::span<const int> slots, AveragePeriods periods,
+                               std::span<LatestAverages> out);
 
 // One day of the graph: the price value and the averages in slots 1 and 2.
 struct GraphPoint {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/analysis/exponential_crossing.h"
 #include "core/store/price_text.h"
 
 namespace tarnwick {
@@ -106,12 +107,6 @@ Placement placeSimple(Row row, const BuildSettings& s) {
 
 // --- Exponential averages ------------------------------------------------------------
 
-struct Smoothing {
-  float k;
-  float complement;  // 1 - k as a float; 0 for a period of 1
-  explicit Smoothing(int period) : k(smoothingFactor(period)), complement(float(1.0 - double(k))) {}
-};
-
 // The value of an exponential average one day earlier: (v - P(day) x k) / (1 - k).
 float stepBack(float value, float price, const Smoothing& smoothing) {
   return float((double(value) - double(price) * smoothing.k) / smoothing.complement);
@@ -135,48 +130,56 @@ Trend priceTrend(Row row) {
   return Trend::Flat;
 }
 
-struct ExponentialSettings {
-  Smoothing lower;
-  Smoothing higher;
-  bool lowerIsPrice;  // a lower period of 1: no backward step, the price is the average
-};
-
-// Moves both averages back one day column at a time and tells whether on one of the
-// columns examined (down to the one before the limit) they stood on the other side.
-// Day column 0 is the oldest there is; the look-back ends there.
-bool exponentialCrossed(Row row, float lowerValue, float higherValue, bool below, const BuildSettings& s,
-                        const ExponentialSettings& e) {
-  for (int day = DayCount - 2; day >= 0; --day) {
-    const float later = valueAt(row, day + 1);
-    lowerValue = e.lowerIsPrice ? valueAt(row, day) : stepBack(lowerValue, later, e.lower);
-    higherValue = stepBack(higherValue, later, e.higher);
-    const bool belowThen = lowerValue <= higherValue;
-    if (day < s.limit) return belowThen != below;
-    if (belowThen != below) return true;
-  }
-  return false;
+// The price-within filter: |P / EH - 1| <= c, multiplied out by EH > 0; exact in double.
+bool nearHigherAverage(Row row, float higherValue, const BuildSettings& s) {
+  const double latestPrice = valueAt(row, DayCount - 1);
+  return higherValue > 0 && !(std::fabs(latestPrice - double(higherValue)) > s.closeness * double(higherValue));
 }
 
-Placement placeExponential(const PriceStore& store, int slot, const BuildSettings& s, const ExponentialSettings& e) {
-  float lowerValue = 0;
-  float higherValue = 0;
-  if (!latestExponentialAverages(store, slot, {s.lower, s.higher}, lowerValue, higherValue)) return Placement::Neither;
-  const Row row = store.row(slot);
-  const bool below = lowerValue <= higherValue;
-
-  if (s.within) {
-    // |P / EH - 1| > c, multiplied out by EH > 0; exact in double.
-    const double latest = valueAt(row, DayCount - 1);
-    if (!(higherValue > 0) || std::fabs(latest - double(higherValue)) > s.closeness * double(higherValue))
-      return Placement::Neither;
-  }
-  if (s.crossing && !exponentialCrossed(row, lowerValue, higherValue, below, s, e)) return Placement::Neither;
+// The list of a share kept by the price-within and crossing filters: the parallel filter
+// still applies.
+Placement placeExponential(Row row, const LatestAverages& latest, const BuildSettings& s,
+                           const ExponentialSettings& e) {
+  const bool below = latest.lower <= latest.higher;
   if (s.parallelFor(below) &&
       !movesInParallel(
-          below, [&] { return e.lowerIsPrice ? priceTrend(row) : exponentialTrend(row, lowerValue, e.lower); },
-          [&] { return exponentialTrend(row, higherValue, e.higher); }))
+          below, [&] { return e.lowerIsPrice ? priceTrend(row) : exponentialTrend(row, latest.lower, e.lower); },
+          [&] { return exponentialTrend(row, latest.higher, e.higher); }))
     return Placement::Neither;
   return below ? Placement::Below : Placement::Above;
+}
+
+// Where each of `slots` belongs with exponential averages. Their latest averages, and the
+// crossing look-back of those the price-within filter keeps, are worked for blocks of
+// shares side by side.
+std::vector<Placement> exponentialPlacements(const PriceStore& store, std::span<const int> slots,
+                                             const BuildSettings& s) {
+  const ExponentialSettings e{Smoothing(s.lower), Smoothing(s.higher), !(Smoothing(s.lower).complement > 0)};
+  std::vector<LatestAverages> latest(slots.size());
+  latestExponentialAverages(store, slots, {s.lower, s.higher}, latest);
+
+  std::vector<std::size_t> kept;  // indexes into slots
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (latest[i].ok && (!s.within || nearHigherAverage(store.row(slots[i]), latest[i].higher, s))) kept.push_back(i);
+  if (s.crossing) {
+    std::vector<int> keptSlots;
+    std::vector<LatestAverages> keptLatest;
+    for (const std::size_t i : kept) {
+      keptSlots.push_back(slots[i]);
+      keptLatest.push_back(latest[i]);
+    }
+    // The look-back takes in the day column before the limit as well.
+    std::vector<std::uint8_t> crossed(kept.size());
+    exponentialCrossings(store, keptSlots, keptLatest, e, std::max(s.limit - 1, 0), crossed);
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < kept.size(); ++j)
+      if (crossed[j] != 0) kept[count++] = kept[j];
+    kept.resize(count);
+  }
+
+  std::vector<Placement> placements(slots.size(), Placement::Neither);
+  for (const std::size_t i : kept) placements[i] = placeExponential(store.row(slots[i]), latest[i], s, e);
+  return placements;
 }
 
 constexpr int PrefetchAhead = 4;
@@ -186,6 +189,17 @@ void prefetchLatestDays(Row row, int days) {
   constexpr int LineValues = 64 / sizeof(SharePrice);
   for (int day = DayCount - days; day < DayCount; day += LineValues) __builtin_prefetch(&row[day]);
   __builtin_prefetch(&row[DayCount - 1]);
+}
+
+std::vector<Placement> simplePlacements(const PriceStore& store, std::span<const int> slots, const BuildSettings& s) {
+  std::vector<Placement> placements(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    // The rows lie too far apart for the processor to fetch the next one unasked: the
+    // latest days of a row a few shares on are fetched while this one is worked on.
+    if (i + PrefetchAhead < slots.size()) prefetchLatestDays(store.row(slots[i + PrefetchAhead]), s.higher);
+    placements[i] = placeSimple(store.row(slots[i]), s);
+  }
+  return placements;
 }
 
 }  // namespace
@@ -209,20 +223,18 @@ UpDownLists averagesLists(const PriceStore& store, const AverageListSettings& se
       settings.rising,
       settings.falling,
   };
-  const ExponentialSettings exponential{Smoothing(lower), Smoothing(higher), !(Smoothing(lower).complement > 0)};
-
+  // The shares looked at: listed, in scope and priced HP days before the latest day.
+  std::vector<int> slots;
   for (int slot = store.DelistedCount; slot < store.ShareCount(); ++slot) {
-    // The rows lie too far apart for the processor to fetch the next one unasked: the
-    // latest days of a row a few slots on are fetched while this one is worked on.
-    if (slot + PrefetchAhead < store.ShareCount()) prefetchLatestDays(store.row(slot + PrefetchAhead), higher);
     if (settings.scope != Scope::AllShares && !inScope(settings.scope, pennies[std::size_t(slot)])) continue;
-    const Row row = store.row(slot);
-    if (row[DayCount - higher] == 0) continue;
-    const Placement placement = settings.type == AverageType::Simple
-                                    ? placeSimple(row, build)
-                                    : placeExponential(store, slot, build, exponential);
-    if (placement == Placement::Above) lists.above.push_back(slot);
-    if (placement == Placement::Below) lists.below.push_back(slot);
+    if (store.row(slot)[DayCount - higher] != 0) slots.push_back(slot);
+  }
+  const std::vector<Placement> placements = settings.type == AverageType::Simple
+                                                ? simplePlacements(store, slots, build)
+                                                : exponentialPlacements(store, slots, build);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (placements[i] == Placement::Above) lists.above.push_back(slots[i]);
+    if (placements[i] == Placement::Below) lists.below.push_back(slots[i]);
   }
   return lists;
 }
