@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/analysis/exponential_crossing.h"
 #include "core/store/price_text.h"
@@ -80,15 +81,42 @@ bool simpleCrossed(Row row, float lowerSum, float higherSum, bool below, const B
 // Where the share belongs, if it is listed at all.
 enum class Placement { Above, Below, Neither };
 
-Placement placeSimple(Row row, const BuildSettings& s) {
-  // Sums from the latest day backwards: SL over the LP latest days, SH continuing to HP.
-  float lowerSum = 0;
+// A run of prices summed as whole quarter pennies: no rounding, so the days may be added
+// in any order, several at a time.
+std::uint32_t quarterSum(const SharePrice* prices, int count) {
+  std::uint32_t sum = 0;
+  for (int i = 0; i < count; ++i) sum += std::uint32_t(prices[i] & WholePenceMask) * 4 + (prices[i] >> 14);
+  return sum;
+}
+
+// The float sums SL over the LP latest days and SH over the HP latest days, each added
+// from the latest day backwards. While a sum of whole quarters stays below 2^24 every
+// partial sum on the way is exact in a float, so the backward float sum is the exact sum:
+// it is taken as integers. Only larger sums take the float steps, whose rounding depends
+// on the order.
+struct LatestSums {
+  float lower;
+  float higher;
+};
+LatestSums latestSums(Row row, int lower, int higher) {
+  const std::uint32_t lowerQuarters = quarterSum(&row[DayCount - lower], lower);
+  const std::uint32_t higherQuarters = lowerQuarters + quarterSum(&row[DayCount - higher], higher - lower);
+  if (higherQuarters < (std::uint32_t(1) << 24))
+    return {float(lowerQuarters) * 0.25f, float(higherQuarters) * 0.25f};
+  // Each step is one float addition: the sum of two floats rounded once to float is the
+  // same whether worked in float or in double first.
+  LatestSums sums{0, 0};
   float sum = 0;
-  for (int i = 0; i < s.higher; ++i) {
-    sum = float(double(sum) + valueAt(row, DayCount - 1 - i));
-    if (i == s.lower - 1) lowerSum = sum;
+  for (int i = 0; i < higher; ++i) {
+    sum += valueAt(row, DayCount - 1 - i);
+    if (i == lower - 1) sums.lower = sum;
   }
-  const float higherSum = sum;
+  sums.higher = sum;
+  return sums;
+}
+
+Placement placeSimple(Row row, const BuildSettings& s) {
+  const auto [lowerSum, higherSum] = latestSums(row, s.lower, s.higher);
   const bool below = simpleBelow(lowerSum, higherSum, s.lower, s.higher);
 
   if (s.within) {
