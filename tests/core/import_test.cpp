@@ -315,7 +315,7 @@ TEST_F(ImportTest, UsageErrorsExitWithTwoAndHelpShowsTheUsage) {
 
 TEST_F(ImportTest, ShowsProgressWhenReadingManyFiles) {
   for (int file = 0; file < 40; ++file)
-    writeText(in() / ("S" + std::to_string(file) + ".csv"), "Date,Close\n2024-03-04,1\n");
+    writeText(in() / std::string("S").append(std::to_string(file)).append(".csv"), "Date,Close\n2024-03-04,1\n");
 
   const CommandRun piped = run({"--out", out(), in()});
   EXPECT_EQ(piped.err.substr(0, piped.err.find('\n') + 1), "tarnwick-import: read 4 of 40 files\n");

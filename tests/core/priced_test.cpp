@@ -520,7 +520,7 @@ CommandRun addDayRun(const AddDayOptions& options) {
 
 std::vector<std::string> twentyShares() {
   std::vector<std::string> names;
-  for (int i = 0; i < 20; ++i) names.push_back("S" + std::to_string(i));
+  for (int i = 0; i < 20; ++i) names.push_back(std::string("S").append(std::to_string(i)));
   return names;
 }
 

@@ -9,7 +9,8 @@ using priced::hasControlCharacter;
 using priced::utf8ToWindows1252;
 
 StoredName storedName(std::string_view given) {
-  const std::string quoted = "\"" + std::string(given) + "\"";
+  std::string quoted(1, '"');
+  (quoted += given) += '"';
   if (given.empty()) return {std::nullopt, "a share has no name"};
   auto name = utf8ToWindows1252(given);
   if (!name) return {std::nullopt, "the name " + quoted + " is not UTF-8 text that Windows-1252 can hold"};
