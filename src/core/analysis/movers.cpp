@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 namespace tarnwick {
 
@@ -38,16 +39,21 @@ CalendarDate monthsEarlier(const CalendarDate& date, int months) {
 // digits. Identical names fall back to the later slot first, as reversing a stable
 // ascending sort would give.
 void sortForShowing(const PriceStore& store, std::vector<Mover>& movers) {
+  // Most comparisons are settled by one integer: the size of the change above the first
+  // five folded characters of the name (a change fits in 24 bits).
   struct Keyed {
-    int size;
+    std::uint64_t first;
     ListKey name;
     Mover mover;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(movers.size());
-  for (const Mover& mover : movers) keyed.push_back({std::abs(mover.change), listKey(store, mover.slot), mover});
+  for (const Mover& mover : movers) {
+    const ListKey name = listKey(store, mover.slot);
+    keyed.push_back({std::uint64_t(std::abs(mover.change)) << 40 | name.folded >> 24, name, mover});
+  }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.size != b.size) return a.size > b.size;
+    if (a.first != b.first) return a.first > b.first;
     return a.name > b.name;
   });
   for (std::size_t i = 0; i < movers.size(); ++i) movers[i] = keyed[i].mover;
