@@ -101,8 +101,7 @@ struct LatestSums {
 LatestSums latestSums(Row row, int lower, int higher) {
   const std::uint32_t lowerQuarters = quarterSum(&row[DayCount - lower], lower);
   const std::uint32_t higherQuarters = lowerQuarters + quarterSum(&row[DayCount - higher], higher - lower);
-  if (higherQuarters < (std::uint32_t(1) << 24))
-    return {float(lowerQuarters) * 0.25f, float(higherQuarters) * 0.25f};
+  if (higherQuarters < (std::uint32_t(1) << 24)) return {float(lowerQuarters) * 0.25f, float(higherQuarters) * 0.25f};
   // Each step is one float addition: the sum of two floats rounded once to float is the
   // same whether worked in float or in double first.
   LatestSums sums{0, 0};

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/analysis/share_lanes.h"
+#include "core/analysis/vector_kernel.h"
 
 namespace tarnwick {
 
@@ -31,9 +32,8 @@ struct Block {
 
 // Bit `lane` for every lane whose averages crossed. The look-back of a block ends early
 // once every lane has crossed.
-__attribute__((target_clones("avx2", "default"))) std::uint32_t crossedLanes(const Block& block,
-                                                                             const ExponentialSettings& settings,
-                                                                             int oldestDay) {
+TARNWICK_VECTOR_KERNEL std::uint32_t crossedLanes(const Block& block, const ExponentialSettings& settings,
+                                                  int oldestDay) {
   const double kLower = settings.lower.k, complementLower = settings.lower.complement;
   const double kHigher = settings.higher.k, complementHigher = settings.higher.complement;
 

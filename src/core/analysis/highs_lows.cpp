@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/analysis/vector_kernel.h"
 #include "core/store/price_text.h"
 
 namespace tarnwick {
@@ -24,8 +25,7 @@ struct QuarterPennyRange {
   std::uint16_t highest;
   std::uint16_t lowestLessOne;
 };
-__attribute__((target_clones("avx2", "default"))) QuarterPennyRange quarterPennyRange(const SharePrice* prices,
-                                                                                       int count) {
+TARNWICK_VECTOR_KERNEL QuarterPennyRange quarterPennyRange(const SharePrice* prices, int count) {
   constexpr std::uint16_t TopBit = 0x8000;
   std::int16_t highest = INT16_MIN, lowestLessOne = INT16_MAX;
   for (int day = 0; day < count; ++day) {

@@ -5,6 +5,7 @@
 
 #include "core/analysis/averages.h"
 #include "core/analysis/share_lanes.h"
+#include "core/analysis/vector_kernel.h"
 
 namespace tarnwick {
 
@@ -43,8 +44,7 @@ struct Block {
 // Every lane's latest averages. Before its first price a lane reads zeros, which leave
 // its running sum at 0; its averages step along from 0 until their seed overwrites them,
 // so a lane's values on its seed day and after depend on its own prices only.
-__attribute__((target_clones("avx2", "default"))) void runBlock(const Block& block, AveragePeriods periods,
-                                                                float* lower, float* higher) {
+TARNWICK_VECTOR_KERNEL void runBlock(const Block& block, AveragePeriods periods, float* lower, float* higher) {
   const double kLower = smoothingFactor(periods.lower);
   const double kHigher = smoothingFactor(periods.higher);
   Floats4 sum[BlockGroups] = {};

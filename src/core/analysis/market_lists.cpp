@@ -1,5 +1,7 @@
 #include "core/analysis/market_lists.h"
 
+#include "core/analysis/vector_kernel.h"
+
 namespace tarnwick {
 
 namespace {
@@ -11,7 +13,7 @@ float inlinePriceValue(SharePrice price) { return float((price & WholePenceMask)
 
 // Adds one row's price values to the running sum of each day: eight days at a time where
 // the processor has AVX2, four with the baseline's SSE2.
-__attribute__((target_clones("avx2", "default"))) void addRow(float* sums, const SharePrice* prices) {
+TARNWICK_VECTOR_KERNEL void addRow(float* sums, const SharePrice* prices) {
   for (int day = 0; day < DayCount; ++day) sums[day] += inlinePriceValue(prices[day]);
 }
 

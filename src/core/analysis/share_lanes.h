@@ -2,8 +2,8 @@
 // averages are chains of dependent steps, and with several shares in flight the processor
 // no longer waits on each step. Every lane does exactly the float and double operations,
 // in the same order, that one share worked alone does. The kernels using these are built
-// for AVX2 and for plain x86-64 (target_clones); neither target may fuse a multiply and
-// an add, which would round differently.
+// for AVX2 and for plain x86-64 (see vector_kernel.h); neither may fuse a multiply and an
+// add, which would round differently.
 #pragma once
 
 #include <array>
