@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <unordered_map>
 
@@ -57,16 +56,6 @@ std::string shareNamedByFile(const std::filesystem::path& file) {
   return std::string(priced::trimBlanks(name));
 }
 
-std::optional<int> digitsValue(std::string_view text, std::size_t fewest, std::size_t most) {
-  if (text.size() < fewest || text.size() > most) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 struct TransparentHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -109,18 +98,10 @@ std::string dateProblem(std::string_view text, const std::optional<CalendarDate>
 
 std::optional<CalendarDate> readHistoryDate(std::string_view text) {
   if (const auto iso = priced::parseIsoDate(text)) return iso;
-  const std::size_t firstSlash = text.find('/');
-  if (firstSlash == std::string_view::npos) return std::nullopt;
-  const std::size_t secondSlash = text.find('/', firstSlash + 1);
-  if (secondSlash == std::string_view::npos) return std::nullopt;
-  const auto day = digitsValue(text.substr(0, firstSlash), 1, 2);
-  const auto month = digitsValue(text.substr(firstSlash + 1, secondSlash - firstSlash - 1), 1, 2);
-  const auto year = digitsValue(text.substr(secondSlash + 1), 4, 4);
-  if (!day || !month || !year || *month < 1 || *month > 12) return std::nullopt;
-  const std::chrono::year_month_day real{std::chrono::year(*year), std::chrono::month(unsigned(*month)),
-                                         std::chrono::day(unsigned(*day))};
-  if (!real.ok()) return std::nullopt;
-  return CalendarDate{*year, *month, *day};
+  const auto fields = dayMonthYearFields(text);
+  if (!fields || fields->yearDigits != 4 || !isCalendarDate(fields->year, fields->month, fields->day))
+    return std::nullopt;
+  return CalendarDate{fields->year, fields->month, fields->day};
 }
 
 HistoryFile readHistoryCsv(const std::filesystem::path& file, std::string_view text, PriceUnit unit) {

@@ -193,11 +193,7 @@ CalendarDate purchaseDateParts(PurchaseDate date) { return unpackDate(date, 1950
 
 PurchaseDate makePurchaseDate(const CalendarDate& date) { return packDate(date.year - 1950, date.month, date.day); }
 
-std::optional<PurchaseDate> parsePurchaseDate(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  if (text == "-") return PurchaseDate{0};
-
+std::optional<DayMonthYear> dayMonthYearFields(std::string_view text) {
   const std::size_t firstSlash = text.find('/');
   if (firstSlash == std::string_view::npos) return std::nullopt;
   const std::size_t secondSlash = text.find('/', firstSlash + 1);
@@ -206,17 +202,30 @@ std::optional<PurchaseDate> parsePurchaseDate(std::string_view text) {
   const auto day = dateField(text.substr(0, firstSlash), 1, 2);
   const auto month = dateField(text.substr(firstSlash + 1, secondSlash - firstSlash - 1), 1, 2);
   const std::string_view yearText = text.substr(secondSlash + 1);
-  if (!day || !month || (yearText.size() != 2 && yearText.size() != 4)) return std::nullopt;
-  auto year = dateField(yearText, 2, 4);  // a further '/' fails here as a non-digit
-  if (!year) return std::nullopt;
+  const auto year = dateField(yearText, 2, 4);  // a further '/' fails here as a non-digit
+  if (!day || !month || !year) return std::nullopt;
+  return DayMonthYear{*day, *month, *year, yearText.size()};
+}
+
+bool isCalendarDate(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+std::optional<PurchaseDate> parsePurchaseDate(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  if (text == "-") return PurchaseDate{0};
+
+  const auto fields = dayMonthYearFields(text);
+  if (!fields || fields->yearDigits == 3) return std::nullopt;
+  int year = fields->year;
   // Two-digit years cover the century the purchase dates start in: 50-99 are
   // 1950-1999, 00-49 are 2000-2049.
-  if (yearText.size() == 2) *year += *year >= 50 ? 1900 : 2000;
+  if (fields->yearDigits == 2) year += year >= 50 ? 1900 : 2000;
 
-  if (*year < 1950 || *year > 2077) return std::nullopt;
-  if (*month < 1 || *month > 12) return std::nullopt;
-  if (*day < 1 || *day > daysInMonth(*year, *month)) return std::nullopt;
-  return makePurchaseDate(CalendarDate{*year, *month, *day});
+  if (year < 1950 || year > 2077) return std::nullopt;
+  if (!isCalendarDate(year, fields->month, fields->day)) return std::nullopt;
+  return makePurchaseDate(CalendarDate{year, fields->month, fields->day});
 }
 
 }  // namespace tarnwick

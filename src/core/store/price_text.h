@@ -48,6 +48,19 @@ std::string isoDateText(MarketDate date);
 // "7/3/04" for 7 March 2004.
 std::string marketDateText(MarketDate date);
 
+// The fields of a date written day/month/year ("7/3/2004", "07/03/04"): the day and month
+// of one or two digits, the year of two to four, nothing around them. Whether they form
+// a date is the caller's to check (see isCalendarDate), once it has read the year.
+struct DayMonthYear {
+  int day;
+  int month;
+  int year;
+  std::size_t yearDigits;
+};
+std::optional<DayMonthYear> dayMonthYearFields(std::string_view text);
+// True when the month is 1..12 and the day exists in it that year.
+bool isCalendarDate(int year, int month, int day);
+
 // The one text form of a purchase date: day/month/four-digit year ("7/3/2004").
 // "-" stands for no date (0).
 std::string purchaseDateText(PurchaseDate date);
