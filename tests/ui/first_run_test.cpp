@@ -1,8 +1,11 @@
 // A new user's first start: no prices file anywhere, and the choice between importing
 // their own price history, the demo market and quitting.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <utility>
 
 #include "core/store/prices_file.h"
@@ -63,9 +67,11 @@ class FirstRunTest : public QObject {
     const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
     const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     QStandardPaths::setTestModeEnabled(false);
-    const std::pair<const char*, const char*> cases[] = {
-        {"/home/ann", nullptr}, {"/home//ann/./x/../", ""}, {"", nullptr},
-        {"/home/ann", "/data//here/"}, {"/home/ann", "relative/data"}};
+    const std::pair<const char*, const char*> cases[] = {{"/home/ann", nullptr},
+                                                         {"/home//ann/./x/../", ""},
+                                                         {"", nullptr},
+                                                         {"/home/ann", "/data//here/"},
+                                                         {"/home/ann", "relative/data"}};
     for (const auto& [homeValue, dataValue] : cases) {
       qputenv("HOME", homeValue);
       if (dataValue)
@@ -114,10 +120,11 @@ class FirstRunTest : public QObject {
     const std::filesystem::path folder = home.filePath("data").toStdString();
     const QString history = home.filePath("history");
     QVERIFY(QDir().mkpath(history));
-    writeText(history + "/ALPHA.csv", "Date,Open,High,Low,Close,Adj Close,Volume\n"
-                                      "2026-12-14,1,1,1,1.2345,1,100\n"
-                                      "2026-12-15,1,1,1,1.25,1,100\n"
-                                      "2026-12-16,1,1,1,1.30,1,100\n");
+    writeText(history + "/ALPHA.csv",
+              "Date,Open,High,Low,Close,Adj Close,Volume\n"
+              "2026-12-14,1,1,1,1.2345,1,100\n"
+              "2026-12-15,1,1,1,1.25,1,100\n"
+              "2026-12-16,1,1,1,1.30,1,100\n");
     writeText(history + "/BETA.csv", "Date,Close\n14/12/2026,0.5\n15/12/2026,abc\n");
 
     FirstRunDialog dialog(folder);
@@ -125,7 +132,19 @@ class FirstRunTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     click(dialog, "btnImport");
     QVERIFY(!control<QPushButton>(dialog, "btnRunImport")->isEnabled());  // nothing to import yet
-    dialog.addSources({history});
+    // The folder is typed into the folder chooser that Add Folder opens, as a user would.
+    QString chooserTitle;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!chooser) return;
+      chooserTitle = chooser->windowTitle();
+      auto* typed = chooser->findChild<QLineEdit*>("fileNameEdit");
+      if (!typed) return chooser->reject();
+      typed->setText(history);  // pasted: typing would open the completer's list on top
+      QTest::keyClick(typed, Qt::Key_Return);
+    });
+    click(dialog, "btnAddFolder");
+    QCOMPARE(chooserTitle, QString("Add a Folder of Price History"));
     QCOMPARE(control<QListWidget>(dialog, "lstSources")->count(), 1);
     QTest::mouseClick(control<QCheckBox>(dialog, "chkPounds"), Qt::LeftButton);
     click(dialog, "btnRunImport");

@@ -25,10 +25,9 @@ class FirstRunDialog : public QDialog {
   explicit FirstRunDialog(std::filesystem::path folder, QDate today = QDate::currentDate(), QWidget* parent = nullptr);
   ~FirstRunDialog() override;
 
+ private:
   // The sources of an import, as Add Files and Add Folder add them.
   void addSources(const QStringList& paths);
-
- private:
   QWidget* choicePage();
   QWidget* importPage();
   void addFilesClick();
