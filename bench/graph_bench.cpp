@@ -6,7 +6,7 @@
 
 #include "core/analysis/market_lists.h"
 #include "ui/graph/graph_paint_box.h"
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/analysis/highs_lows.h"
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 namespace {
 

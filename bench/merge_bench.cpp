@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/download/day_price_file.h"
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
 #include "ui/widgets/spin_edit.h"

@@ -16,7 +16,7 @@
 #include "core/download/exchange.h"
 #include "fuzz_support.h"
 #include "core/portfolio/portfolio_file.h"
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 #include "core/store/prices_file.h"
 
 using namespace tarnwick;

@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "price_csv.h"
-#include "price_service.h"
-#include "service_folder.h"
+#include "feed/csv/price_csv.h"
+#include "feed/service/price_service.h"
+#include "feed/service/service_folder.h"
 
 using namespace tarnwick;
 using namespace tarnwick::priced;

@@ -12,7 +12,7 @@
 
 #include "ui/controls.h"
 #include "ui/download/download_form.h"
-#include "ui/download/download_settings.h"
+#include "net/download_settings.h"
 #include "ui/download/service_settings_dialog.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/message_boxes.h"

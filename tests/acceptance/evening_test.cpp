@@ -14,7 +14,7 @@
 #include "core/portfolio/portfolio_file.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 #include "test_support.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 namespace tarnwick {
 namespace {

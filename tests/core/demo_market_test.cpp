@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 namespace tarnwick {
 namespace {

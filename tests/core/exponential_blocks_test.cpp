@@ -9,7 +9,7 @@
 #include "core/analysis/averages.h"
 #include "core/analysis/exponential_crossing.h"
 #include "core/store/price_text.h"
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 namespace tarnwick {
 namespace {

@@ -2,7 +2,7 @@
 // service's web host answers, brought up to date without touching what is already there,
 // and refusing what the service would refuse.
 
-#include "export_web.h"
+#include "tools/priced/export_web.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 
 #include "core/store/generation_file.h"
 #include "core_test_support.h"
-#include "price_service.h"
-#include "service_folder.h"
+#include "feed/service/price_service.h"
+#include "feed/service/service_folder.h"
 #include "support/loopback_service.h"
 
 namespace tarnwick::priced {

@@ -12,8 +12,8 @@
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "core_test_support.h"
-#include "import_command.h"
-#include "service_folder.h"
+#include "tools/import/import_command.h"
+#include "feed/service/service_folder.h"
 
 namespace tarnwick::importer {
 namespace {

@@ -10,14 +10,14 @@
 #include <sstream>
 #include <thread>
 
-#include "add_day_command.h"
+#include "tools/priced/add_day_command.h"
 #include "core_test_support.h"
 #include "core/download/day_price_file.h"
 #include "core/download/exchange.h"
-#include "market_generator.h"
-#include "price_csv.h"
-#include "price_service.h"
-#include "service_folder.h"
+#include "feed/demo/market_generator.h"
+#include "feed/csv/price_csv.h"
+#include "feed/service/price_service.h"
+#include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "support/loopback_service.h"
 #include "support/numbered_share.h"

@@ -9,8 +9,8 @@
 
 #include "core_test_support.h"
 #include "core/portfolio/portfolio_file.h"
-#include "scan_lists.h"
-#include "scan_options.h"
+#include "tools/scan/scan_lists.h"
+#include "tools/scan/scan_options.h"
 #include "core/store/prices_file.h"
 
 namespace tarnwick::scan {

@@ -9,8 +9,8 @@
 #include "core/analysis/movers.h"
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
-#include "scan_history.h"
-#include "scan_options.h"
+#include "tools/scan/scan_history.h"
+#include "tools/scan/scan_options.h"
 
 namespace tarnwick {
 namespace {

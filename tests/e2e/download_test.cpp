@@ -20,7 +20,7 @@
 #include "core/store/delisted_maintenance.h"
 #include "core/store/prices_file.h"
 #include "e2e_processes.h"
-#include "price_service.h"
+#include "feed/service/price_service.h"
 #include "test_support.h"
 #include "ui/download/download_form.h"
 #include "ui/widgets/list_box.h"

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "core/download/exchange.h"
-#include "market_generator.h"
-#include "price_service.h"
+#include "feed/demo/market_generator.h"
+#include "feed/service/price_service.h"
 #include "core/store/price_text.h"
 #include "support/loopback_service.h"
 

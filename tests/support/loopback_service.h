@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "price_service.h"
+#include "feed/service/price_service.h"
 
 namespace tarnwick::priced {
 

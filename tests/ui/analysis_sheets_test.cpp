@@ -12,7 +12,7 @@
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
 #include "core/graph/graph_model.h"
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 #include "test_support.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "test_support.h"
-#include "ui/download/download_settings.h"
+#include "net/download_settings.h"
 #include "ui/download/service_settings_dialog.h"
 
 using namespace tarnwick;

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "core/store/prices_file.h"
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 #include "test_support.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "demo_folder.h"
-#include "market_generator.h"
+#include "feed/demo/demo_folder.h"
+#include "feed/demo/market_generator.h"
 #include "core/store/prices_file.h"
 #include "version/version.h"
 

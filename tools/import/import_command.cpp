@@ -1,10 +1,10 @@
-#include "import_command.h"
+#include "tools/import/import_command.h"
 
 #include <optional>
 
 #include "core/store/price_text.h"
-#include "import_history.h"
-#include "write_import.h"
+#include "feed/import/import_history.h"
+#include "feed/import/write_import.h"
 
 namespace tarnwick::importer {
 namespace fs = std::filesystem;

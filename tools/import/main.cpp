@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "import_command.h"
+#include "tools/import/import_command.h"
 #include "places/data_folder.h"
 #include "version/version.h"
 

@@ -1,4 +1,4 @@
-#include "add_day_command.h"
+#include "tools/priced/add_day_command.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "priced_messages.h"
-#include "service_folder.h"
+#include "tools/priced/priced_messages.h"
+#include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
 

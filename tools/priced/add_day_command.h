@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "price_csv.h"
+#include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
 
 namespace tarnwick::priced {

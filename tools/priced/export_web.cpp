@@ -1,12 +1,12 @@
-#include "export_web.h"
+#include "tools/priced/export_web.h"
 
 #include <algorithm>
 #include <ostream>
 
 #include "core/store/generation_file.h"
-#include "price_service.h"
-#include "priced_messages.h"
-#include "service_folder.h"
+#include "feed/service/price_service.h"
+#include "tools/priced/priced_messages.h"
+#include "feed/service/service_folder.h"
 
 namespace tarnwick::priced {
 namespace {

@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "add_day_command.h"
-#include "export_web.h"
-#include "price_csv.h"
-#include "priced_messages.h"
-#include "price_service.h"
-#include "service_folder.h"
+#include "tools/priced/add_day_command.h"
+#include "tools/priced/export_web.h"
+#include "feed/csv/price_csv.h"
+#include "tools/priced/priced_messages.h"
+#include "feed/service/price_service.h"
+#include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/prices_file.h"
 #include "version/version.h"

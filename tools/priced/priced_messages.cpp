@@ -1,4 +1,4 @@
-#include "priced_messages.h"
+#include "tools/priced/priced_messages.h"
 
 #include <ostream>
 

@@ -7,8 +7,8 @@
 
 #include "places/environment_folder.h"
 #include "version/version.h"
-#include "scan_lists.h"
-#include "scan_options.h"
+#include "tools/scan/scan_lists.h"
+#include "tools/scan/scan_options.h"
 
 int main(int argc, char** argv) {
   if (tarnwick::answerVersion(argc, argv, "tarnwick-scan")) return 0;

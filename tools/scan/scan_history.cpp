@@ -1,11 +1,11 @@
-#include "scan_history.h"
+#include "tools/scan/scan_history.h"
 
 #include <charconv>
 #include <cstdio>
 
 #include "core/analysis/market_lists.h"
 #include "core/graph/graph_model.h"
-#include "scan_lists.h"
+#include "tools/scan/scan_lists.h"
 #include "core/store/price_text.h"
 
 namespace tarnwick::scan {

@@ -1,4 +1,4 @@
-#include "scan_lists.h"
+#include "tools/scan/scan_lists.h"
 
 #include <ostream>
 
@@ -6,9 +6,9 @@
 #include "core/analysis/highs_lows.h"
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
-#include "scan_history.h"
-#include "scan_portfolio.h"
-#include "scan_prices.h"
+#include "tools/scan/scan_history.h"
+#include "tools/scan/scan_portfolio.h"
+#include "tools/scan/scan_prices.h"
 #include "core/store/prices_file.h"
 
 namespace tarnwick::scan {

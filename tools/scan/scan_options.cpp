@@ -1,4 +1,4 @@
-#include "scan_options.h"
+#include "tools/scan/scan_options.h"
 
 #include <algorithm>
 #include <charconv>

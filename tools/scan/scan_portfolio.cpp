@@ -1,7 +1,7 @@
-#include "scan_portfolio.h"
+#include "tools/scan/scan_portfolio.h"
 
 #include "core/portfolio/holding_row.h"
-#include "scan_lists.h"
+#include "tools/scan/scan_lists.h"
 
 namespace tarnwick::scan {
 

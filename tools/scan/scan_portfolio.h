@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/portfolio/portfolio_file.h"
-#include "scan_options.h"
+#include "tools/scan/scan_options.h"
 
 namespace tarnwick::scan {
 

@@ -1,4 +1,4 @@
-#include "scan_prices.h"
+#include "tools/scan/scan_prices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "core/analysis/scope.h"
 #include "core/store/price_text.h"
-#include "scan_lists.h"
+#include "tools/scan/scan_lists.h"
 
 namespace tarnwick::scan {
 namespace {

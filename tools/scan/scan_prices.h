@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_options.h"
+#include "tools/scan/scan_options.h"
 #include "core/store/price_store.h"
 
 namespace tarnwick::scan {

@@ -11,7 +11,7 @@
 
 #include "places/data_folder.h"
 #include "version/version.h"
-#include "ui/download/download_settings.h"
+#include "net/download_settings.h"
 #include "core/store/prices_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "ui/download/download_driver.h"
+#include "net/download_driver.h"
 
 class QLabel;
 class QPushButton;

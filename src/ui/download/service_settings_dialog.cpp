@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include "ui/download/download_settings.h"
+#include "net/download_settings.h"
 
 namespace tarnwick {
 

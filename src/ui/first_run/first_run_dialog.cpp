@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "demo_folder.h"
-#include "import_history.h"
-#include "write_import.h"
+#include "feed/demo/demo_folder.h"
+#include "feed/import/import_history.h"
+#include "feed/import/write_import.h"
 
 namespace tarnwick {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/download/exchange.h"
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 
 namespace tarnwick::priced {
 

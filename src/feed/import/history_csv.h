@@ -13,8 +13,8 @@
 
 #include "core/store/price_store.h"
 #include "core/store/price_text.h"
-#include "import_problem.h"
-#include "price_csv.h"
+#include "feed/import/import_problem.h"
+#include "feed/csv/price_csv.h"
 
 namespace tarnwick::importer {
 

@@ -1,4 +1,4 @@
-#include "ui/download/download_driver.h"
+#include "net/download_driver.h"
 
 namespace tarnwick {
 

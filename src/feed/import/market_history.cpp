@@ -1,11 +1,11 @@
-#include "market_history.h"
+#include "feed/import/market_history.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "core/store/price_text.h"
-#include "price_csv.h"
-#include "share_names.h"
+#include "feed/csv/price_csv.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
 namespace {

@@ -1,7 +1,7 @@
-#include "share_names.h"
+#include "feed/import/share_names.h"
 
 #include "core/store/price_store.h"
-#include "price_csv.h"
+#include "feed/csv/price_csv.h"
 
 namespace tarnwick::importer {
 

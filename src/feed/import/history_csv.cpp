@@ -1,11 +1,11 @@
-#include "history_csv.h"
+#include "feed/import/history_csv.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <unordered_map>
 
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 
 namespace tarnwick::importer {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/download/download_settings.h"
+#include "net/download_settings.h"
 
 namespace tarnwick {
 

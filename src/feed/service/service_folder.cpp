@@ -1,4 +1,4 @@
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

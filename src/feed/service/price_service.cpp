@@ -1,4 +1,4 @@
-#include "price_service.h"
+#include "feed/service/price_service.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "price_csv.h"
+#include "feed/csv/price_csv.h"
 #include "core/store/generation_file.h"
 
 namespace tarnwick::priced {

@@ -1,10 +1,10 @@
-#include "write_import.h"
+#include "feed/import/write_import.h"
 
 #include <system_error>
 
 #include "core/store/prices_file.h"
 #include "core/store/price_text.h"
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 
 namespace tarnwick::importer {
 namespace fs = std::filesystem;

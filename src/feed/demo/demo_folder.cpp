@@ -1,4 +1,4 @@
-#include "demo_folder.h"
+#include "feed/demo/demo_folder.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "price_csv.h"
+#include "feed/csv/price_csv.h"
 
 #include <algorithm>
 #include <array>

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/store/price_store.h"
-#include "import_problem.h"
-#include "market_history.h"
-#include "price_csv.h"
+#include "feed/import/import_problem.h"
+#include "feed/import/market_history.h"
+#include "feed/csv/price_csv.h"
 
 namespace tarnwick::importer {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/download/day_price_file.h"
-#include "price_csv.h"
+#include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
 #include "core/store/price_text.h"
 

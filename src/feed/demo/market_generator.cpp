@@ -1,4 +1,4 @@
-#include "market_generator.h"
+#include "feed/demo/market_generator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "service_folder.h"
+#include "feed/service/service_folder.h"
 
 namespace tarnwick::demo {
 namespace {

@@ -1,10 +1,10 @@
-#include "import_history.h"
+#include "feed/import/import_history.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include "core/store/generation_file.h"
-#include "share_names.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <memory>
 
-#include "ui/download/download_driver.h"
+#include "net/download_driver.h"
 
 namespace tarnwick {
 

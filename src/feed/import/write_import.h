@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/store/price_store.h"
-#include "market_history.h"
+#include "feed/import/market_history.h"
 
 namespace tarnwick::importer {
 

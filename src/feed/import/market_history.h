@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/store/price_store.h"
-#include "history_csv.h"
-#include "import_problem.h"
+#include "feed/import/history_csv.h"
+#include "feed/import/import_problem.h"
 
 namespace tarnwick::importer {
 

@@ -1,4 +1,4 @@
-#include "import_problem.h"
+#include "feed/import/import_problem.h"
 
 namespace tarnwick::importer {
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs scripts/demo as a new user would, on a fresh demo market, under a virtual display
+# with a window manager: waits for the main window, presses Update (Alt+U), waits for the
+# download to end, saves (Alt+S) and exits (Alt+E). Passes only when the saved prices
+# file holds every market day that the demo's price service served.
+#
+#   tests/demo/demo_check.sh BUILD_DIR      (run it under xvfb-run)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(realpath "$1")"
+folder="$build/demo-check"
+log="$build/demo-check.log"
+rm -rf "$folder"
+: >"$log"
+
+fail() {
+  echo "demo check: $*" >&2
+  echo "--- scripts/demo's output ($log):" >&2
+  cat "$log" >&2
+  exit 1
+}
+
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+demo_pid=""
+cleanup() {
+  if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; fi
+  kill "$wm_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+TARNWICK_BUILD_DIR="$build" TARNWICK_DEMO_DIR="$folder" "$root/scripts/demo" >>"$log" 2>&1 &
+demo_pid=$!
+
+# Waits up to $1 seconds for a visible window named exactly $2; prints its id.
+wait_for_window() {
+  local seconds=$1 name=$2 id
+  for _ in $(seq $((seconds * 5))); do
+    if id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$demo_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# The latest market day in a prices file, as tarnwick-scan prints it (YYYY-MM-DD).
+source "$build/programs.sh"
+latest_day() { "$tarnwick_scan" --dir "$1" --format csv prices | tail -n +2 | cut -d, -f2 | sort | tail -n 1; }
+
+window=$(wait_for_window 300 Tarnwick) || fail "the main window did not appear"
+before=$(latest_day "$folder")
+served=$(sed -n 's/^latest //p' "$folder/service/listing.txt")
+[[ "$served" > "$before" ]] || fail "the demo's service serves no day after $before (its latest: \"$served\")"
+
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+u
+# The download dialog may come and go faster than a poll: wait for it only while it shows.
+sleep 1
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --name '^Downloading Prices$' >/dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+s
+sleep 1
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+e
+
+for _ in $(seq 100); do
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$demo_pid" 2>/dev/null; then fail "the window did not close after Save and Exit"; fi
+wait "$demo_pid" || fail "scripts/demo ended with status $?"
+demo_pid=""
+
+[ -f "$folder/tarnwick.bak" ] || fail "Save after Update wrote no new prices file"
+after=$(latest_day "$folder")
+[ "$after" = "$served" ] || fail "after Update and Save the prices end on $after, not on the served $served"
+echo "demo check: the window opened on the demo market ending $before; Update brought it to $served"
