@@ -13,6 +13,16 @@ function(tarnwick_program target)
   set_property(GLOBAL APPEND PROPERTY TARNWICK_PROGRAMS ${target})
   target_link_libraries(${target} PRIVATE tarnwick_version)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install (cpack's, or `cmake --install --strip`) also loses the sections
+  # that only name the compilers and tools that made the program (.comment, .note), as
+  # Debian's own packages do; plain strip keeps them.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 
   set(page ${PROJECT_SOURCE_DIR}/docs/man/${target}.1)
   set(copy ${CMAKE_CURRENT_BINARY_DIR}/man/${target}.1)
