@@ -39,9 +39,13 @@ bool asksForHelp(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), end, [](const std::string& arg) { return arg == "-h" || arg == "--help"; });
 }
 
-std::optional<std::string> parseArguments(CLI::App& app, const std::vector<std::string>& args) {
+std::optional<std::string> parseArguments(CLI::App& app, const std::vector<std::string>& args,
+                                          std::vector<std::string>& words) {
   app.set_help_flag();
-  app.allow_extras();  // unknown options are collected, to be named below
+  // The words are taken from CLI11's extras rather than from a positional option, which
+  // would split a word such as "[a,b]" into a list.
+  app.allow_extras();
+  for (CLI::Option* option : app.get_options()) option->allow_extra_args(false);
   if (auto mistake = valueMistake(app, args)) return mistake;
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
   try {
@@ -49,9 +53,17 @@ std::optional<std::string> parseArguments(CLI::App& app, const std::vector<std::
   } catch (const CLI::ParseError& error) {
     return std::string(error.what());
   }
-  // Besides the unknown options, CLI11 keeps the "--" it met among the extras.
-  for (const std::string& extra : app.remaining())
-    if (extra != "--") return "unknown option " + extra.substr(0, extra.find('='));
+  // The extras are the words and the unknown options, and the "--" that ends the options.
+  bool optionsEnded = false;
+  for (const std::string& extra : app.remaining()) {
+    if (!optionsEnded && extra == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && extra.size() > 1 && extra.front() == '-') {
+      return "unknown option " + extra.substr(0, extra.find('='));
+    } else {
+      words.push_back(extra);
+    }
+  }
   return std::nullopt;
 }
 

@@ -19,8 +19,7 @@ struct UsageError {
 // The options of `app` and the command's words read from `args`.
 std::vector<std::string> readInto(CLI::App& app, const std::vector<std::string>& args) {
   std::vector<std::string> words;
-  app.add_option("words", words);
-  if (const auto mistake = cli::parseArguments(app, args)) throw UsageError{*mistake};
+  if (const auto mistake = cli::parseArguments(app, args, words)) throw UsageError{*mistake};
   return words;
 }
 

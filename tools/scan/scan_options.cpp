@@ -162,8 +162,7 @@ std::vector<std::pair<std::string, std::string>> readCommandLine(const std::vect
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   for (const std::string_view name : ValueOptions) app.add_option(std::string(name));
   for (const std::string_view name : FlagOptions) app.add_flag(std::string(name));
-  app.add_option("words", words);
-  if (const auto mistake = cli::parseArguments(app, args)) throw UsageError{*mistake};
+  if (const auto mistake = cli::parseArguments(app, args, words)) throw UsageError{*mistake};
 
   std::vector<std::pair<std::string, std::string>> given;
   for (const CLI::Option* option : app.parse_order()) {
