@@ -134,6 +134,8 @@ const std::string& importUsage() {
       "                    tarnwick-priced init does\n"
       "  --rename OLD=NEW  store the share the input names OLD as NEW; stored names are\n"
       "                    at most 9 Windows-1252 characters\n"
+      "  -h, --help        show this help\n"
+      "  --version         print the version\n"
       "\n"
       "Exit status: 0 written; 1 input refused or not written; 2 usage error.\n";
   return usage;

@@ -157,6 +157,7 @@ const std::string& pricedUsage() {
     "       tarnwick-priced add-day --days DIR --date YYYY-MM-DD PRICES.csv [--revisions REV.csv]\n"
     "                               [--pounds] [--allow-delistings] [--dry-run]\n"
     "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
+    "       tarnwick-priced --help | --version\n"
     "\n"
     "serve    Runs the price server (binary, --port, default 8080) and the web host\n"
     "         (HTTP/1.0, --http-port, default 80) on ADDR (default 0.0.0.0), serving\n"

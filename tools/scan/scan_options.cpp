@@ -304,6 +304,7 @@ const std::string& scanUsage() {
       "                     header line, then name (and change for risers and fallers,\n"
       "                     in signed whole per cent) [text]\n"
       "  -h, --help         show this help\n"
+      "  --version          print the version\n"
       "\n"
       "Exit status: 0 done, 1 no prices file could be loaded, no share of that NAME,\n"
       "or the portfolio FILE is missing or damaged, 2 usage error.\n";

@@ -34,6 +34,8 @@ const char* const Usage =
     "                     a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
     "  --timeout SECONDS  give up when the service makes no progress for this long\n"
     "                     [the DownloadTimeout setting, else 60]\n"
+    "  -h, --help         show this help\n"
+    "  --version          print the version\n"
     "\n"
     "Exit status: 0 new days saved, 1 failure (nothing written), 2 usage error,\n"
     "3 already up to date or today's prices not yet available.\n";
