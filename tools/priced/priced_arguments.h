@@ -18,6 +18,8 @@ struct InitOptions {
   std::filesystem::path days;
   std::filesystem::path prices;
   bool force = false;  // replace the folder's listing
+
+  friend bool operator==(const InitOptions&, const InitOptions&) = default;
 };
 
 using PricedCommand = std::variant<ServeOptions, InitOptions, AddDayOptions, ExportWebOptions>;
