@@ -1,8 +1,8 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <cstdio>
 #include <filesystem>
-#include <string_view>
 
 #include "places/data_folder.h"
 #include "ui/controls.h"
@@ -29,12 +29,18 @@ constexpr const char* Usage =
     "\n"
     "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n";
 
+// The window has no options of its own but these two. Qt's, such as -platformtheme NAME,
+// are QApplication's: read as whole words (not as -p -l -a ...), they are merely unknown
+// here.
 bool asksForHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") return true;
-  }
-  return false;
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{"h", "help"});
+  parser.addOption(help);
+  parser.parse(arguments);
+  return parser.isSet(help);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #   src/net      core, feed, net
 #   src/places   core, places
 #   src/version  version
+#   src/cli      cli                        (and no Qt)
 #   src/ui, src/app                     anything under src/
 #   tools/       anything under src/ but ui/, and its own tools/<program>/
 # Prints every include that breaks a rule and exits 1 if there is one.
@@ -41,10 +42,11 @@ check src/feed 'core|feed' no-qt
 check src/net 'core|feed|net'
 check src/places 'core|places'
 check src/version 'version'
+check src/cli 'cli' no-qt
 check src/ui 'core|feed|net|places|version|ui'
 check src/app 'core|feed|net|places|version|ui'
 for program in tools/*/; do
   program=${program%/}
-  check "$program" "core|feed|net|places|version|$program"
+  check "$program" "core|feed|net|places|version|cli|$program"
 done
 exit $status

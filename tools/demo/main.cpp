@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "feed/demo/demo_folder.h"
 #include "feed/demo/market_generator.h"
 #include "core/store/prices_file.h"
@@ -31,9 +33,9 @@ constexpr const char* Usage =
     "Writes FOLDER/tarnwick.dat, the prices file of a made-up market of about N shares\n"
     "(default 2500) over the market days up to today (default: the current date). The\n"
     "file ends a few market days before today, as if it had not been brought up to\n"
-    "date since. The day files of those market days go to FOLDER/service, for\n"
-    "  tarnwick-priced serve --days FOLDER/service\n"
-    "to serve. The same seed (default 1) and date always give the same files.\n";
+    "date since. The day files of those market days go to FOLDER/service, a days\n"
+    "folder for tarnwick-priced serve. The same seed (default 1) and date always give\n"
+    "the same files.\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "tarnwick-demo: %s\n\n%s", message.c_str(), Usage);
@@ -71,50 +73,42 @@ CalendarDate localToday() {
 
 int main(int argc, char** argv) {
   if (tarnwick::answerVersion(argc, argv, "tarnwick-demo")) return 0;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (cli::asksForHelp(args)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  CLI::App app;
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::string seedText, todayText, sharesText;
+  app.add_option("--seed", seedText);
+  app.add_option("--today", todayText);
+  app.add_option("--shares", sharesText);
+  std::vector<std::string> folders;
+  if (const auto mistake = cli::parseArguments(app, args, folders)) return usageError(*mistake);
+
   demo::MarketOptions options;
   options.today = localToday();
-  std::optional<std::filesystem::path> folder;
-
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(Usage, stdout);
-      return 0;
-    }
-    if (arg.starts_with("--")) {
-      // "--name value" or "--name=value".
-      std::string_view name = arg;
-      std::string_view value;
-      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-      } else if (name == "--seed" || name == "--today" || name == "--shares") {
-        if (i + 1 >= argc) return usageError(std::string(name) + " needs a value");
-        value = argv[++i];
-      }
-      if (name == "--seed") {
-        const auto seed = parseNumber<std::uint64_t>(value);
-        if (!seed) return usageError("--seed wants a whole number, not \"" + std::string(value) + "\"");
-        options.seed = *seed;
-      } else if (name == "--today") {
-        const auto today = parseIsoDate(value);
-        if (!today) return usageError("--today wants a date as YYYY-MM-DD, not \"" + std::string(value) + "\"");
-        options.today = *today;
-      } else if (name == "--shares") {
-        const auto shares = parseNumber<int>(value);
-        if (!shares || *shares < 1 || *shares > demo::MaxDemoShares)
-          return usageError("--shares wants a number from 1 to " + std::to_string(demo::MaxDemoShares) + ", not \"" +
-                            std::string(value) + "\"");
-        options.shareCount = *shares;
-      } else {
-        return usageError("unknown option " + std::string(name));
-      }
-      continue;
-    }
-    if (folder) return usageError("only one FOLDER, please");
-    folder = std::filesystem::path(arg);
+  if (app.count("--seed")) {
+    const auto seed = parseNumber<std::uint64_t>(seedText);
+    if (!seed) return usageError("--seed wants a whole number, not \"" + seedText + "\"");
+    options.seed = *seed;
   }
-  if (!folder) return usageError("no FOLDER given");
+  if (app.count("--today")) {
+    const auto today = parseIsoDate(todayText);
+    if (!today) return usageError("--today wants a date as YYYY-MM-DD, not \"" + todayText + "\"");
+    options.today = *today;
+  }
+  if (app.count("--shares")) {
+    const auto shares = parseNumber<int>(sharesText);
+    if (!shares || *shares < 1 || *shares > demo::MaxDemoShares)
+      return usageError("--shares wants a number from 1 to " + std::to_string(demo::MaxDemoShares) + ", not \"" +
+                        sharesText + "\"");
+    options.shareCount = *shares;
+  }
+  if (folders.empty()) return usageError("no FOLDER given");
+  if (folders.size() > 1) return usageError("only one FOLDER, please");
+  const std::filesystem::path folder = folders.front();
 
   demo::DemoMarket market;
   try {
@@ -122,14 +116,14 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& error) {
     return usageError(error.what());
   }
-  const demo::DemoFolder written = demo::writeDemoFolder(*folder, market);
+  const demo::DemoFolder written = demo::writeDemoFolder(folder, market);
   if (!written.ok) {
     std::fprintf(stderr, "tarnwick-demo: %s\n", written.error.c_str());
     return 1;
   }
   const PriceStore& store = written.store;
   std::printf("%s: %d shares (%d delisted), %d market days from %s to %s, %d more up to %s\n",
-              pricesFilePath(*folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount), DayCount,
+              pricesFilePath(folder, "dat").string().c_str(), store.ShareCount(), int(store.DelistedCount), DayCount,
               isoDateText(store.DayDates.front()).c_str(), isoDateText(store.DayDates.back()).c_str(),
               int(market.days.size()) - 1 - market.storeEnd, isoDateText(market.days.back()).c_str());
   for (const std::string& error : written.serviceErrors)

@@ -1,6 +1,9 @@
 #include "tools/import/import_command.h"
 
 #include <optional>
+#include <tuple>
+
+#include "cli/command_line.h"
 
 #include "core/store/price_text.h"
 #include "feed/import/import_history.h"
@@ -27,67 +30,49 @@ struct ImportRequest {
 // The request, or the one-line reason of a usage error.
 std::optional<ImportRequest> readArguments(const std::vector<std::string>& arguments, std::string& error) {
   ImportRequest request;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || !argument.starts_with('-')) {
-      request.sources.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = argument;
-    std::optional<std::string> value;
-    if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    const bool valued = name == "--out" || name == "--service" || name == "--rename";
-    if (!valued && value) {
-      error = name + " takes no value";
+  if (cli::asksForHelp(arguments)) {
+    request.help = true;
+    return request;
+  }
+  CLI::App app;
+  bool pounds = false;
+  std::string folder, serviceFolder;
+  std::vector<std::string> renames, sources;
+  app.add_option("--out", folder);
+  app.add_option("--service", serviceFolder);
+  app.add_option("--rename", renames);
+  app.add_flag("--pounds", pounds);
+  app.add_flag("--force", request.force);
+  if (auto mistake = cli::parseArguments(app, arguments, sources)) {
+    error = *mistake;
+    return std::nullopt;
+  }
+  for (const auto& [name, given, value] :
+       {std::tuple{"--out", &folder, &request.folder}, {"--service", &serviceFolder, &request.serviceFolder}}) {
+    if (!app.count(name)) continue;
+    if (given->empty()) {
+      error = std::string(name) + " needs a folder";
       return std::nullopt;
     }
-    if (valued && !value) {
-      if (i + 1 == arguments.size()) {
-        error = name + " needs a value";
-        return std::nullopt;
-      }
-      value = arguments[++i];
+    *value = *given;
+  }
+  if (pounds) request.options.unit = priced::PriceUnit::Pounds;
+  for (const std::string& rename : renames) {
+    const auto equals = rename.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      error = "--rename wants OLD=NEW, not \"" + rename + "\"";
+      return std::nullopt;
     }
-    if (name == "--help" || name == "-h") {
-      request.help = true;
-    } else if (name == "--pounds") {
-      request.options.unit = priced::PriceUnit::Pounds;
-    } else if (name == "--force") {
-      request.force = true;
-    } else if (name == "--out" || name == "--service") {
-      auto& folder = name == "--out" ? request.folder : request.serviceFolder;
-      if (folder || value->empty()) {
-        error = folder ? name + " given twice" : name + " needs a folder";
-        return std::nullopt;
-      }
-      folder = *value;
-    } else if (name == "--rename") {
-      const auto equals = value->find('=');
-      if (equals == std::string::npos || equals == 0) {
-        error = "--rename wants OLD=NEW, not \"" + *value + "\"";
-        return std::nullopt;
-      }
-      if (auto refused = addRename(request.options, value->substr(0, equals), value->substr(equals + 1))) {
-        error = *refused;
-        return std::nullopt;
-      }
-    } else {
-      error = "unknown option " + name;
+    if (auto refused = addRename(request.options, rename.substr(0, equals), rename.substr(equals + 1))) {
+      error = *refused;
       return std::nullopt;
     }
   }
-  if (!request.help && request.sources.empty()) {
+  if (sources.empty()) {
     error = "no SOURCE given";
     return std::nullopt;
   }
+  request.sources.assign(sources.begin(), sources.end());
   return request;
 }
 
@@ -149,6 +134,8 @@ const std::string& importUsage() {
       "                    tarnwick-priced init does\n"
       "  --rename OLD=NEW  store the share the input names OLD as NEW; stored names are\n"
       "                    at most 9 Windows-1252 characters\n"
+      "  -h, --help        show this help\n"
+      "  --version         print the version\n"
       "\n"
       "Exit status: 0 written; 1 input refused or not written; 2 usage error.\n";
   return usage;

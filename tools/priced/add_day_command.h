@@ -23,6 +23,8 @@ struct AddDayOptions {
   PriceUnit unit = PriceUnit::Pence;               // of both files
   bool allowDelistings = false;
   bool dryRun = false;
+
+  friend bool operator==(const AddDayOptions&, const AddDayOptions&) = default;
 };
 
 // Why a day that takes `leaving` of `listed` shares off the market needs

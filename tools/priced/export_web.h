@@ -16,6 +16,8 @@ struct ExportWebOptions {
   std::filesystem::path days;     // the service folder
   std::filesystem::path webRoot;  // the tree to write
   ServerLocation location;        // what blank.htm names
+
+  friend bool operator==(const ExportWebOptions&, const ExportWebOptions&) = default;
 };
 
 struct ExportWebResult {

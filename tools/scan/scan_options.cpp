@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <utility>
+
+#include "cli/command_line.h"
 
 namespace tarnwick::scan {
 namespace {
@@ -55,11 +58,6 @@ constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",  
                                              "--within", "--to",     "--from",   "--period",      "--highlow",
                                              "--months", "--recent", "--format", "--graph-months"};
 constexpr std::string_view FlagOptions[] = {"--exponential", "--no-crossing", "--rising", "--falling"};
-
-template <std::size_t N>
-bool listed(const std::string_view (&names)[N], std::string_view name) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
 
 std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
@@ -156,48 +154,47 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
   }
 }
 
+// The options in the order they were given, each with its value ("" for a flag): a later
+// option wins over an earlier one, as --crossing N over --no-crossing.
+std::vector<std::pair<std::string, std::string>> readCommandLine(const std::vector<std::string>& args,
+                                                                 std::vector<std::string>& words) {
+  CLI::App app;
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  for (const std::string_view name : ValueOptions) app.add_option(std::string(name));
+  for (const std::string_view name : FlagOptions) app.add_flag(std::string(name));
+  if (const auto mistake = cli::parseArguments(app, args, words)) throw UsageError{*mistake};
+
+  std::vector<std::pair<std::string, std::string>> given;
+  for (const CLI::Option* option : app.parse_order()) {
+    const bool flag = option->get_items_expected_max() == 0;
+    given.emplace_back(option->get_name(), flag ? "" : option->as<std::string>());
+  }
+  return given;
+}
+
 ScanOptions parse(const std::vector<std::string>& args, const CalendarDate& today) {
   ScanOptions options;
   options.to = today;
   const CommandInfo* command = nullptr;
-  bool fromGiven = false, periodGiven = false, optionsEnded = false;
+  bool fromGiven = false, periodGiven = false;
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-      // "--name value" or "--name=value".
-      std::string_view name = arg;
-      std::string_view value;
-      const auto equals = arg.find('=');
-      if (equals != std::string_view::npos) name = arg.substr(0, equals);
-      if (listed(ValueOptions, name)) {
-        if (equals != std::string_view::npos) {
-          value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          throw UsageError{std::string(name) + " needs a value"};
-        }
-      } else if (listed(FlagOptions, name)) {
-        if (equals != std::string_view::npos) throw UsageError{std::string(name) + " takes no value"};
-      } else {
-        throw UsageError{"unknown option " + std::string(name)};
-      }
-      applyOption(options, name, value);
-      fromGiven |= name == "--from";
-      periodGiven |= name == "--period";
-    } else if (!command) {
+  std::vector<std::string> words;
+  for (const auto& [name, value] : readCommandLine(args, words)) {
+    applyOption(options, name, value);
+    fromGiven |= name == "--from";
+    periodGiven |= name == "--period";
+  }
+  for (const std::string_view word : words) {
+    if (!command) {
       const auto found = std::find_if(std::begin(Commands), std::end(Commands),
-                                      [&](const CommandInfo& info) { return info.name == arg; });
-      if (found == std::end(Commands)) throw UsageError{"unknown LIST " + quoted(arg)};
+                                      [&](const CommandInfo& info) { return info.name == word; });
+      if (found == std::end(Commands)) throw UsageError{"unknown LIST " + quoted(word)};
       command = &*found;
       options.command = command->command;
     } else if (int(options.operands.size()) < command->operandCount) {
-      options.operands.emplace_back(arg);
+      options.operands.emplace_back(word);
     } else {
-      throw UsageError{"unexpected argument " + quoted(arg) + " after " + std::string(command->name)};
+      throw UsageError{"unexpected argument " + quoted(word) + " after " + std::string(command->name)};
     }
   }
 
@@ -221,7 +218,7 @@ ScanOptions parse(const std::vector<std::string>& args, const CalendarDate& toda
 
 ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today) {
   ParsedArguments parsed;
-  if (std::any_of(args.begin(), args.end(), [](const std::string& arg) { return arg == "-h" || arg == "--help"; })) {
+  if (cli::asksForHelp(args)) {
     parsed.outcome = ParsedArguments::Outcome::Help;
     return parsed;
   }
@@ -307,6 +304,7 @@ const std::string& scanUsage() {
       "                     header line, then name (and change for risers and fallers,\n"
       "                     in signed whole per cent) [text]\n"
       "  -h, --help         show this help\n"
+      "  --version          print the version\n"
       "\n"
       "Exit status: 0 done, 1 no prices file could be loaded, no share of that NAME,\n"
       "or the portfolio FILE is missing or damaged, 2 usage error.\n";

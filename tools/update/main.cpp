@@ -2,6 +2,7 @@
 // window, for a nightly job. It runs the same exchange as the Update button, prints each
 // progress line on standard error, saves the new days with the usual backup rotation, and
 // names the days it saved in one line on standard output.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QTimer>
@@ -33,6 +34,8 @@ const char* const Usage =
     "                     a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
     "  --timeout SECONDS  give up when the service makes no progress for this long\n"
     "                     [the DownloadTimeout setting, else 60]\n"
+    "  -h, --help         show this help\n"
+    "  --version          print the version\n"
     "\n"
     "Exit status: 0 new days saved, 1 failure (nothing written), 2 usage error,\n"
     "3 already up to date or today's prices not yet available.\n";
@@ -65,28 +68,34 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setOrganizationName("Orrinbury");
   QCoreApplication::setApplicationName("Tarnwick");
 
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{"h", "help"}), dirOption("dir", {}, "DIR"),
+      timeoutOption("timeout", {}, "SECONDS");
+  parser.addOptions({help, dirOption, timeoutOption});
+  const bool parsed = parser.parse(QCoreApplication::arguments());
+  if (parser.isSet(help)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (!parsed) return usageError(parser.errorText().toStdString());
+  if (!parser.positionalArguments().isEmpty())
+    return usageError("unknown argument \"" + parser.positionalArguments().front().toStdString() + "\"");
+
   std::optional<std::filesystem::path> dir;
+  if (parser.isSet(dirOption)) {
+    if (parser.value(dirOption).isEmpty()) return usageError("--dir wants a folder");
+    dir = parser.value(dirOption).toStdString();
+  }
   std::optional<int> timeoutSeconds;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(Usage, stdout);
-      return 0;
-    }
-    if ((arg == "--dir" || arg == "--timeout") && i + 1 >= argc) return usageError(arg + " needs a value");
-    if (arg == "--dir") {
-      dir = argv[++i];
-    } else if (arg == "--timeout") {
-      const std::string value = argv[++i];
-      const auto seconds = parseWholeNumber(value);
-      if (!seconds || *seconds < 1 || *seconds > LongestDownloadTimeout ||
-          value.find_first_not_of("0123456789") != std::string::npos)
-        return usageError("--timeout wants a whole number of seconds from 1 to " +
-                          std::to_string(LongestDownloadTimeout) + ", not \"" + value + "\"");
-      timeoutSeconds = *seconds;
-    } else {
-      return usageError("unknown argument \"" + arg + "\"");
-    }
+  if (parser.isSet(timeoutOption)) {
+    const std::string value = parser.value(timeoutOption).toStdString();
+    const auto seconds = parseWholeNumber(value);
+    if (!seconds || *seconds < 1 || *seconds > LongestDownloadTimeout ||
+        value.find_first_not_of("0123456789") != std::string::npos)
+      return usageError("--timeout wants a whole number of seconds from 1 to " +
+                        std::to_string(LongestDownloadTimeout) + ", not \"" + value + "\"");
+    timeoutSeconds = *seconds;
   }
 
   const std::filesystem::path folder = dir ? *dir : defaultDataFolder();

@@ -92,6 +92,8 @@ struct ServeOptions {
   std::chrono::milliseconds idleTimeout{30000};   // a client that makes no progress is dropped
   std::chrono::milliseconds lingerTimeout{2000};  // waiting for the client's close after a reply
   std::size_t maxClients = 1000;
+
+  friend bool operator==(const ServeOptions&, const ServeOptions&) = default;
 };
 
 class PriceService {

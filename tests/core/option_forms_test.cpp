@@ -1,0 +1,165 @@
+// The command-line readers of the Qt-free programs that run without a process: an
+// option's value read alike after a blank ("--x v") and after "=" ("--x=v"), and the
+// usage errors of an unknown option, a missing value and a flag given a value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core_test_support.h"
+#include "core/store/generation_file.h"
+#include "tools/import/import_command.h"
+#include "tools/priced/priced_arguments.h"
+#include "tools/scan/scan_options.h"
+
+namespace tarnwick {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Reader {
+  std::string program;
+  // Whether both argument lists run, and run alike.
+  std::function<bool(const Args&, const Args&)> readAlike;
+  // The reason of the usage error the arguments give; empty when they give none.
+  std::function<std::string(const Args&)> usageError;
+};
+
+const CalendarDate Today{2022, 5, 16};
+
+Reader scanReader() {
+  return {"tarnwick-scan",
+          [](const Args& a, const Args& b) {
+            const auto first = scan::parseScanArguments(a, Today), second = scan::parseScanArguments(b, Today);
+            return first.outcome == scan::ParsedArguments::Outcome::Run &&
+                   second.outcome == scan::ParsedArguments::Outcome::Run && first.options == second.options;
+          },
+          [](const Args& args) {
+            const auto parsed = scan::parseScanArguments(args, Today);
+            return parsed.outcome == scan::ParsedArguments::Outcome::UsageError ? parsed.error : "";
+          }};
+}
+
+Reader pricedReader() {
+  return {"tarnwick-priced",
+          [](const Args& a, const Args& b) {
+            const auto first = priced::readPricedArguments(a), second = priced::readPricedArguments(b);
+            return first.outcome == priced::PricedArguments::Outcome::Run &&
+                   second.outcome == priced::PricedArguments::Outcome::Run && first.command == second.command;
+          },
+          [](const Args& args) {
+            const auto parsed = priced::readPricedArguments(args);
+            return parsed.outcome == priced::PricedArguments::Outcome::UsageError ? parsed.error : "";
+          }};
+}
+
+// tarnwick-import run in a fresh folder holding in/ABC.csv, "{dir}" in the arguments
+// standing for that folder and put back for it in the output.
+struct ImportRun {
+  int status = 0;
+  std::string out, err;
+  std::vector<std::uint8_t> pricesFile;  // out/tarnwick.dat
+};
+
+ImportRun runImport(const Args& args) {
+  TempFolder folder;
+  const std::string csv = "Date,Close\n2024-03-04,1.5\n2024-03-05,1.75\n";
+  std::filesystem::create_directories(folder.path() / "in");
+  writeBytes(folder.path() / "in" / "ABC.csv", {csv.begin(), csv.end()});
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  Args given;
+  for (const std::string& arg : args) given.push_back(replaced(arg, "{dir}", folder.path().string()));
+  std::ostringstream out, err;
+  ImportRun run;
+  run.status = importer::runImportCommand(given, [&] { return folder.path() / "data"; }, {out, err, false});
+  run.out = replaced(out.str(), folder.path().string(), "{dir}");
+  run.err = err.str();
+  run.pricesFile = readWholeFile(folder.path() / "out" / "tarnwick.dat").value_or(std::vector<std::uint8_t>{});
+  return run;
+}
+
+Reader importReader() {
+  return {"tarnwick-import",
+          [](const Args& a, const Args& b) {
+            const ImportRun first = runImport(a), second = runImport(b);
+            return first.status == 0 && second.status == 0 && first.out == second.out &&
+                   !first.pricesFile.empty() && first.pricesFile == second.pricesFile;
+          },
+          [](const Args& args) {
+            const ImportRun run = runImport(args);
+            return run.status == 2 ? run.err.substr(0, run.err.find('\n')) : "";
+          }};
+}
+
+TEST(OptionForms, ReadAValueAfterABlankAsAfterEquals) {
+  struct Case {
+    Reader reader;
+    Args blank, equals;
+  };
+  const Case cases[] = {
+      {scanReader(),
+       {"--dir", "/m", "above", "--avg1", "5", "--scope", "no-pennies", "--crossing", "3"},
+       {"--dir=/m", "above", "--avg1=5", "--scope=no-pennies", "--crossing=3"}},
+      {scanReader(),
+       {"risers", "--to", "2021-03-31", "--period", "month", "--format", "csv"},
+       {"risers", "--to=2021-03-31", "--period=month", "--format=csv"}},
+      {scanReader(), {"history", "ZED", "--graph-months", "3"}, {"history", "ZED", "--graph-months=3"}},
+      {pricedReader(),
+       {"serve", "--days", "d", "--bind", "127.0.0.1", "--port", "0", "--http-port", "81", "--location", "10.0.0.1:80"},
+       {"serve", "--days=d", "--bind=127.0.0.1", "--port=0", "--http-port=81", "--location=10.0.0.1:80"}},
+      {pricedReader(), {"init", "--days", "d", "--prices", "p.dat"}, {"init", "--days=d", "--prices=p.dat"}},
+      {pricedReader(),
+       {"add-day", "--days", "d", "--date", "2026-12-16", "p.csv", "--revisions", "r.csv", "--pounds"},
+       {"add-day", "--days=d", "--date=2026-12-16", "p.csv", "--revisions=r.csv", "--pounds"}},
+      {pricedReader(),
+       {"export-web", "--days", "d", "--to", "w", "--location", "10.0.0.1:80"},
+       {"export-web", "--days=d", "--to=w", "--location=10.0.0.1:80"}},
+      {importReader(),
+       {"--out", "{dir}/out", "--rename", "ABC=ABD", "--pounds", "{dir}/in"},
+       {"--out={dir}/out", "--rename=ABC=ABD", "--pounds", "{dir}/in"}},
+      {importReader(),
+       {"{dir}/in", "--service", "{dir}/service", "--out", "{dir}/out"},
+       {"{dir}/in", "--service={dir}/service", "--out={dir}/out"}},
+  };
+  for (const auto& [reader, blank, equals] : cases) {
+    SCOPED_TRACE(reader.program + " " + equals.front());
+    EXPECT_TRUE(reader.readAlike(blank, equals));
+  }
+}
+
+TEST(OptionForms, RefuseUnknownOptionsMissingValuesAndFlagValues) {
+  struct Case {
+    Reader reader;
+    Args args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {scanReader(), {"shares", "--frobnicate=3"}, "unknown option --frobnicate"},
+      {scanReader(), {"shares", "--avg1"}, "--avg1 needs a value"},
+      {scanReader(), {"--avg1=", "shares"}, "--avg1 needs a value"},
+      {scanReader(), {"above", "--rising=no"}, "--rising takes no value"},
+      {pricedReader(), {"serve", "--days", "d", "--frobnicate"}, "unknown option --frobnicate"},
+      {pricedReader(), {"add-day", "p.csv", "--date", "2026-12-16", "--days"}, "--days needs a value"},
+      {pricedReader(), {"init", "--days=", "--prices", "p.dat"}, "--days needs a value"},
+      {pricedReader(), {"init", "--days", "d", "--prices", "p.dat", "--force=no"}, "--force takes no value"},
+      {pricedReader(), {"serve", "--days", "d", "--port", "1", "--port=2"}, "--port given twice"},
+      {importReader(), {"-x", "{dir}/in"}, "tarnwick-import: unknown option -x"},
+      {importReader(), {"{dir}/in", "--out"}, "tarnwick-import: --out needs a value"},
+      {importReader(), {"--out=", "{dir}/in"}, "tarnwick-import: --out needs a value"},
+      {importReader(), {"--force=yes", "{dir}/in"}, "tarnwick-import: --force takes no value"},
+  };
+  for (const auto& [reader, args, reason] : cases) {
+    SCOPED_TRACE(reader.program);
+    EXPECT_EQ(reader.usageError(args), reason);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,200 @@
+#include "tools/priced/priced_arguments.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "feed/service/service_folder.h"
+
+namespace tarnwick::priced {
+namespace {
+
+struct UsageError {
+  std::string reason;
+};
+
+// The options of `app` and the command's words read from `args`.
+std::vector<std::string> readInto(CLI::App& app, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  if (const auto mistake = cli::parseArguments(app, args, words)) throw UsageError{*mistake};
+  return words;
+}
+
+void expectNoWords(std::string_view command, const std::vector<std::string>& words) {
+  if (!words.empty()) throw UsageError{std::string(command) + " takes no " + words.front()};
+}
+
+std::optional<std::uint16_t> parsePort(std::string_view text) {
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > 65535) return std::nullopt;
+  return std::uint16_t(value);
+}
+
+ServerLocation parseLocation(std::string_view text) {
+  if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
+    const std::string address(text.substr(0, colon));
+    in_addr parsed{};
+    const auto port = parsePort(text.substr(colon + 1));
+    if (::inet_pton(AF_INET, address.c_str(), &parsed) == 1 && port && *port != 0) return ServerLocation{address, *port};
+  }
+  throw UsageError{"--location wants ADDR:PORT (dotted IPv4), not \"" + std::string(text) + "\""};
+}
+
+ServeOptions readServe(const std::vector<std::string>& args) {
+  ServeOptions options;
+  CLI::App app;
+  std::string days, pricePort, webPort, location;
+  app.add_option("--days", days);
+  app.add_option("--bind", options.bind);
+  app.add_option("--port", pricePort);
+  app.add_option("--http-port", webPort);
+  app.add_option("--location", location);
+  expectNoWords("serve", readInto(app, args));
+  if (!app.count("--days")) throw UsageError{"serve needs --days DIR"};
+  options.days = days;
+  for (const auto& [name, text, port] :
+       {std::tuple{"--port", &pricePort, &options.pricePort}, {"--http-port", &webPort, &options.webPort}}) {
+    if (!app.count(name)) continue;
+    const auto value = parsePort(*text);
+    if (!value) throw UsageError{std::string(name) + " wants a port from 0 to 65535, not \"" + *text + "\""};
+    *port = *value;
+  }
+  if (app.count("--location")) options.location = parseLocation(location);
+  return options;
+}
+
+InitOptions readInit(const std::vector<std::string>& args) {
+  InitOptions options;
+  CLI::App app;
+  std::string days, prices;
+  app.add_option("--days", days);
+  app.add_option("--prices", prices);
+  app.add_flag("--force", options.force);
+  expectNoWords("init", readInto(app, args));
+  if (!app.count("--days") || !app.count("--prices")) throw UsageError{"init needs --days DIR and --prices FILE"};
+  options.days = days;
+  options.prices = prices;
+  return options;
+}
+
+AddDayOptions readAddDay(const std::vector<std::string>& args) {
+  AddDayOptions options;
+  CLI::App app;
+  std::string days, dateText, revisions;
+  bool pounds = false;
+  app.add_option("--days", days);
+  app.add_option("--date", dateText);
+  app.add_option("--revisions", revisions);
+  app.add_flag("--pounds", pounds);
+  app.add_flag("--allow-delistings", options.allowDelistings);
+  app.add_flag("--dry-run", options.dryRun);
+  const std::vector<std::string> words = readInto(app, args);
+  if (!app.count("--days") || !app.count("--date")) throw UsageError{"add-day needs --days DIR and --date YYYY-MM-DD"};
+  if (words.size() != 1) throw UsageError{"add-day needs exactly one PRICES.csv"};
+  const auto date = parseIsoDate(dateText);
+  if (!date) throw UsageError{"--date wants a date as YYYY-MM-DD, not \"" + dateText + "\""};
+  if (date->year < 2000 || date->year > 2099) throw UsageError{"--date must lie in the years 2000 to 2099"};
+  options.days = days;
+  options.date = makeMarketDate(*date);
+  options.prices = words.front();
+  if (app.count("--revisions")) options.revisions = revisions;
+  if (pounds) options.unit = PriceUnit::Pounds;
+  return options;
+}
+
+ExportWebOptions readExportWeb(const std::vector<std::string>& args) {
+  ExportWebOptions options;
+  CLI::App app;
+  std::string days, webRoot, location;
+  app.add_option("--days", days);
+  app.add_option("--to", webRoot);
+  app.add_option("--location", location);
+  expectNoWords("export-web", readInto(app, args));
+  if (!app.count("--days") || !app.count("--to") || !app.count("--location"))
+    throw UsageError{"export-web needs --days DIR, --to WEBROOT and --location ADDR:PORT"};
+  options.days = days;
+  options.webRoot = webRoot;
+  options.location = parseLocation(location);
+  return options;
+}
+
+PricedCommand readCommand(const std::vector<std::string>& args) {
+  if (args.empty()) throw UsageError{"no command given"};
+  const std::string& command = args.front();
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "serve") return readServe(rest);
+  if (command == "init") return readInit(rest);
+  if (command == "add-day") return readAddDay(rest);
+  if (command == "export-web") return readExportWeb(rest);
+  throw UsageError{"unknown command " + command};
+}
+
+}  // namespace
+
+PricedArguments readPricedArguments(const std::vector<std::string>& args) {
+  PricedArguments parsed;
+  if (cli::asksForHelp(args) || (!args.empty() && args.front() == "help")) {
+    parsed.outcome = PricedArguments::Outcome::Help;
+    return parsed;
+  }
+  try {
+    parsed.command = readCommand(args);
+  } catch (const UsageError& error) {
+    parsed.outcome = PricedArguments::Outcome::UsageError;
+    parsed.error = error.reason;
+  }
+  return parsed;
+}
+
+const std::string& pricedUsage() {
+  static const std::string usage =
+    "usage: tarnwick-priced serve --days DIR [--bind ADDR] [--port N] [--http-port N] [--location ADDR:PORT]\n"
+    "       tarnwick-priced init --days DIR --prices FILE [--force]\n"
+    "       tarnwick-priced add-day --days DIR --date YYYY-MM-DD PRICES.csv [--revisions REV.csv]\n"
+    "                               [--pounds] [--allow-delistings] [--dry-run]\n"
+    "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
+    "       tarnwick-priced --help | --version\n"
+    "\n"
+    "serve    Runs the price server (binary, --port, default 8080) and the web host\n"
+    "         (HTTP/1.0, --http-port, default 80) on ADDR (default 0.0.0.0), serving\n"
+    "         the day files DIR/yymmdd.dat. Port 0 takes any free port. The first line\n"
+    "         on standard output names the ports:\n"
+    "           listening price-server ADDR:PORT web ADDR:PORT\n"
+    "         /blank.htm names --location, by default the price server itself. One\n"
+    "         line per request goes to standard error. SIGTERM or SIGINT stops it.\n"
+    "init     Starts DIR's listing from a prices file (tarnwick.dat): its listed shares\n"
+    "         in the file's order and its latest day, so that the day files added next\n"
+    "         fit the stores of the users who have that file.\n"
+    "add-day  Adds the day file of the next market day. PRICES.csv holds one line\n"
+    "         \"name,price\" per share listed on the day, the price in pence: a decimal\n"
+    "         (123, 123.45, 0.75) rounded to the nearest quarter penny, an exact half\n"
+    "         to the even quarter, or a quarter symbol (123½, 5 1/2); empty, - or null\n"
+    "         for no price. Listed shares missing from it leave the market, names new\n"
+    "         to it are new shares. REV.csv corrects prices of the day before, in the\n"
+    "         same form.\n"
+    "         --pounds            the prices of both files are in pounds (1.2345)\n"
+    "         --allow-delistings  add the day even though it takes more than a tenth\n"
+    "                             of the listed shares, or more than 50, off the\n"
+    "                             market; without it such a day is refused, as a\n"
+    "                             PRICES.csv cut short would do the same\n"
+    "         --dry-run           write nothing; print the date, the shares leaving\n"
+    "                             and joining, and every price, and end as the day\n"
+    "                             would (status 1 when it would be refused)\n"
+    "export-web\n"
+    "         Writes the web host's files for any static web server to serve:\n"
+    "         WEBROOT/blank.htm naming ADDR:PORT as the price server, and\n"
+    "         WEBROOT/Prices/yymmdd.dat for every day file of DIR, each the bytes serve\n"
+    "         sends and each written whole (temporary file, then rename). Run again\n"
+    "         after add-day, it writes only what is new or changed and leaves the rest\n"
+    "         untouched; it never removes a file. A day file serve would refuse stops\n"
+    "         the export there (status 1): the days before it are exported, it and the\n"
+    "         later ones are not, so that no client skips it. Ends with one line:\n"
+    "           exported 3 new day files, 120 unchanged, to WEBROOT\n";
+  return usage;
+}
+
+}  // namespace tarnwick::priced
