@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 namespace tarnwick::scan {
@@ -96,17 +94,7 @@ int number(std::string_view option, std::string_view value, int low, int high) {
 bool encodable(const CalendarDate& date) { return date.year >= 2000 && date.year <= 2127; }
 
 CalendarDate isoDate(std::string_view option, std::string_view value) {
-  std::optional<CalendarDate> date;
-  if (value.size() == 10 && value[4] == '-' && value[7] == '-') {
-    const auto year = digitsValue(value.substr(0, 4));
-    const auto month = digitsValue(value.substr(5, 2));
-    const auto day = digitsValue(value.substr(8, 2));
-    if (year && month && day &&
-        std::chrono::year_month_day(std::chrono::year(*year), std::chrono::month(unsigned(*month)),
-                                    std::chrono::day(unsigned(*day)))
-            .ok())
-      date = CalendarDate{*year, *month, *day};
-  }
+  const std::optional<CalendarDate> date = parseIsoDate(value);
   if (!date) throw UsageError{std::string(option) + " wants a date as YYYY-MM-DD, not " + quoted(value)};
   if (!encodable(*date))
     throw UsageError{std::string(option) + " wants a date from 2000-01-01 to 2127-12-31, not " + quoted(value)};
@@ -311,13 +299,6 @@ const std::string& scanUsage() {
       "Exit status: 0 done, 1 no prices file could be loaded, no share of that NAME,\n"
       "or the portfolio FILE is missing or damaged, 2 usage error.\n";
   return usage;
-}
-
-CalendarDate localToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace tarnwick::scan

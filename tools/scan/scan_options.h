@@ -86,7 +86,4 @@ ParsedArguments parseScanArguments(const std::vector<std::string>& args, const C
 // The usage text, ending in a newline.
 const std::string& scanUsage();
 
-// The local calendar date.
-CalendarDate localToday();
-
 }  // namespace tarnwick::scan

@@ -23,12 +23,6 @@ constexpr std::string_view LatestPrefix = "latest ";
 // Positions and counts in a day file are 16-bit.
 constexpr std::size_t MaxPositions = 0xFFFF;
 
-bool isRealDate(const CalendarDate& date) {
-  return std::chrono::year_month_day(std::chrono::year(date.year), std::chrono::month(unsigned(date.month)),
-                                     std::chrono::day(unsigned(date.day)))
-      .ok();
-}
-
 std::string utf8Name(std::string_view name) { return windows1252ToUtf8(name); }
 
 std::string withErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -37,8 +31,7 @@ std::string withErrno(const std::string& what, int error) { return what + ": " +
 
 bool hasDayFileForm(MarketDate date) {
   const CalendarDate parts = marketDateParts(date);
-  return parts.year >= 2000 && parts.year <= 2099 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
-         isRealDate(parts);
+  return parts.year >= 2000 && parts.year <= 2099 && isCalendarDate(parts.year, parts.month, parts.day);
 }
 
 std::string yymmddText(MarketDate date) {
@@ -54,7 +47,7 @@ std::optional<MarketDate> parseYymmdd(std::string_view digits) {
     if (c < '0' || c > '9') return std::nullopt;
   auto two = [&digits](std::size_t at) { return (digits[at] - '0') * 10 + (digits[at + 1] - '0'); };
   const CalendarDate date{2000 + two(0), two(2), two(4)};
-  if (date.month < 1 || date.month > 12 || date.day < 1 || !isRealDate(date)) return std::nullopt;
+  if (!isCalendarDate(date.year, date.month, date.day)) return std::nullopt;
   return makeMarketDate(date);
 }
 
@@ -63,21 +56,6 @@ std::string dayFileName(MarketDate date) { return yymmddText(date) + ".dat"; }
 std::optional<MarketDate> dayFileDate(std::string_view fileName) {
   if (fileName.size() != 10 || !fileName.ends_with(".dat")) return std::nullopt;
   return parseYymmdd(fileName.substr(0, 6));
-}
-
-std::optional<CalendarDate> parseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  int values[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-  for (int i = 0; i < 3; ++i)
-    for (std::size_t k = 0; k < lengths[i]; ++k) {
-      const char c = text[starts[i] + k];
-      if (c < '0' || c > '9') return std::nullopt;
-      values[i] = values[i] * 10 + (c - '0');
-    }
-  const CalendarDate date{values[0], values[1], values[2]};
-  if (date.month < 1 || date.month > 12 || date.day < 1 || !isRealDate(date)) return std::nullopt;
-  return date;
 }
 
 std::vector<DayFile> listDayFiles(const fs::path& folder) {

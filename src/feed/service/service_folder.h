@@ -28,7 +28,6 @@ std::string yymmddText(MarketDate date);
 std::optional<MarketDate> parseYymmdd(std::string_view digits);
 std::string dayFileName(MarketDate date);  // "250613.dat"
 std::optional<MarketDate> dayFileDate(std::string_view fileName);
-std::optional<CalendarDate> parseIsoDate(std::string_view text);
 
 struct DayFile {
   MarketDate date = 0;
