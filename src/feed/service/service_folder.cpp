@@ -1,11 +1,6 @@
 #include "feed/service/service_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -233,35 +228,20 @@ BuildResult buildDay(std::span<const std::string> listing, std::span<const Price
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
-  const fs::path temporary = path.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = withErrno("cannot create " + temporary.string(), errno);
-    return false;
+  const auto failure = replaceFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  if (!failure) return true;
+  switch (failure->step) {
+    case ReplaceFailure::Step::Create:
+      error = withErrno("cannot write " + failure->file.string(), failure->error);
+      break;
+    case ReplaceFailure::Step::Rename:
+      error = withErrno("cannot rename " + failure->file.string() + " to " + path.string(), failure->error);
+      break;
+    case ReplaceFailure::Step::SyncFolder:
+      error = withErrno("cannot sync the folder " + failure->file.string(), failure->error);
+      break;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = withErrno("cannot write " + temporary.string(), errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = withErrno("cannot write " + temporary.string(), errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = withErrno("cannot rename " + temporary.string() + " to " + path.string(), errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return false;
 }
 
 std::optional<Listing> readListing(const fs::path& folder, std::string& error) {
