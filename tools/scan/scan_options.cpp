@@ -82,11 +82,11 @@ std::optional<int> digitsValue(std::string_view text) {
   return value;
 }
 
-int number(std::string_view option, std::string_view value, int low, int high) {
+int number(std::string_view option, std::string_view value, const SpinRange& range) {
   const auto n = digitsValue(value);
-  if (!n || *n < low || *n > high)
-    throw UsageError{std::string(option) + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not " + quoted(value)};
+  if (!n || *n < range.min || *n > range.max)
+    throw UsageError{std::string(option) + " wants a whole number from " + std::to_string(range.min) + " to " +
+                     std::to_string(range.max) + ", not " + quoted(value)};
   return *n;
 }
 
@@ -108,19 +108,19 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
   } else if (name == "--scope") {
     options.scope = choice(name, value, Scopes);
   } else if (name == "--avg1") {
-    options.average1 = number(name, value, 1, 499);
+    options.average1 = number(name, value, Average1Range);
   } else if (name == "--avg2") {
-    options.average2 = number(name, value, 1, 499);
+    options.average2 = number(name, value, Average2Range);
   } else if (name == "--exponential") {
     options.averageType = AverageType::Exponential;
   } else if (name == "--crossing") {
     options.recentCrossing = true;
-    options.crossingDays = number(name, value, 1, 99);
+    options.crossingDays = number(name, value, CrossingRange);
   } else if (name == "--no-crossing") {
     options.recentCrossing = false;
   } else if (name == "--within") {
     options.priceWithin = true;
-    options.percentDiff = number(name, value, 0, 99);
+    options.percentDiff = number(name, value, PercentDiffRange);
   } else if (name == "--rising") {
     options.rising = true;
   } else if (name == "--falling") {
@@ -132,15 +132,15 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
   } else if (name == "--period") {
     options.period = choice(name, value, Periods);
   } else if (name == "--highlow") {
-    options.highLowPercent = number(name, value, 0, 99);
+    options.highLowPercent = number(name, value, HighLowPercentRange);
   } else if (name == "--months") {
-    options.highLowMonths = number(name, value, 1, 24);
+    options.highLowMonths = number(name, value, HighLowMonthsRange);
   } else if (name == "--recent") {
-    options.recentDays = number(name, value, 1, 500);
+    options.recentDays = number(name, value, RecentDaysRange);
   } else if (name == "--format") {
     options.format = choice(name, value, Formats);
   } else if (name == "--graph-months") {
-    options.graphMonths = number(name, value, 1, 24);
+    options.graphMonths = number(name, value, GraphMonthsRange);
   }
 }
 
