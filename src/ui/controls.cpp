@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <string>
 
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
@@ -45,12 +46,11 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, Q
   return place(new QRadioButton(caption, parent), name, rect, hint, help);
 }
 
-SpinEdit* spinEdit(QWidget* parent, const char* name, QRect rect, int min, int max, int maxLength, int value,
-                   const char* hint, int help) {
+SpinEdit* spinEdit(QWidget* parent, const char* name, QRect rect, const SpinRange& range, const char* hint, int help) {
   auto* spin = place(new SpinEdit(parent), name, rect, hint, help);
-  spin->setRange(min, max);
-  spin->setMaxLength(maxLength);
-  spin->setValue(value);
+  spin->setRange(range.min, range.max);
+  spin->setMaxLength(int(std::to_string(range.max).size()));
+  spin->setValue(range.defaultValue);
   return spin;
 }
 

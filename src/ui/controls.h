@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include "core/settings/spin_ranges.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -43,8 +45,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, QRect rect, const char* hint, int help,
                     bool checked);
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, QRect rect, const char* hint, int help);
-SpinEdit* spinEdit(QWidget* parent, const char* name, QRect rect, int min, int max, int maxLength, int value,
-                   const char* hint, int help);
+// A spin edit over the range, showing its default value, taking as many digits as its maximum has.
+SpinEdit* spinEdit(QWidget* parent, const char* name, QRect rect, const SpinRange& range, const char* hint, int help);
 // A list box; sorted lists are filled in order by the program, which keeps the market
 // average first in the Shares list.
 ListBox* listBox(QWidget* parent, const char* name, QRect rect, const char* hint, int help);

@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 
+#include "core/download/up_to_date.h"
 #include "ui/controls.h"
 #include "ui/download/download_form.h"
 #include "net/download_settings.h"
@@ -287,8 +287,7 @@ void TForm1::btnRevertClick() {
 // Fetches the market days after the latest stored one, into a copy of the store; one
 // download at a time, and nothing may change or write the prices meanwhile.
 void TForm1::btnUpdateClick() {
-  const CalendarDate latest = marketDateParts(document_.store().DayDates[DayCount - 1]);
-  if (QDate::currentDate() <= QDate(latest.year, latest.month, latest.day)) {
+  if (pricesUpToDate(document_.store().DayDates[DayCount - 1], localToday())) {
     env.boxes->error(this, UpToDateMessage);
     return;
   }

@@ -1,5 +1,6 @@
 // The store keeps single-byte Windows-1252 text; the widgets show QString. These convert
-// at the boundary between the two.
+// at the boundary between the two, through the conversion the tools use as well, so that
+// a name shows the same characters in the window and in their output.
 #pragma once
 
 #include <QString>
@@ -8,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/windows1252.h"
+
 namespace tarnwick {
 
-inline QString toQt(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+inline QString toQt(std::string_view text) { return QString::fromStdString(windows1252ToUtf8(text)); }
 
 inline QStringList toQt(const std::vector<std::string>& texts) {
   QStringList list;
@@ -19,6 +22,7 @@ inline QStringList toQt(const std::vector<std::string>& texts) {
   return list;
 }
 
-inline std::string toStore(const QString& text) { return text.toLatin1().toStdString(); }
+// A character Windows-1252 lacks becomes '?'.
+inline std::string toStore(const QString& text) { return utf8ToWindows1252Substituting(text.toStdString(), '?'); }
 
 }  // namespace tarnwick

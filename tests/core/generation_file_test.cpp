@@ -86,6 +86,39 @@ TEST(GenerationFile, EveryFailedStepLeavesAWholeGeneration) {
   }
 }
 
+// The same for a single file replaced whole, as the price service's listing and day files
+// are: each failure leaves the old file (or none, if there was none), except that a failed
+// sync of the folder comes after the new file is in place; never a temporary file.
+TEST(GenerationFile, EveryFailedStepOfAReplaceLeavesTheOldFileOrTheNew) {
+  for (int error : {EIO, ENOSPC}) {
+    for (bool hadFile : {true, false}) {
+      for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE("errno " + std::to_string(error) + ", old file " + std::to_string(hadFile) +
+                     ", failing operation " + std::to_string(failAt));
+        TempFolder folder;
+        const auto listing = folder.path() / "listing.txt";
+        const auto old = hadFile ? std::optional(bytesOf("old listing")) : std::nullopt;
+        if (old) writeBytes(listing, *old);
+
+        FailingFileOps ops(failAt, error);
+        const auto failure = replaceFile(listing, bytesOf("new listing"), ops);
+        const bool newInPlace = !failure || failure->step == ReplaceFailure::Step::SyncFolder;
+        EXPECT_EQ(folderEntries(folder.path()).size(), old || newInPlace ? 1u : 0u)
+            << "no temporary file may be left behind";
+        if (!failure) {
+          EXPECT_EQ(readWholeFile(listing), bytesOf("new listing"));
+          EXPECT_FALSE(ops.failedBeyondCleanup()) << "a failure was reported as success";
+          if (!ops.reachedFailure()) break;
+          continue;
+        }
+        EXPECT_EQ(failure->error, error);
+        EXPECT_EQ(readWholeFile(listing), newInPlace ? bytesOf("new listing") : old);
+        ASSERT_LT(failAt, 10) << "the replace never got through";
+      }
+    }
+  }
+}
+
 // Stops every file of this process from growing past `bytes` while it lives: a write
 // beyond the limit is cut short and then fails with EFBIG, as one fails on a full disk
 // (which a test cannot safely make).

@@ -12,6 +12,7 @@
 #include "tools/scan/scan_lists.h"
 #include "tools/scan/scan_options.h"
 #include "core/store/prices_file.h"
+#include "core/text/windows1252.h"
 
 namespace tarnwick::scan {
 namespace {

@@ -3,10 +3,8 @@
 // can be tried and tested, downloads included, without a real market.
 
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "feed/demo/demo_folder.h"
 #include "feed/demo/market_generator.h"
 #include "core/store/prices_file.h"
+#include "core/text/calendar.h"
 #include "version/version.h"
 
 namespace {
@@ -48,25 +47,6 @@ std::optional<Int> parseNumber(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::optional<CalendarDate> parseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto year = parseNumber<int>(text.substr(0, 4));
-  const auto month = parseNumber<int>(text.substr(5, 2));
-  const auto day = parseNumber<int>(text.substr(8, 2));
-  if (!year || !month || !day) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(unsigned(*month)),
-                                         std::chrono::day(unsigned(*day))};
-  if (!date.ok()) return std::nullopt;
-  return CalendarDate{*year, *month, *day};
-}
-
-CalendarDate localToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace

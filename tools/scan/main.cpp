@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (tarnwick::answerVersion(argc, argv, "tarnwick-scan")) return 0;
   using namespace tarnwick::scan;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const ParsedArguments parsed = parseScanArguments(args, localToday());
+  const ParsedArguments parsed = parseScanArguments(args, tarnwick::localToday());
   switch (parsed.outcome) {
     case ParsedArguments::Outcome::Help:
       std::cout << scanUsage();

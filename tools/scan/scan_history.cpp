@@ -7,6 +7,7 @@
 #include "core/graph/graph_model.h"
 #include "tools/scan/scan_lists.h"
 #include "core/store/price_text.h"
+#include "core/text/windows1252.h"
 
 namespace tarnwick::scan {
 
@@ -34,37 +35,11 @@ std::string folded(std::string_view text) {
   return result;
 }
 
-// A name typed on the command line in UTF-8, in the prices file's Windows-1252; nullopt
-// when it is not UTF-8 or holds a character Windows-1252 lacks.
-std::optional<std::string> toWindows1252(std::string_view utf8) {
-  std::string text;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      text += char(lead);
-      ++i;
-      continue;
-    }
-    const std::size_t length = lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
-    if (length == 0 || i + length > utf8.size()) return std::nullopt;
-    const std::string_view sequence = utf8.substr(i, length);
-    // The one byte whose character has this encoding, found through the conversion the
-    // output uses, so that the two directions cannot disagree.
-    int found = -1;
-    for (int byte = 0x80; byte <= 0xFF && found < 0; ++byte)
-      if (windows1252ToUtf8(std::string(1, char(byte))) == sequence) found = byte;
-    if (found < 0) return std::nullopt;
-    text += char(found);
-    i += length;
-  }
-  return text;
-}
-
 }  // namespace
 
 std::optional<HistoryTarget> findHistoryTarget(const PriceStore& store, std::string_view name) {
   const std::string typed(withoutTrailingBlanks(name));
-  const std::string wanted = toWindows1252(typed).value_or(typed);
+  const std::string wanted = utf8ToWindows1252(typed).value_or(typed);
   const std::string wantedFolded = folded(wanted);
   if (wantedFolded == folded(MarketAverageName)) return HistoryTarget{true, 0};
 

@@ -10,6 +10,7 @@
 #include "tools/scan/scan_portfolio.h"
 #include "tools/scan/scan_prices.h"
 #include "core/store/prices_file.h"
+#include "core/text/windows1252.h"
 
 namespace tarnwick::scan {
 
@@ -31,13 +32,6 @@ std::vector<ListEntry> moverEntries(const PriceStore& store, const std::vector<M
 }
 
 bool carriesChange(ScanCommand command) { return command == ScanCommand::Risers || command == ScanCommand::Fallers; }
-
-// The characters of 0x80..0x9F; the five bytes Windows-1252 leaves undefined keep their
-// own code point.
-constexpr char16_t HighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
 
@@ -120,26 +114,6 @@ std::string csvField(std::string_view text) {
     field += c;
   }
   return field + '"';
-}
-
-std::string windows1252ToUtf8(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const char32_t code = byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : byte;
-    if (code < 0x80) {
-      utf8 += char(code);
-    } else if (code < 0x800) {
-      utf8 += char(0xC0 | (code >> 6));
-      utf8 += char(0x80 | (code & 0x3F));
-    } else {
-      utf8 += char(0xE0 | (code >> 12));
-      utf8 += char(0x80 | ((code >> 6) & 0x3F));
-      utf8 += char(0x80 | (code & 0x3F));
-    }
-  }
-  return utf8;
 }
 
 std::optional<PriceStore> loadStore(const std::filesystem::path& folder) {

@@ -29,9 +29,6 @@ std::vector<std::string> formatEntries(const std::vector<ListEntry>& entries, co
 // One CSV field: quoted, with doubled quotes, when it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text);
 
-// Windows-1252 text as UTF-8.
-std::string windows1252ToUtf8(std::string_view text);
-
 // Loads "tarnwick.dat" from the folder, else "tarnwick.bak", as the program's start does.
 std::optional<PriceStore> loadStore(const std::filesystem::path& folder);
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -82,11 +80,11 @@ std::optional<int> digitsValue(std::string_view text) {
   return value;
 }
 
-int number(std::string_view option, std::string_view value, int low, int high) {
+int number(std::string_view option, std::string_view value, const SpinRange& range) {
   const auto n = digitsValue(value);
-  if (!n || *n < low || *n > high)
-    throw UsageError{std::string(option) + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not " + quoted(value)};
+  if (!n || *n < range.min || *n > range.max)
+    throw UsageError{std::string(option) + " wants a whole number from " + std::to_string(range.min) + " to " +
+                     std::to_string(range.max) + ", not " + quoted(value)};
   return *n;
 }
 
@@ -94,17 +92,7 @@ int number(std::string_view option, std::string_view value, int low, int high) {
 bool encodable(const CalendarDate& date) { return date.year >= 2000 && date.year <= 2127; }
 
 CalendarDate isoDate(std::string_view option, std::string_view value) {
-  std::optional<CalendarDate> date;
-  if (value.size() == 10 && value[4] == '-' && value[7] == '-') {
-    const auto year = digitsValue(value.substr(0, 4));
-    const auto month = digitsValue(value.substr(5, 2));
-    const auto day = digitsValue(value.substr(8, 2));
-    if (year && month && day &&
-        std::chrono::year_month_day(std::chrono::year(*year), std::chrono::month(unsigned(*month)),
-                                    std::chrono::day(unsigned(*day)))
-            .ok())
-      date = CalendarDate{*year, *month, *day};
-  }
+  const std::optional<CalendarDate> date = parseIsoDate(value);
   if (!date) throw UsageError{std::string(option) + " wants a date as YYYY-MM-DD, not " + quoted(value)};
   if (!encodable(*date))
     throw UsageError{std::string(option) + " wants a date from 2000-01-01 to 2127-12-31, not " + quoted(value)};
@@ -118,19 +106,19 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
   } else if (name == "--scope") {
     options.scope = choice(name, value, Scopes);
   } else if (name == "--avg1") {
-    options.average1 = number(name, value, 1, 499);
+    options.average1 = number(name, value, Average1Range);
   } else if (name == "--avg2") {
-    options.average2 = number(name, value, 1, 499);
+    options.average2 = number(name, value, Average2Range);
   } else if (name == "--exponential") {
     options.averageType = AverageType::Exponential;
   } else if (name == "--crossing") {
     options.recentCrossing = true;
-    options.crossingDays = number(name, value, 1, 99);
+    options.crossingDays = number(name, value, CrossingRange);
   } else if (name == "--no-crossing") {
     options.recentCrossing = false;
   } else if (name == "--within") {
     options.priceWithin = true;
-    options.percentDiff = number(name, value, 0, 99);
+    options.percentDiff = number(name, value, PercentDiffRange);
   } else if (name == "--rising") {
     options.rising = true;
   } else if (name == "--falling") {
@@ -142,15 +130,15 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
   } else if (name == "--period") {
     options.period = choice(name, value, Periods);
   } else if (name == "--highlow") {
-    options.highLowPercent = number(name, value, 0, 99);
+    options.highLowPercent = number(name, value, HighLowPercentRange);
   } else if (name == "--months") {
-    options.highLowMonths = number(name, value, 1, 24);
+    options.highLowMonths = number(name, value, HighLowMonthsRange);
   } else if (name == "--recent") {
-    options.recentDays = number(name, value, 1, 500);
+    options.recentDays = number(name, value, RecentDaysRange);
   } else if (name == "--format") {
     options.format = choice(name, value, Formats);
   } else if (name == "--graph-months") {
-    options.graphMonths = number(name, value, 1, 24);
+    options.graphMonths = number(name, value, GraphMonthsRange);
   }
 }
 
@@ -309,13 +297,6 @@ const std::string& scanUsage() {
       "Exit status: 0 done, 1 no prices file could be loaded, no share of that NAME,\n"
       "or the portfolio FILE is missing or damaged, 2 usage error.\n";
   return usage;
-}
-
-CalendarDate localToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace tarnwick::scan

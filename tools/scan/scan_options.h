@@ -11,6 +11,7 @@
 #include "core/analysis/averages.h"
 #include "core/analysis/movers.h"
 #include "core/analysis/scope.h"
+#include "core/settings/spin_ranges.h"
 #include "core/store/price_text.h"
 
 namespace tarnwick::scan {
@@ -44,13 +45,13 @@ struct ScanOptions {
   OutputFormat format = OutputFormat::Text;
 
   // The Averages sheet.
-  int average1 = 28;
-  int average2 = 87;
+  int average1 = Average1Range.defaultValue;
+  int average2 = Average2Range.defaultValue;
   AverageType averageType = AverageType::Simple;
   bool recentCrossing = true;
-  int crossingDays = 1;
+  int crossingDays = CrossingRange.defaultValue;
   bool priceWithin = false;
-  int percentDiff = 0;
+  int percentDiff = PercentDiffRange.defaultValue;
   bool rising = false;
   bool falling = false;
 
@@ -61,14 +62,14 @@ struct ScanOptions {
   MoversPeriod period = MoversPeriod::Day;
 
   // The Highs & Lows sheet.
-  int highLowPercent = 0;
-  int highLowMonths = 24;
+  int highLowPercent = HighLowPercentRange.defaultValue;
+  int highLowMonths = HighLowMonthsRange.defaultValue;
 
   // The Recent issues list.
-  int recentDays = 1;
+  int recentDays = RecentDaysRange.defaultValue;
 
   // The graph's range in months, for history.
-  int graphMonths = 24;
+  int graphMonths = GraphMonthsRange.defaultValue;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };
@@ -85,8 +86,5 @@ ParsedArguments parseScanArguments(const std::vector<std::string>& args, const C
 
 // The usage text, ending in a newline.
 const std::string& scanUsage();
-
-// The local calendar date.
-CalendarDate localToday();
 
 }  // namespace tarnwick::scan

@@ -4,7 +4,6 @@
 // names the days it saved in one line on standard output.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDate>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "places/data_folder.h"
 #include "version/version.h"
 #include "net/download_settings.h"
+#include "core/download/up_to_date.h"
 #include "core/store/prices_file.h"
 
 namespace {
@@ -105,9 +105,8 @@ int main(int argc, char* argv[]) {
     return ExitFailed;
   }
   PriceStore store = std::move(loaded->store);
-  const QDate today = QDate::currentDate();
-  const CalendarDate latest = marketDateParts(store.DayDates[DayCount - 1]);
-  if (today <= QDate(latest.year, latest.month, latest.day)) {
+  const CalendarDate today = localToday();
+  if (pricesUpToDate(store.DayDates[DayCount - 1], today)) {
     line(UpToDateMessage);
     return ExitNothingNew;
   }
@@ -116,7 +115,7 @@ int main(int argc, char* argv[]) {
   StoreUpdater updater(store);
   DownloadEndpoints endpoints = endpointsFromSettings([] { return std::make_unique<QSettings>(); });
   if (timeoutSeconds) endpoints.noProgressSeconds = *timeoutSeconds;
-  DownloadDriver driver(endpoints, updater, {today.year(), today.month(), today.day()});
+  DownloadDriver driver(endpoints, updater, today);
   int status = ExitFailed;
 
   QObject::connect(&driver, &DownloadDriver::message, line);

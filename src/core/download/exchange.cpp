@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/download/day_price_file.h"
+#include "core/text/calendar.h"
 
 namespace tarnwick {
 
@@ -45,13 +46,6 @@ std::optional<std::array<std::uint8_t, 4>> parseDottedAddress(std::string_view t
   return octets;
 }
 
-std::optional<chr::sys_days> validDay(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  const chr::year_month_day date{chr::year{year}, chr::month{unsigned(month)}, chr::day{unsigned(day)}};
-  if (!date.ok()) return std::nullopt;
-  return chr::sys_days{date};
-}
-
 CalendarDate calendarDate(chr::sys_days days) {
   const chr::year_month_day date{days};
   return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))};
@@ -59,6 +53,11 @@ CalendarDate calendarDate(chr::sys_days days) {
 
 chr::sys_days sysDays(const CalendarDate& date) {
   return chr::sys_days{chr::year{date.year} / chr::month{unsigned(date.month)} / chr::day{unsigned(date.day)}};
+}
+
+std::optional<chr::sys_days> validDay(int year, int month, int day) {
+  if (!isCalendarDate(year, month, day)) return std::nullopt;
+  return sysDays({year, month, day});
 }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }

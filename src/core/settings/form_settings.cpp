@@ -26,8 +26,8 @@ constexpr Field HighLowMonths{0, 5}, Average2Colour{5, 24};
 
 std::uint32_t bit(bool value) { return value ? 1u : 0u; }
 std::uint32_t unsignedOf(int value) { return static_cast<std::uint32_t>(value); }
-int spin(const Field& field, std::uint32_t word, SpinBounds bounds) {
-  return bounds.clamp(static_cast<int>(field.get(word)));
+int spin(const Field& field, std::uint32_t word, const SpinRange& range) {
+  return range.clamp(static_cast<int>(field.get(word)));
 }
 
 }  // namespace
@@ -58,10 +58,10 @@ std::uint32_t packColour2(const FormSettings& s) {
 
 void unpackDefaults(std::uint32_t value, FormSettings& s) {
   s.maximised = Maximised.get(value);
-  s.average1 = spin(Average1, value, AverageBounds);
-  s.average2 = spin(Average2, value, AverageBounds);
-  s.crossing = spin(Crossing, value, CrossingBounds);
-  s.months = spin(Months, value, MonthsBounds);
+  s.average1 = spin(Average1, value, Average1Range);
+  s.average2 = spin(Average2, value, Average2Range);
+  s.crossing = spin(Crossing, value, CrossingRange);
+  s.months = spin(Months, value, GraphMonthsRange);
 }
 
 void unpackXy(std::uint32_t value, FormSettings& s) {
@@ -76,17 +76,17 @@ void unpackFlags(std::uint32_t value, FormSettings& s) {
   s.recentCrossing = RecentCrossing.get(value);
   s.showGrid = ShowGrid.get(value);
   s.simple = Simple.get(value);
-  s.highLow = spin(HighLow, value, PercentBounds);
+  s.highLow = spin(HighLow, value, HighLowPercentRange);
 }
 
 void unpackColour1(std::uint32_t value, FormSettings& s) {
-  s.percentDiff = spin(PercentDiff, value, PercentBounds);
+  s.percentDiff = spin(PercentDiff, value, PercentDiffRange);
   s.priceWithin = PriceWithin.get(value);
   s.average1Colour = Average1Colour.get(value);
 }
 
 void unpackColour2(std::uint32_t value, FormSettings& s) {
-  s.highLowMonths = spin(HighLowMonths, value, MonthsBounds);
+  s.highLowMonths = spin(HighLowMonths, value, HighLowMonthsRange);
   s.average2Colour = Average2Colour.get(value);
 }
 

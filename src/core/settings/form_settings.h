@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/settings/spin_ranges.h"
+
 namespace tarnwick {
 
 // A colour as an RGB value with red in the lowest byte.
@@ -15,10 +17,10 @@ constexpr RgbColour DefaultAverage2Colour = 0xFF0000;  // blue
 struct FormSettings {
   // "defaults"
   bool maximised = false;
-  int average1 = 28;
-  int average2 = 87;
-  int crossing = 1;
-  int months = 24;
+  int average1 = Average1Range.defaultValue;
+  int average2 = Average2Range.defaultValue;
+  int crossing = CrossingRange.defaultValue;
+  int months = GraphMonthsRange.defaultValue;
   // "xy": outer size of the window
   int width = 0;
   int height = 0;
@@ -29,27 +31,17 @@ struct FormSettings {
   bool recentCrossing = true;
   bool showGrid = true;
   bool simple = true;
-  int highLow = 0;
+  int highLow = HighLowPercentRange.defaultValue;
   // "colour1"
-  int percentDiff = 0;
+  int percentDiff = PercentDiffRange.defaultValue;
   bool priceWithin = false;
   RgbColour average1Colour = DefaultAverage1Colour;
   // "colour2"
-  int highLowMonths = 24;
+  int highLowMonths = HighLowMonthsRange.defaultValue;
   RgbColour average2Colour = DefaultAverage2Colour;
 
   friend bool operator==(const FormSettings&, const FormSettings&) = default;
 };
-
-// Bounds of the spin edits whose values the settings hold.
-struct SpinBounds {
-  int min, max;
-  int clamp(int value) const { return value < min ? min : value > max ? max : value; }
-};
-constexpr SpinBounds AverageBounds{1, 499};
-constexpr SpinBounds CrossingBounds{1, 99};
-constexpr SpinBounds MonthsBounds{1, 24};
-constexpr SpinBounds PercentBounds{0, 99};
 
 // Writing masks every field to its width, so no value spills into its neighbour.
 std::uint32_t packDefaults(const FormSettings& s);

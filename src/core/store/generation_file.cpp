@@ -140,4 +140,20 @@ SaveResult saveGeneration(const fs::path& folder, const std::string& base, const
   return {};
 }
 
+std::optional<ReplaceFailure> replaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, FileOps& ops) {
+  const fs::path folder = path.parent_path();
+  const fs::path fresh = folder / ("." + path.filename().string() + ".new");
+  ops.remove(fresh);  // the leftover of a write that was cut short
+  if (int error = ops.createSynced(fresh, bytes)) {
+    ops.remove(fresh);
+    return ReplaceFailure{ReplaceFailure::Step::Create, error, fresh};
+  }
+  if (int error = ops.rename(fresh, path)) {
+    ops.remove(fresh);
+    return ReplaceFailure{ReplaceFailure::Step::Rename, error, fresh};
+  }
+  if (int error = ops.syncFolder(folder)) return ReplaceFailure{ReplaceFailure::Step::SyncFolder, error, folder};
+  return std::nullopt;
+}
+
 }  // namespace tarnwick

@@ -1,7 +1,7 @@
-// Crash-safe saving of a file that keeps one older generation beside it
-// ("name.dat" and "name.bak"). The new generation is written whole to a temporary
-// file in the same folder and synced before anything is renamed, so the files on
-// disk are always a complete old generation or a complete new one.
+// Crash-safe saving: of a file that keeps one older generation beside it ("name.dat" and
+// "name.bak"), and of a single file replaced whole. The new content is written whole to a
+// temporary file in the same folder and synced before anything is renamed, so the files
+// on disk are always the complete old content or the complete new one.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,22 @@ struct SaveResult {
 // the previous ".bak" is dropped. On failure both files are left as they were.
 SaveResult saveGeneration(const std::filesystem::path& folder, const std::string& base,
                           const std::vector<std::uint8_t>& bytes, FileOps& ops = systemFileOps());
+
+// Why a file could not be replaced: the step that failed, its errno value, and the file
+// or folder it concerned.
+struct ReplaceFailure {
+  enum class Step { Create, Rename, SyncFolder };
+  Step step;
+  int error;
+  std::filesystem::path file;  // the temporary file for Create and Rename, else the folder
+};
+
+// Replaces the file whole, or leaves it as it was: the bytes go into a synced temporary
+// file beside it (".name.new"), which is renamed over it before the folder is synced.
+// nullopt on success. A failure of the last step leaves the new file in place, not yet
+// sure to survive a crash.
+std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                                          FileOps& ops = systemFileOps());
 
 // Reads exactly `size` bytes from an open file; false on an error or an early end.
 bool readFully(int fd, void* to, std::size_t size);

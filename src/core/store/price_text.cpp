@@ -75,13 +75,6 @@ std::optional<int> dateField(std::string_view field, std::size_t minDigits, std:
   return value;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
 // The three date fields laid out as bits 0-4 day, 5-8 month, 9-15 year offset.
 std::uint16_t packDate(int yearOffset, int month, int day) {
   return static_cast<std::uint16_t>(yearOffset * 512 + month * 32 + day);
@@ -205,10 +198,6 @@ std::optional<DayMonthYear> dayMonthYearFields(std::string_view text) {
   const auto year = dateField(yearText, 2, 4);  // a further '/' fails here as a non-digit
   if (!day || !month || !year) return std::nullopt;
   return DayMonthYear{*day, *month, *year, yearText.size()};
-}
-
-bool isCalendarDate(int year, int month, int day) {
-  return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
 std::optional<PurchaseDate> parsePurchaseDate(std::string_view text) {

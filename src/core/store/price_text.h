@@ -6,16 +6,12 @@
 #include <string_view>
 
 #include "core/store/price_store.h"
+#include "core/text/calendar.h"
 
 namespace tarnwick {
 
 // The quarter-penny symbols 1/4, 1/2, 3/4 in Windows-1252.
 constexpr char FractionSymbols[4] = {'\0', char(188), char(189), char(190)};
-
-struct CalendarDate {
-  int year = 0, month = 0, day = 0;
-  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
-};
 
 // Pence as a 32-bit float: whole + quarters / 4, exact for every price. Inline, since the
 // lists take it of every price of the store.
@@ -58,8 +54,6 @@ struct DayMonthYear {
   std::size_t yearDigits;
 };
 std::optional<DayMonthYear> dayMonthYearFields(std::string_view text);
-// True when the month is 1..12 and the day exists in it that year.
-bool isCalendarDate(int year, int month, int day);
 
 // The one text form of a purchase date: day/month/four-digit year ("7/3/2004").
 // "-" stands for no date (0).

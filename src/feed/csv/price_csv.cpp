@@ -44,33 +44,6 @@ std::optional<int> decimalQuarters(std::string_view digits) {
   return std::nullopt;
 }
 
-// The Windows-1252 bytes 0x80..0x9F and the characters they stand for; 0 where the code
-// page leaves the byte undefined.
-constexpr std::array<char32_t, 32> HighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::optional<char> windows1252Byte(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-  for (std::size_t i = 0; i < HighControls.size(); ++i)
-    if (HighControls[i] != 0 && HighControls[i] == c) return char(0x80 + i);
-  return std::nullopt;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 bool hasDigit(std::string_view text) {
   for (const char c : text)
     if (isDigit(c)) return true;
@@ -223,52 +196,6 @@ PriceReading readPrice(std::string_view text, PriceUnit unit) {
   return {SharePrice(int(quarters % 4) << 14 | int(quarters / 4)), {}};
 }
 
-std::optional<std::string> utf8ToWindows1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      c = lead & 0x0F;
-    } else {
-      return std::nullopt;  // a stray continuation byte, or beyond the characters 1252 has
-    }
-    if (i + std::size_t(extra) >= text.size()) return std::nullopt;  // cut short
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (extra == 2 && c < 0x800) return std::nullopt;  // an overlong form
-    const auto byte = windows1252Byte(c);
-    if (!byte) return std::nullopt;
-    out += *byte;
-    i += std::size_t(extra) + 1;
-  }
-  return out;
-}
-
-std::string windows1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    char32_t c = byte;
-    if (byte >= 0x80 && byte < 0xA0) c = HighControls[byte - 0x80] != 0 ? HighControls[byte - 0x80] : char32_t(0xFFFD);
-    appendUtf8(out, c);
-  }
-  return out;
-}
-
 std::string canonicalName(std::string_view name) {
   name = name.substr(0, std::min<std::size_t>(name.size(), NameWidth));
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -284,8 +211,10 @@ std::string_view takeLine(std::string_view& text) {
 }
 
 bool hasControlCharacter(std::string_view name) {
-  return std::any_of(name.begin(), name.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+  });
 }
 
 CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/store/price_store.h"
+#include "core/text/windows1252.h"
 
 namespace tarnwick::priced {
 
@@ -29,11 +30,6 @@ struct PriceReading {
 };
 PriceReading readPrice(std::string_view text, PriceUnit unit);
 
-// UTF-8 to Windows-1252; nullopt when the bytes are not UTF-8 or a character has no
-// Windows-1252 form.
-std::optional<std::string> utf8ToWindows1252(std::string_view text);
-std::string windows1252ToUtf8(std::string_view text);
-
 // The one form of a share name the service keeps: cut to NameWidth characters, trailing
 // blanks dropped. Two names are the same share exactly when their forms are equal, as
 // they are when the program compares its blank-padded name slots.
@@ -51,8 +47,9 @@ bool splitFields(std::string_view line, std::vector<std::string>& fields);
 // Takes the next line off the front of `text`, without its LF or CR LF.
 std::string_view takeLine(std::string_view& text);
 
-// True when a Windows-1252 name holds a control character (below 0x20, or DEL), which no
-// share name may: the program would show it, and a line-based file could not hold it.
+// True when a Windows-1252 name holds a control character (below 0x20, DEL, or one of the
+// five bytes Windows-1252 leaves undefined, which stand for C1 control characters), which
+// no share name may: the program would show it, and a line-based file could not hold it.
 bool hasControlCharacter(std::string_view name);
 
 struct PriceEntry {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "feed/service/service_folder.h"
+#include "core/text/calendar.h"
 
 namespace tarnwick::importer {
 namespace {
@@ -97,7 +97,7 @@ std::string dateProblem(std::string_view text, const std::optional<CalendarDate>
 }  // namespace
 
 std::optional<CalendarDate> readHistoryDate(std::string_view text) {
-  if (const auto iso = priced::parseIsoDate(text)) return iso;
+  if (const auto iso = parseIsoDate(text)) return iso;
   const auto fields = dayMonthYearFields(text);
   if (!fields || fields->yearDigits != 4 || !isCalendarDate(fields->year, fields->month, fields->day))
     return std::nullopt;

@@ -4,13 +4,12 @@
 #include <limits>
 
 #include "core/store/price_text.h"
+#include "core/text/windows1252.h"
 #include "feed/csv/price_csv.h"
 #include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
 namespace {
-
-using priced::windows1252ToUtf8;
 
 constexpr int MostShares = std::numeric_limits<std::uint16_t>::max();  // the file counts its shares in 16 bits
 

@@ -1,12 +1,12 @@
 #include "feed/import/share_names.h"
 
 #include "core/store/price_store.h"
+#include "core/text/windows1252.h"
 #include "feed/csv/price_csv.h"
 
 namespace tarnwick::importer {
 
 using priced::hasControlCharacter;
-using priced::utf8ToWindows1252;
 
 StoredName storedName(std::string_view given) {
   std::string quoted(1, '"');

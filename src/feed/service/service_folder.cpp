@@ -1,11 +1,6 @@
 #include "feed/service/service_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -23,12 +18,6 @@ constexpr std::string_view LatestPrefix = "latest ";
 // Positions and counts in a day file are 16-bit.
 constexpr std::size_t MaxPositions = 0xFFFF;
 
-bool isRealDate(const CalendarDate& date) {
-  return std::chrono::year_month_day(std::chrono::year(date.year), std::chrono::month(unsigned(date.month)),
-                                     std::chrono::day(unsigned(date.day)))
-      .ok();
-}
-
 std::string utf8Name(std::string_view name) { return windows1252ToUtf8(name); }
 
 std::string withErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -37,8 +26,7 @@ std::string withErrno(const std::string& what, int error) { return what + ": " +
 
 bool hasDayFileForm(MarketDate date) {
   const CalendarDate parts = marketDateParts(date);
-  return parts.year >= 2000 && parts.year <= 2099 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
-         isRealDate(parts);
+  return parts.year >= 2000 && parts.year <= 2099 && isCalendarDate(parts.year, parts.month, parts.day);
 }
 
 std::string yymmddText(MarketDate date) {
@@ -54,7 +42,7 @@ std::optional<MarketDate> parseYymmdd(std::string_view digits) {
     if (c < '0' || c > '9') return std::nullopt;
   auto two = [&digits](std::size_t at) { return (digits[at] - '0') * 10 + (digits[at + 1] - '0'); };
   const CalendarDate date{2000 + two(0), two(2), two(4)};
-  if (date.month < 1 || date.month > 12 || date.day < 1 || !isRealDate(date)) return std::nullopt;
+  if (!isCalendarDate(date.year, date.month, date.day)) return std::nullopt;
   return makeMarketDate(date);
 }
 
@@ -63,21 +51,6 @@ std::string dayFileName(MarketDate date) { return yymmddText(date) + ".dat"; }
 std::optional<MarketDate> dayFileDate(std::string_view fileName) {
   if (fileName.size() != 10 || !fileName.ends_with(".dat")) return std::nullopt;
   return parseYymmdd(fileName.substr(0, 6));
-}
-
-std::optional<CalendarDate> parseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  int values[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-  for (int i = 0; i < 3; ++i)
-    for (std::size_t k = 0; k < lengths[i]; ++k) {
-      const char c = text[starts[i] + k];
-      if (c < '0' || c > '9') return std::nullopt;
-      values[i] = values[i] * 10 + (c - '0');
-    }
-  const CalendarDate date{values[0], values[1], values[2]};
-  if (date.month < 1 || date.month > 12 || date.day < 1 || !isRealDate(date)) return std::nullopt;
-  return date;
 }
 
 std::vector<DayFile> listDayFiles(const fs::path& folder) {
@@ -255,35 +228,20 @@ BuildResult buildDay(std::span<const std::string> listing, std::span<const Price
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
-  const fs::path temporary = path.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = withErrno("cannot create " + temporary.string(), errno);
-    return false;
+  const auto failure = replaceFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  if (!failure) return true;
+  switch (failure->step) {
+    case ReplaceFailure::Step::Create:
+      error = withErrno("cannot write " + failure->file.string(), failure->error);
+      break;
+    case ReplaceFailure::Step::Rename:
+      error = withErrno("cannot rename " + failure->file.string() + " to " + path.string(), failure->error);
+      break;
+    case ReplaceFailure::Step::SyncFolder:
+      error = withErrno("cannot sync the folder " + failure->file.string(), failure->error);
+      break;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = withErrno("cannot write " + temporary.string(), errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = withErrno("cannot write " + temporary.string(), errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = withErrno("cannot rename " + temporary.string() + " to " + path.string(), errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return false;
 }
 
 std::optional<Listing> readListing(const fs::path& folder, std::string& error) {

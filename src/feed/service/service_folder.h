@@ -28,7 +28,6 @@ std::string yymmddText(MarketDate date);
 std::optional<MarketDate> parseYymmdd(std::string_view digits);
 std::string dayFileName(MarketDate date);  // "250613.dat"
 std::optional<MarketDate> dayFileDate(std::string_view fileName);
-std::optional<CalendarDate> parseIsoDate(std::string_view text);
 
 struct DayFile {
   MarketDate date = 0;
@@ -111,7 +110,8 @@ AddedDay addDay(const std::filesystem::path& folder, MarketDate date, std::span<
                 std::span<const PriceEntry> revisions);
 
 std::optional<Listing> readListing(const std::filesystem::path& folder, std::string& error);
-// Replaces a file whole: written to a temporary file beside it, synced, renamed.
+// Replaces a file whole, as the prices file is saved (see replaceFile): written to a
+// temporary file beside it, synced, renamed, the folder synced.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 }  // namespace tarnwick::priced

@@ -56,7 +56,7 @@ void GraphPanel::createControls() {
   lblGraphTip->hide();
 
   lblMonths = label(w, "lblMonths", "Months:", 376, 480, "The range of the graph in months");
-  spnMonths = spinEdit(w, "spnMonths", {418, 472, 39, 22}, 1, 24, 2, 24, "The range of the graph in months", 170);
+  spnMonths = spinEdit(w, "spnMonths", {418, 472, 39, 22}, GraphMonthsRange, "The range of the graph in months", 170);
   chkShowGrid =
       checkBox(w, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph", 460, true);
   lblAvg1 = label(w, "lblAvg1", "Avrge 1", 534, 472, "Time period of the lower moving average");

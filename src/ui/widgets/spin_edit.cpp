@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/store/price_text.h"
+#include "ui/latin1.h"
 
 namespace tarnwick {
 
@@ -68,7 +69,7 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
 }
 
 bool processSpinEdit(const SpinEdit* spin) {
-  const auto value = parseWholeNumber(spin->text().toLatin1().toStdString());
+  const auto value = parseWholeNumber(toStore(spin->text()));
   return value && *value >= spin->minValue() && *value <= spin->maxValue();
 }
 

@@ -23,21 +23,21 @@ AveragesSheet::AveragesSheet(MarketDocument& document, const PartServices& servi
 void AveragesSheet::createControls() {
   lblAverage1 = label(this, "lblAverage1", "Average 1", 8, 12);
   spnAverage1 =
-      spinEdit(this, "spnAverage1", {60, 8, 49, 22}, 1, 499, 3, 28, "Time period of the first moving average", 190);
+      spinEdit(this, "spnAverage1", {60, 8, 49, 22}, Average1Range, "Time period of the first moving average", 190);
   lblAverage2 = label(this, "lblAverage2", "Average 2", 124, 12);
   spnAverage2 =
-      spinEdit(this, "spnAverage2", {176, 8, 49, 22}, 1, 499, 3, 87, "Time period of the second moving average", 200);
+      spinEdit(this, "spnAverage2", {176, 8, 49, 22}, Average2Range, "Time period of the second moving average", 200);
   optSimple = radio(this, "optSimple", "&Simple", {8, 38, 80, 17}, "Use simple moving averages", 205);
   optSimple->setChecked(true);
   optExp = radio(this, "optExp", "E&xponential", {96, 38, 100, 17}, "Use exponential moving averages", 205);
   const char* crossingHint = "Only list shares whose averages crossed within the given number of market days";
   chkRecentCrossing =
       checkBox(this, "chkRecentCrossing", "&Crossing in last", {8, 64, 108, 17}, crossingHint, 210, true);
-  spnCrossing = spinEdit(this, "spnCrossing", {116, 61, 41, 22}, 1, 99, 2, 1, crossingHint, 210);
+  spnCrossing = spinEdit(this, "spnCrossing", {116, 61, 41, 22}, CrossingRange, crossingHint, 210);
   lblCrossing = label(this, "lblCrossing", "market day", 162, 65);
   const char* withinHint = "Only list shares whose price is within the given % of their higher average";
   chkPriceWithin = checkBox(this, "chkPriceWithin", "&Price within", {8, 90, 88, 17}, withinHint, 230, false);
-  spnPercentDiff = spinEdit(this, "spnPercentDiff", {96, 87, 41, 22}, 0, 99, 2, 0, withinHint, 230);
+  spnPercentDiff = spinEdit(this, "spnPercentDiff", {96, 87, 41, 22}, PercentDiffRange, withinHint, 230);
   lblPercentDiff = label(this, "lblPercentDiff", "% of higher average", 142, 91);
   const char* upHint = "Shares whose lower average is above their higher average";
   const char* downHint = "Shares whose lower average is below their higher average";

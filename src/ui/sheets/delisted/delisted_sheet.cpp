@@ -41,7 +41,7 @@ void DelistedSheet::createControls() {
   lblRecentList = centredLabel(this, "lblRecentList", "Recent issues", {16, 200, 97, 13}, recentHint);
   lstRecentIssues = listBox(this, "lstRecentIssues", {16, 216, 97, 161}, recentHint, 383);
   lblAddedWithinLast = label(this, "lblAddedWithinLast", "Added within the last", 124, 216, recentHint);
-  spnRecentDays = spinEdit(this, "spnRecentDays", {124, 232, 49, 22}, 1, 500, 3, 1, recentHint, 386);
+  spnRecentDays = spinEdit(this, "spnRecentDays", {124, 232, 49, 22}, RecentDaysRange, recentHint, 386);
   lblRecentDays = label(this, "lblRecentDays", "market day", 178, 236);
 }
 

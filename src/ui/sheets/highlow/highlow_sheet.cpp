@@ -25,9 +25,9 @@ HighLowSheet::HighLowSheet(MarketDocument& document, const PartServices& service
 void HighLowSheet::createControls() {
   const char* closenessHint = "How close a share's current price must be to its year high/low";
   lblWithin = label(this, "lblWithin", "Within", 8, 12);
-  spnHighLow = spinEdit(this, "spnHighLow", {44, 8, 41, 22}, 0, 99, 2, 0, closenessHint, 435);
+  spnHighLow = spinEdit(this, "spnHighLow", {44, 8, 41, 22}, HighLowPercentRange, closenessHint, 435);
   lblPercentOf = label(this, "lblPercentOf", "% of", 90, 12);
-  spnHighLowMonths = spinEdit(this, "spnHighLowMonths", {116, 8, 41, 22}, 1, 24, 2, 24,
+  spnHighLowMonths = spinEdit(this, "spnHighLowMonths", {116, 8, 41, 22}, HighLowMonthsRange,
                               "The number of months over which the high and low are taken", 170);
   lblMonthHighLow = label(this, "lblMonthHighLow", "month high/low", 162, 12);
   const char* highHint = "Lists shares whose current price is within the given % of their year high";

@@ -1,0 +1,25 @@
+// Calendar days as the program reads and writes them: a date's year, month and day, the
+// one reader of the ISO form "2025-06-13", and the local date of today.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tarnwick {
+
+struct CalendarDate {
+  int year = 0, month = 0, day = 0;
+  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+
+// True when the month is 1..12 and the day exists in it that year.
+bool isCalendarDate(int year, int month, int day);
+
+// "YYYY-MM-DD" with exactly those digits, naming a day that exists; nullopt for
+// anything else (no sign, no blanks, no shorter fields).
+std::optional<CalendarDate> parseIsoDate(std::string_view text);
+
+// Today's date where the program runs, in the local time zone.
+CalendarDate localToday();
+
+}  // namespace tarnwick
