@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "tools/priced/add_day_command.h"
-#include "core_test_support.h"
+#include "support/temp_folder.h"
 #include "core/download/day_price_file.h"
 #include "core/download/exchange.h"
 #include "feed/demo/market_generator.h"
