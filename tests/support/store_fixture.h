@@ -29,4 +29,12 @@ constexpr StoreHistory HistoryFrom2024{2024, 250, 21, 20, 37, 11};
 PriceStore testStore(int shares, int delisted, const StoreHistory& history = HistoryFrom2020,
                      const std::vector<std::string>& names = {});
 
+// The market days of shortHistory(): the store's last columns.
+constexpr int ShortHistoryDays = 20;
+
+// A store built from a history shorter than the store's day columns, the earliest columns
+// with no date and no prices: two listed shares over the last ShortHistoryDays weekday
+// columns ending Friday 11 December 2026, RISER from 100p up by 1p a day, FLAT at 50p.
+PriceStore shortHistory();
+
 }  // namespace tarnwick
