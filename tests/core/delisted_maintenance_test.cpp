@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core_test_support.h"
+#include "support/store_fixture.h"
 
 namespace tarnwick {
 namespace {
 
 TEST(DeleteDelisted, RemovesOnlyADelistedSlotAndKeepsListedPositions) {
-  PriceStore store = tinyStore(4, 2);  // S0, S1 delisted; S2, S3 listed
+  PriceStore store = testStore(4, 2);  // S0, S1 delisted; S2, S3 listed
   const auto listedRow = std::vector<SharePrice>(store.row(3).begin(), store.row(3).end());
   EXPECT_FALSE(deleteDelisted(store, padName("S2")));  // listed
   EXPECT_FALSE(deleteDelisted(store, padName("NONE")));
@@ -21,7 +21,7 @@ TEST(DeleteDelisted, RemovesOnlyADelistedSlotAndKeepsListedPositions) {
 }
 
 TEST(CombineHistory, CopiesUpToTheSourcesLastPriceAndKeepsTheTargetsLaterPrices) {
-  PriceStore store = tinyStore(2, 1);
+  PriceStore store = testStore(2, 1);
   auto source = store.row(0), target = store.row(1);
   std::fill(source.begin() + 301, source.end(), 0);  // last price in column 300
   source[150] = 0;
@@ -37,7 +37,7 @@ TEST(CombineHistory, CopiesUpToTheSourcesLastPriceAndKeepsTheTargetsLaterPrices)
 }
 
 TEST(CombineHistory, CopiesNothingFromASourceWithoutLaterPrices) {
-  PriceStore store = tinyStore(2, 1);
+  PriceStore store = testStore(2, 1);
   std::fill(store.row(0).begin() + 1, store.row(0).end(), 0);
   const PriceStore before = store;
   EXPECT_FALSE(combineHistory(store, 0, 1));

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "core_test_support.h"
+#include "support/temp_folder.h"
 #include "support/write_protected_folder.h"
 
 namespace tarnwick {

@@ -6,7 +6,8 @@
 #include "core/portfolio/holding_row.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
-#include "core_test_support.h"
+#include "support/temp_folder.h"
+#include "support/store_fixture.h"
 
 namespace tarnwick {
 namespace {
@@ -23,7 +24,7 @@ struct Started {
   TempFolder folder;
   MarketDocument document{folder.path()};
   Started() {
-    PriceStore store = tinyStore(4, 1);
+    PriceStore store = testStore(4, 1);
     for (SharePrice& price : store.row(3)) price = 40;
     savePricesFile(folder.path(), store);
     EXPECT_TRUE(document.loadPrices());
@@ -38,8 +39,8 @@ TEST(MarketDocument, LoadsTheCurrentFileElseTheBackupAsAnUnsavedChange) {
   EXPECT_FALSE(document.loadPrices()) << "neither file";
   EXPECT_EQ(document.store().ShareCount(), 0);
 
-  savePricesFile(folder.path(), tinyStore(2, 0));
-  savePricesFile(folder.path(), tinyStore(3, 0));  // the first becomes the backup
+  savePricesFile(folder.path(), testStore(2, 0));
+  savePricesFile(folder.path(), testStore(3, 0));  // the first becomes the backup
   ASSERT_TRUE(document.loadPrices());
   EXPECT_EQ(document.store().ShareCount(), 3);
   EXPECT_FALSE(document.unsaved());

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core_test_support.h"
+#include "support/temp_folder.h"
+#include "support/store_fixture.h"
 #include "core/store/price_text.h"
 #include "support/numbered_share.h"
 
@@ -70,7 +71,7 @@ Bytes headerlessFile(const std::vector<PortfolioRecord>& records) {
 const Bytes StandardHeader = {0x10, 0x32, 0x54, 0x76, 0x98};
 
 // Shares S0 .. S3 (slot names padded to nine characters).
-const PriceStore Market = tinyStore(4, 1);
+const PriceStore Market = testStore(4, 1);
 std::string slot(int i) { return padName(numberedShare(i)); }
 
 PortfolioRow entered(std::string name, std::string price, std::string date, std::string shares) {

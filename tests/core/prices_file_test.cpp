@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core_test_support.h"
+#include "support/temp_folder.h"
+#include "support/store_fixture.h"
 
 namespace tarnwick {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 TEST(PricesFile, RoundTripsByteForByte) {
   for (const auto& [shares, delisted, size] : {std::tuple{0, 0, 1004}, {2, 1, 3022}, {3, 3, 4031}}) {
     SCOPED_TRACE(shares);
-    const PriceStore store = tinyStore(shares, delisted);
+    const PriceStore store = testStore(shares, delisted);
     const auto bytes = encodePricesFile(store);
     ASSERT_EQ(bytes.size(), std::size_t(size));
     const auto decoded = decodePricesFile(bytes);
@@ -24,7 +25,7 @@ TEST(PricesFile, RoundTripsByteForByte) {
 }
 
 TEST(PricesFile, LayoutIsLittleEndianInFieldOrder) {
-  PriceStore store = tinyStore(2, 1);
+  PriceStore store = testStore(2, 1);
   const auto bytes = encodePricesFile(store);
   EXPECT_EQ(bytes[0], 2);
   EXPECT_EQ(bytes[1], 0);
@@ -37,7 +38,7 @@ TEST(PricesFile, LayoutIsLittleEndianInFieldOrder) {
 }
 
 TEST(PricesFile, RejectsFilesWhoseLengthOrCountsDoNotMatch) {
-  const auto good = encodePricesFile(tinyStore(2, 1));
+  const auto good = encodePricesFile(testStore(2, 1));
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -68,14 +69,14 @@ TEST(PricesFile, LoadFailsOnMissingUnreadableOrDamagedFiles) {
   EXPECT_FALSE(loadPricesFile(folder.path(), "bak"));
   writeBytes(folder.path() / "tarnwick.dat", {1, 2, 3});
   EXPECT_FALSE(loadPricesFile(folder.path(), "dat"));
-  const PriceStore store = tinyStore(3, 1);
+  const PriceStore store = testStore(3, 1);
   writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(store));
   EXPECT_EQ(loadPricesFile(folder.path(), "dat"), store);
 }
 
 TEST(PricesFile, SaveKeepsThePreviousGenerationAsBackup) {
   TempFolder folder;
-  const PriceStore first = tinyStore(1, 0), second = tinyStore(2, 1), third = tinyStore(3, 2);
+  const PriceStore first = testStore(1, 0), second = testStore(2, 1), third = testStore(3, 2);
 
   ASSERT_TRUE(savePricesFile(folder.path(), first).ok);
   EXPECT_EQ(loadPricesFile(folder.path(), "dat"), first);
@@ -90,7 +91,7 @@ TEST(PricesFile, SaveKeepsThePreviousGenerationAsBackup) {
 
 TEST(PricesFile, SaveWithoutCurrentFileKeepsTheBackup) {
   TempFolder folder;
-  const PriceStore old = tinyStore(1, 0), fresh = tinyStore(2, 0);
+  const PriceStore old = testStore(1, 0), fresh = testStore(2, 0);
   writeBytes(folder.path() / "tarnwick.bak", encodePricesFile(old));
   ASSERT_TRUE(savePricesFile(folder.path(), fresh).ok);
   EXPECT_EQ(loadPricesFile(folder.path(), "dat"), fresh);
@@ -99,7 +100,7 @@ TEST(PricesFile, SaveWithoutCurrentFileKeepsTheBackup) {
 
 TEST(PricesFile, SaveIntoMissingFolderReportsTheSystemError) {
   TempFolder folder;
-  const auto result = savePricesFile(folder.path() / "gone", tinyStore(1, 0));
+  const auto result = savePricesFile(folder.path() / "gone", testStore(1, 0));
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("No such file or directory"), std::string::npos) << result.error;
   EXPECT_NE(result.error.find("tarnwick.dat"), std::string::npos) << result.error;

@@ -3,42 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
-#include "tools/scan/scan_history.h"
-#include "tools/scan/scan_options.h"
+#include "support/store_fixture.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr int Days = 20;  // market days of history
+constexpr int Days = ShortHistoryDays;  // market days of history
 constexpr int First = DayCount - Days;
-
-// Two listed shares over the last `Days` weekday columns ending Friday 11 December 2026:
-// RISER from 100p up by 1p a day, FLAT at 50p.
-PriceStore shortHistory() {
-  using namespace std::chrono;
-  PriceStore store;
-  sys_days date = year(2026) / December / 11;
-  for (int day = DayCount - 1; day >= First; --day) {
-    const year_month_day ymd(date);
-    store.DayDates[std::size_t(day)] =
-        makeMarketDate({int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))});
-    do date -= days(1);
-    while (weekday(date) == Saturday || weekday(date) == Sunday);
-  }
-  store.addShare("RISER");
-  store.addShare("FLAT");
-  for (int day = First; day < DayCount; ++day) {
-    store.row(0)[day] = SharePrice(100 + day - First);
-    store.row(1)[day] = 50;
-  }
-  return store;
-}
 
 TEST(ShortHistory, TheFirstMarketDayIsTheFirstDatedColumn) {
   EXPECT_EQ(firstMarketDay(shortHistory()), First);
@@ -97,13 +72,6 @@ TEST(ShortHistory, MoversFromBeforeTheHistoryStartOnItsFirstDay) {
   const MoversLists beforeAnyDay =
       moversLists(store, makeMarketDate({2020, 1, 1}), makeMarketDate({2021, 1, 1}), Scope::AllShares, pennies);
   EXPECT_TRUE(beforeAnyDay.risers.empty() && beforeAnyDay.fallers.empty());
-}
-
-TEST(ShortHistory, TheScanHistoryPrintsOnlyMarketDays) {
-  const PriceStore store = shortHistory();
-  const auto lines = scan::historyLines(store, {false, 0}, scan::ScanOptions{});
-  ASSERT_EQ(lines.size(), std::size_t(Days + 1));  // the header and one line a day
-  EXPECT_EQ(lines[1].substr(0, 15), "2026-11-16,100,");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ namespace {
 
 // A price server that announces two days, sends the first, and then says nothing more
 // while keeping the connection open: the download waits halfway until it is cancelled.
+// With fewer than two days after `after` it does not listen, and port() is 0.
 class StallingServer {
  public:
   StallingServer(const std::filesystem::path& days, MarketDate after) {
@@ -239,7 +240,7 @@ class DownloadTest : public QObject {
   // the unsaved Delete included, and a Save afterwards writes just that.
   void aStalledDownloadKeepsThePricesAsTheyWere() {
     StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
-    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    QVERIFY2(stalling.port(), "the demo market has fewer than two new days");
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     form->show();
@@ -296,7 +297,7 @@ class DownloadTest : public QObject {
   // user chose before Update.
   void combineAfterACancelTakesTheChosenShare() {
     StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
-    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    QVERIFY2(stalling.port(), "the demo market has fewer than two new days");
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     const auto [source, target] = chooseCombination(*form);
@@ -318,7 +319,7 @@ class DownloadTest : public QObject {
   // box ends the download as Cancel does: the day already merged is dropped.
   void dialogIsCentredAndItsCloseBoxCancels() {
     StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
-    if (!stalling.port()) QSKIP("the demo market has fewer than two new days");
+    QVERIFY2(stalling.port(), "the demo market has fewer than two new days");
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     form->show();

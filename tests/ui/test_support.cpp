@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QTest>
 
-#include "core/store/price_text.h"
+#include <string>
+#include <vector>
+
 #include "core/store/prices_file.h"
-#include "support/numbered_share.h"
+#include "support/store_fixture.h"
 
 namespace tarnwick {
 
@@ -45,16 +47,9 @@ bool portfolioUnsaved(const TForm1& form) { return form.document().portfolio().u
 QTextBrowser* helpWindow(const TForm1& form) { return form.help().window(); }
 
 PriceStore sampleStore(int shares, int delisted, const QStringList& names) {
-  PriceStore store;
-  for (int day = 0; day < DayCount; ++day)
-    store.DayDates[day] = makeMarketDate({2024 + day / 250, 1 + day % 250 / 21, 1 + day % 21});
-  for (int slot = 0; slot < shares; ++slot) {
-    store.addShare(slot < names.size() ? names[slot].toStdString() : numberedShare(slot));
-    auto row = store.row(slot);
-    for (int day = 0; day < DayCount; ++day) row[day] = SharePrice(20 + 37 * slot + day % 11);
-  }
-  store.DelistedCount = std::uint16_t(delisted);
-  return store;
+  std::vector<std::string> given;
+  for (const QString& name : names) given.push_back(name.toStdString());
+  return testStore(shares, delisted, HistoryFrom2024, given);
 }
 
 WorkingFolder::WorkingFolder() { dir_.setAutoRemove(true); }

@@ -51,8 +51,8 @@ bool portfolioUnsaved(const TForm1& form);
 // The help window, once help has been shown.
 QTextBrowser* helpWindow(const TForm1& form);
 
-// A store of `shares` slots named by `names` (or S0, S1, ...), the first `delisted` of
-// them delisted, with a price history that differs per slot.
+// The window tests' store: testStore (support/store_fixture.h) with the history from 2024,
+// its slots named by `names` (S0, S1, ... past the names given).
 PriceStore sampleStore(int shares, int delisted, const QStringList& names = {});
 
 // A working folder holding the window's files, and the settings file beside it.

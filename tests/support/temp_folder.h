@@ -1,4 +1,4 @@
-// Small fixtures shared by the core tests.
+// A temporary folder for the Qt-free tests, and the files in it.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store/price_store.h"
-
 namespace tarnwick {
-
-// A store of `shares` slots named S0, S1, ... with distinct prices and dates,
-// the first `delisted` of them delisted.
-PriceStore tinyStore(int shares, int delisted);
 
 // A fresh folder under the system's temporary folder, removed with its content.
 class TempFolder {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/download/day_price_file.h"
 #include "feed/demo/market_generator.h"
 
 namespace tarnwick {
@@ -229,6 +230,35 @@ TEST(DemoMarket, NextDayStoreFollowsFromMergingThatDay) {
   EXPECT_GT(leavers, 0);
   EXPECT_GT(joiners, 0);
   EXPECT_GT(revisions, 0);
+}
+
+// The same days as day files, merged by the core as a download merges them.
+TEST(ProcessPriceFile, MergingDemoDaysGivesTheDemoStoreOfTheLastDay) {
+  const demo::DemoMarket market =
+      demo::generateMarket({.seed = 3, .today = {2025, 6, 18}, .shareCount = 400, .missingDays = 40});
+  const int last = int(market.days.size()) - 1;
+  const int missing = last - market.storeEnd;
+
+  PriceStore store = demo::storeUpTo(market, market.storeEnd);
+  makeRoomForDays(store, missing);
+  int delistings = 0, newShares = 0, revisions = 0;
+  for (int i = 0; i < missing; ++i) {
+    const int d = market.storeEnd + 1 + i;
+    const DayContent day = demo::dayContentOf(market, d);
+    delistings += int(day.delistings.size());
+    newShares += int(day.newShares.size());
+    revisions += int(day.revisions.size());
+    const auto parsed = parseDayPriceFile(encodeDayPriceFile(day), store.ShareCount() - store.DelistedCount);
+    ASSERT_TRUE(parsed && fitsStore(*parsed, store)) << d;
+    const int column = DayCount - missing + i;
+    store.DayDates[column] = market.days[d];
+    processPriceFile(store, *parsed, column - 1);
+  }
+  // The market must have brought every kind of change for the comparison to mean much.
+  EXPECT_GT(delistings, 0);
+  EXPECT_GT(newShares, 0);
+  EXPECT_GT(revisions, 0);
+  EXPECT_TRUE(store == demo::storeUpTo(market, last));
 }
 
 TEST(DemoMarket, RejectsOptionsThatMakeNoMarket) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core_test_support.h"
+#include "support/temp_folder.h"
 #include "core/store/generation_file.h"
 #include "tools/import/import_command.h"
 #include "tools/priced/priced_arguments.h"

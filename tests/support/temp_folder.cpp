@@ -1,26 +1,10 @@
-#include "core_test_support.h"
+#include "support/temp_folder.h"
 
 #include <stdlib.h>
 
 #include <fstream>
 
-#include "core/store/price_text.h"
-#include "support/numbered_share.h"
-
 namespace tarnwick {
-
-PriceStore tinyStore(int shares, int delisted) {
-  PriceStore store;
-  for (int day = 0; day < DayCount; ++day)
-    store.DayDates[day] = makeMarketDate({2020 + day / 240, 1 + day % 240 / 20, 1 + day % 20});
-  for (int slot = 0; slot < shares; ++slot) {
-    store.addShare(numberedShare(slot));
-    auto row = store.row(slot);
-    for (int day = 0; day < DayCount; ++day) row[day] = SharePrice(100 * (slot + 1) + day % 7);
-  }
-  store.DelistedCount = std::uint16_t(delisted);
-  return store;
-}
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();

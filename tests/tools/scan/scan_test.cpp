@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core_test_support.h"
+#include "support/temp_folder.h"
 #include "core/portfolio/portfolio_file.h"
 #include "tools/scan/scan_lists.h"
 #include "tools/scan/scan_options.h"

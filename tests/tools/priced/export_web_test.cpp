@@ -10,7 +10,8 @@
 #include <sstream>
 
 #include "core/store/generation_file.h"
-#include "core_test_support.h"
+#include "support/temp_folder.h"
+#include "support/store_fixture.h"
 #include "feed/service/price_service.h"
 #include "feed/service/service_folder.h"
 #include "support/loopback_service.h"
@@ -59,7 +60,7 @@ ExportRun exportRun(const fs::path& days, const fs::path& webRoot, ServerLocatio
 
 // A service folder started from three listed shares on 13 June 2025, with `days` days added.
 void startFolder(const fs::path& folder, int days) {
-  PriceStore store = tinyStore(3, 0);
+  PriceStore store = testStore(3, 0);
   store.DayDates[DayCount - 1] = date(2025, 6, 13);
   ASSERT_TRUE(initService(folder, store, false).ok);
   for (int day = 0; day < days; ++day) {

@@ -11,7 +11,8 @@
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
-#include "core_test_support.h"
+#include "support/temp_folder.h"
+#include "support/store_fixture.h"
 #include "tools/import/import_command.h"
 #include "feed/service/service_folder.h"
 
@@ -279,7 +280,7 @@ TEST_F(ImportTest, ListsTheFirstTwentyProblemsOfAllSourcesAndCountsTheRest) {
 
 TEST_F(ImportTest, KeepsAnExistingPricesFileUnlessForcedAndThenAsTheBackup) {
   writeText(in() / "A.csv", "Date,Close\n2024-03-04,1\n");
-  const std::vector<std::uint8_t> old = encodePricesFile(tinyStore(2, 0));
+  const std::vector<std::uint8_t> old = encodePricesFile(testStore(2, 0));
   fs::create_directories(out());
   writeBytes(out() / "tarnwick.dat", old);
 

@@ -1,0 +1,183 @@
+// tarnwick-priced add-day: the limit on shares leaving, the dry run, prices in pounds.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/download/day_price_file.h"
+#include "feed/service/service_folder.h"
+#include "support/service_fixture.h"
+#include "support/temp_folder.h"
+#include "tools/priced/add_day_command.h"
+
+namespace tarnwick::priced {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PricedAddDay, RefusesMoreThanATenthOfTheListedSharesOrMoreThanFiftyLeaving) {
+  struct Case {
+    std::size_t leaving, listed;
+    std::optional<std::string> reason;
+  };
+  const Case cases[] = {
+      {0, 0, std::nullopt},
+      {0, 5, std::nullopt},
+      {1, 10, std::nullopt},          // exactly a tenth
+      {1, 9, "more than a tenth"},    // one of fewer than ten is already too many
+      {2, 20, std::nullopt},
+      {2, 19, "more than a tenth"},
+      {50, 500, std::nullopt},        // both limits reached, neither passed
+      {50, 499, "more than a tenth"},
+      {51, 510, "more than 50"},      // within a tenth, but more than 50
+      {50, 100000, std::nullopt},
+      {51, 100000, "more than 50"},
+      {73, 512, "more than a tenth"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.leaving << " of " << c.listed);
+    EXPECT_EQ(tooManyLeaving(c.leaving, c.listed), c.reason);
+  }
+}
+
+struct CommandRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// A service folder whose listing holds `names` as of Friday 2025-06-13, and a folder
+// for the CSV files a command reads.
+class AddDayFolder {
+ public:
+  explicit AddDayFolder(std::vector<std::string> names) {
+    std::string error;
+    EXPECT_TRUE(writeFileAtomically(days() / ListingFileName, encodeListing({date(2025, 6, 13), std::move(names)}),
+                                    error))
+        << error;
+  }
+  fs::path days() const { return days_.path(); }
+  fs::path csv(const std::string& name, std::string_view text) const {
+    const fs::path file = inputs_.path() / name;
+    writeBytes(file, bytesOf(text));
+    return file;
+  }
+  // Monday 2025-06-16, the next market day, from the prices in pence.
+  AddDayOptions nextDay(std::string_view prices) const {
+    AddDayOptions options;
+    options.days = days();
+    options.date = date(2025, 6, 16);
+    options.prices = csv("prices.csv", prices);
+    return options;
+  }
+  std::vector<std::uint8_t> listingBytes() const { return fileBytes(days() / ListingFileName); }
+
+ private:
+  TempFolder days_, inputs_;
+};
+
+CommandRun addDayRun(const AddDayOptions& options) {
+  std::ostringstream out, err;
+  CommandRun run;
+  run.status = runAddDay(options, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::vector<std::string> twentyShares() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back(std::string("S").append(std::to_string(i)));
+  return names;
+}
+
+// Prices for the twenty shares but those given.
+std::string pricesWithout(std::set<std::string> leaving, std::string_view more = "") {
+  std::string text = "name,price\n";
+  for (const std::string& name : twentyShares())
+    if (!leaving.count(name)) text += name + ",100\n";
+  return text + std::string(more);
+}
+
+TEST(PricedAddDay, ADayTakingTooManySharesOffIsRefusedUnlessAllowed) {
+  AddDayFolder folder(twentyShares());
+  const auto listing = folder.listingBytes();
+  AddDayOptions options = folder.nextDay(pricesWithout({"S3", "S7", "S11"}));
+
+  const CommandRun refused = addDayRun(options);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "tarnwick-priced: the day would take 3 of 20 listed shares off the market (more than a tenth); "
+            "check PRICES.csv or give --allow-delistings\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(folderEntries(folder.days()), std::set<std::string>{"listing.txt"});
+  EXPECT_EQ(folder.listingBytes(), listing);
+
+  options.allowDelistings = true;
+  const CommandRun allowed = addDayRun(options);
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  EXPECT_NE(allowed.out.find("17 listed shares"), std::string::npos) << allowed.out;
+  EXPECT_NE(allowed.out.find("3 delisted: S3, S7, S11"), std::string::npos) << allowed.out;
+  EXPECT_EQ(folderEntries(folder.days()), (std::set<std::string>{"listing.txt", "250616.dat"}));
+
+  // Two of twenty is a tenth: no need to ask.
+  AddDayFolder within(twentyShares());
+  EXPECT_EQ(addDayRun(within.nextDay(pricesWithout({"S0", "S19"}))).status, 0);
+}
+
+TEST(PricedAddDay, DryRunNamesTheSharesLeavingAndJoiningAndWritesNothing) {
+  AddDayFolder folder(twentyShares());
+  const auto listing = folder.listingBytes();
+  AddDayOptions options = folder.nextDay(pricesWithout({"S4"}, "CAF\xC3\x89,12.5\nNEW,-\n"));
+  options.revisions = folder.csv("revisions.csv", "S4,99.75\n");
+  options.dryRun = true;
+
+  const CommandRun run = addDayRun(options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* line :
+       {"Date: 2025-06-16 (Monday)\n", "Listed shares: 20 before the day, 21 after\n",
+        "Leaving the market (1):\n  S4\n", "New shares (2):\n  CAF\xC3\x89\n  NEW\n",
+        "Revised prices of the day before (1):\n  S4            99\xC2\xBE\n",
+        "Prices (21, 1 without a price):\n  S0            100\n",
+        "  CAF\xC3\x89          12\xC2\xBD\n  NEW             -\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
+  EXPECT_EQ(folderEntries(folder.days()), std::set<std::string>{"listing.txt"});
+  EXPECT_EQ(folder.listingBytes(), listing);
+
+  // A dry run ends as the day would: refused, still with the report to check.
+  options.prices = folder.csv("prices.csv", pricesWithout({"S1", "S2", "S3"}));
+  const CommandRun refused = addDayRun(options);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("Leaving the market (3):\n  S1\n  S2\n  S3\n"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.err.find("3 of 20 listed shares"), std::string::npos) << refused.err;
+  EXPECT_EQ(folderEntries(folder.days()), std::set<std::string>{"listing.txt"});
+}
+
+TEST(PricedAddDay, PoundsAreReadForThePricesAndTheRevisions) {
+  AddDayFolder folder({"A", "B", "C"});
+  AddDayOptions options = folder.nextDay("A,1.2345\nB,12\nC,0.00375\n");
+  options.revisions = folder.csv("revisions.csv", "B,0.995\n");
+  options.unit = PriceUnit::Pounds;
+  const CommandRun run = addDayRun(options);
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const auto content = parseDayPriceFile(fileBytes(folder.days() / "250616.dat"), 3);
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->prices, (std::vector<SharePrice>{SharePrice(123 | Half), 1200, Half}));
+  EXPECT_EQ(content->revisions, (std::vector<DayContent::Revision>{{1, SharePrice(99 | Half)}}));
+
+  // The same text read as pence is a different day.
+  options.unit = PriceUnit::Pence;
+  options.date = date(2025, 6, 17);
+  options.revisions.reset();
+  ASSERT_EQ(addDayRun(options).status, 0);
+  EXPECT_EQ(parseDayPriceFile(fileBytes(folder.days() / "250617.dat"), 3)->prices,
+            (std::vector<SharePrice>{SharePrice(1 | Quarter), 12, SharePrice(0)}));
+}
+
+}  // namespace
+}  // namespace tarnwick::priced
