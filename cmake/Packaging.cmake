@@ -22,7 +22,7 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Debian revision: the package's version is 1.0.0-1, the version of
-# data/changelog.Debian's latest entry, which must be raised with it.
+# packaging/changelog.Debian's latest entry, which must be raised with it.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
