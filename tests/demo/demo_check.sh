@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-TARNWICK_BUILD_DIR="$build" TARNWICK_DEMO_DIR="$folder" "$root/scripts/demo" >>"$log" 2>&1 &
+QT_QPA_PLATFORM=xcb TARNWICK_BUILD_DIR="$build" TARNWICK_DEMO_DIR="$folder" "$root/scripts/demo" >>"$log" 2>&1 &
 demo_pid=$!
 
 # Waits up to $1 seconds for a visible window named exactly $2; prints its id.
@@ -56,14 +56,17 @@ served=$(sed -n 's/^latest //p' "$folder/service/listing.txt")
 [[ "$served" > "$before" ]] || fail "the demo's service serves no day after $before (its latest: \"$served\")"
 
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+u
-# The download dialog may come and go faster than a poll: wait for it only while it shows.
-sleep 1
-for _ in $(seq 300); do
-  xdotool search --onlyvisible --name '^Downloading Prices$' >/dev/null 2>&1 || break
-  sleep 0.2
+# Save is refused while the download runs and writes nothing while nothing has changed,
+# so it is pressed until the new prices file is there: "tarnwick.bak" appears when the
+# first save with the downloaded days turns the old "tarnwick.dat" into the backup.
+for _ in $(seq 120); do
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Downloading Prices$' >/dev/null 2>&1 && continue
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+s
+  sleep 0.5
+  [ -f "$folder/tarnwick.bak" ] && break
 done
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+s
-sleep 1
+[ -f "$folder/tarnwick.bak" ] || fail "no prices saved within a minute of Update (a message may have stopped it)"
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+e
 
 for _ in $(seq 100); do
@@ -74,7 +77,6 @@ if kill -0 "$demo_pid" 2>/dev/null; then fail "the window did not close after Sa
 wait "$demo_pid" || fail "scripts/demo ended with status $?"
 demo_pid=""
 
-[ -f "$folder/tarnwick.bak" ] || fail "Save after Update wrote no new prices file"
 after=$(latest_day "$folder")
 [ "$after" = "$served" ] || fail "after Update and Save the prices end on $after, not on the served $served"
 echo "demo check: the window opened on the demo market ending $before; Update brought it to $served"
