@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "cli/command_line.h"
@@ -202,6 +203,12 @@ ScanOptions parse(const std::vector<std::string>& args, const CalendarDate& toda
   return options;
 }
 
+// "1..499", and with the first value: "1..24 [24]", as the help shows a spin's range.
+std::string bounds(const SpinRange& range) { return std::to_string(range.min) + ".." + std::to_string(range.max); }
+std::string boundsAndDefault(const SpinRange& range) {
+  return bounds(range) + " [" + std::to_string(range.defaultValue) + "]";
+}
+
 }  // namespace
 
 ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today) {
@@ -269,13 +276,14 @@ const std::string& scanUsage() {
       "                     holds a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
       "  --scope all|no-pennies|only-pennies\n"
       "                     which shares every list considers [all]\n"
-      "  --avg1 N, --avg2 N the periods of the two averages, 1..499 market days [28, 87]\n"
+      "  --avg1 N, --avg2 N the periods of the two averages, " + bounds(Average1Range) + " market days [" +
+      std::to_string(Average1Range.defaultValue) + ", " + std::to_string(Average2Range.defaultValue) + "]\n"
       "  --exponential      exponential averages [simple]\n"
       "  --crossing N       above/below: only averages that crossed within the last N\n"
-      "                     market days, 1..99 [1]\n"
+      "                     market days, " + boundsAndDefault(CrossingRange) + "\n"
       "  --no-crossing      above/below: no crossing filter\n"
       "  --within PCT       above/below: only prices within PCT% of the higher average,\n"
-      "                     0..99 [no such filter]\n"
+      "                     " + bounds(PercentDiffRange) + " [no such filter]\n"
       "  --rising           above: only shares whose two averages both rise\n"
       "  --falling          below: only shares whose two averages both fall\n"
       "  --to DATE          risers/fallers: the last day, YYYY-MM-DD [today]\n"
@@ -283,11 +291,11 @@ const std::string& scanUsage() {
       "  --period day|week|month|quarter|year|two-years\n"
       "                     risers/fallers: the first day is the last one minus this\n"
       "                     period; not with --from [day]\n"
-      "  --highlow PCT      highs/lows: within PCT% of the high or low, 0..99 [0]\n"
-      "  --months M         highs/lows: over the last M months, 1..24 [24]\n"
+      "  --highlow PCT      highs/lows: within PCT% of the high or low, " + boundsAndDefault(HighLowPercentRange) + "\n"
+      "  --months M         highs/lows: over the last M months, " + boundsAndDefault(HighLowMonthsRange) + "\n"
       "  --recent N         recent: first priced within the last N market days,\n"
-      "                     1..500 [1]\n"
-      "  --graph-months M   history: the graph's range, the last M months, 1..24 [24]\n"
+      "                     " + boundsAndDefault(RecentDaysRange) + "\n"
+      "  --graph-months M   history: the graph's range, the last M months, " + boundsAndDefault(GraphMonthsRange) + "\n"
       "  --format text|csv  text: each entry as the window's list shows it; csv: a\n"
       "                     header line, then name (and change for risers and fallers,\n"
       "                     in signed whole per cent) [text]\n"
