@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "core/download/day_file_date.h"
 #include "core/download/day_price_file.h"
 #include "core/text/calendar.h"
 
@@ -70,22 +71,11 @@ std::string httpGet(std::string_view path, const std::string& host) {
   return "GET " + std::string(path) + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n";
 }
 
-// yymmdd, two digits each, the year counted from 2000.
-std::string dayFileDigits(const CalendarDate& date) {
-  return twoDigits(std::uint16_t(date.year - 2000)) + twoDigits(std::uint16_t(date.month)) +
-         twoDigits(std::uint16_t(date.day));
-}
-
 // The six ASCII digits yymmdd of a record header; nullopt unless they are a real date.
 std::optional<MarketDate> recordDate(std::span<const std::uint8_t> digits) {
-  int parts[3];
-  for (int i = 0; i < 3; ++i) {
-    const std::uint8_t tens = digits[2 * i], units = digits[2 * i + 1];
-    if (tens < '0' || tens > '9' || units < '0' || units > '9') return std::nullopt;
-    parts[i] = (tens - '0') * 10 + (units - '0');
-  }
-  if (!validDay(2000 + parts[0], parts[1], parts[2])) return std::nullopt;
-  return makeMarketDate({2000 + parts[0], parts[1], parts[2]});
+  const auto date = parseYymmdd(std::string_view(reinterpret_cast<const char*>(digits.data()), digits.size()));
+  if (!date) return std::nullopt;
+  return makeMarketDate(*date);
 }
 
 // The day before the first day file to fetch: the latest stored day's day and month in
@@ -338,7 +328,7 @@ Actions Exchange::readDayFile(std::span<const std::uint8_t> bytes) {
     const auto length = contentLength(header);
     if (!length || *length > MaxDayFileBytes) return damagedEnd();
     replyLength_ = headerEnd_ + *length;
-    const std::string digits = dayFileDigits(cursor_);
+    const std::string digits = yymmddText(cursor_);
     out.push_back(action::Message{"Downloading prices for " + digits.substr(4, 2) + "/" + digits.substr(2, 2) + "/" +
                                   digits.substr(0, 2)});
   } else {
@@ -378,7 +368,7 @@ bool Exchange::nextWebDay() {
   while (weekend(day) && day <= today) day += chr::days{1};
   cursor_ = calendarDate(day);
   if (day > today) return false;
-  outgoing_ = bytesOf(httpGet("/Prices/" + dayFileDigits(cursor_) + ".dat", settings_.webHost));
+  outgoing_ = bytesOf(httpGet("/Prices/" + yymmddText(cursor_) + ".dat", settings_.webHost));
   return true;
 }
 

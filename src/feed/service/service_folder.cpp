@@ -29,21 +29,12 @@ bool hasDayFileForm(MarketDate date) {
   return parts.year >= 2000 && parts.year <= 2099 && isCalendarDate(parts.year, parts.month, parts.day);
 }
 
-std::string yymmddText(MarketDate date) {
-  const CalendarDate parts = marketDateParts(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", (parts.year - 2000) % 100, parts.month % 100, parts.day % 100);
-  return text;
-}
+std::string yymmddText(MarketDate date) { return tarnwick::yymmddText(marketDateParts(date)); }
 
 std::optional<MarketDate> parseYymmdd(std::string_view digits) {
-  if (digits.size() != 6) return std::nullopt;
-  for (const char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto two = [&digits](std::size_t at) { return (digits[at] - '0') * 10 + (digits[at + 1] - '0'); };
-  const CalendarDate date{2000 + two(0), two(2), two(4)};
-  if (!isCalendarDate(date.year, date.month, date.day)) return std::nullopt;
-  return makeMarketDate(date);
+  const auto date = tarnwick::parseYymmdd(digits);
+  if (!date) return std::nullopt;
+  return makeMarketDate(*date);
 }
 
 std::string dayFileName(MarketDate date) { return yymmddText(date) + ".dat"; }

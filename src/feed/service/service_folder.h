@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/download/day_file_date.h"
 #include "core/download/day_price_file.h"
 #include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
