@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/graph/graph_paint_box.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "test_support.h"
 
 using namespace tarnwick;

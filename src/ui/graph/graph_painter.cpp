@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 
 namespace tarnwick {
 

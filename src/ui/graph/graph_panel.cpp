@@ -13,7 +13,7 @@
 #include "ui/graph/graph_paint_box.h"
 #include "ui/help/help_system.h"
 #include "ui/label_colour.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "ui/widgets/price_row.h"
 #include "ui/widgets/spin_edit.h"
 

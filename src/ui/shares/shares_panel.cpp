@@ -9,7 +9,7 @@
 #include "core/document/market_document.h"
 #include "core/settings/search_score.h"
 #include "ui/controls.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 
 namespace tarnwick {

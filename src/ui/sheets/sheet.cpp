@@ -2,7 +2,7 @@
 
 #include "core/store/price_store.h"
 #include "ui/controls.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 
 namespace tarnwick {

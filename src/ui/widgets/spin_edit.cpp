@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/store/price_text.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 
 namespace tarnwick {
 

@@ -7,7 +7,7 @@
 #include "core/document/market_document.h"
 #include "core/store/price_text.h"
 #include "ui/controls.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/spin_edit.h"
 

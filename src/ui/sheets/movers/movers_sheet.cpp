@@ -6,7 +6,7 @@
 #include "core/analysis/movers.h"
 #include "core/document/market_document.h"
 #include "ui/controls.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
 

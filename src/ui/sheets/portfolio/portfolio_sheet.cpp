@@ -14,7 +14,7 @@
 #include "core/portfolio/holding_row.h"
 #include "core/store/price_text.h"
 #include "ui/controls.h"
-#include "ui/latin1.h"
+#include "ui/store_text.h"
 #include "ui/message_boxes.h"
 #include "ui/sheets/portfolio/portfolio_table.h"
 #include "ui/widgets/date_picker.h"
