@@ -33,6 +33,12 @@ std::optional<std::vector<PriceEntry>> readCsvFile(const fs::path& path, PriceUn
     reportProblems(err, csv.errors, path.string() + ": ");
     return std::nullopt;
   }
+  if (!csv.longNames.empty()) {
+    reportProblem(err, "shorten these names to " + std::to_string(NameWidth) + " characters in " + path.string() +
+                           ": the prices file holds no longer name, and a name cut short would start a new share");
+    reportProblems(err, csv.longNames, path.string() + ": ");
+    return std::nullopt;
+  }
   return std::move(csv.entries);
 }
 
@@ -107,7 +113,18 @@ std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t liste
   return std::nullopt;
 }
 
-int runAddDay(const AddDayOptions& options, std::ostream& out, std::ostream& err) {
+int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err) {
+  const std::string dateText = isoDateText(options.date);
+  if (const auto weekday = weekdayOf(options.date); weekday == std::chrono::Saturday || weekday == std::chrono::Sunday) {
+    reportProblem(err, "give the date of the market day the prices are for: " + dateText + " is a " +
+                           weekdayName(weekday) + ", and markets do not trade at weekends");
+    return 1;
+  }
+  if (options.date > makeMarketDate(today)) {
+    reportProblem(err, "give the date of a market day that has ended: " + dateText + " is after today, " +
+                           isoDateText(today));
+    return 1;
+  }
   const auto prices = readCsvFile(options.prices, options.unit, err);
   if (!prices) return 1;
   std::vector<PriceEntry> revisions;
@@ -131,9 +148,6 @@ int runAddDay(const AddDayOptions& options, std::ostream& out, std::ostream& err
                            "); check PRICES.csv or give --allow-delistings");
     return 1;
   }
-  if (const auto weekday = weekdayOf(options.date); weekday == std::chrono::Saturday || weekday == std::chrono::Sunday)
-    reportProblem(err, "note: " + isoDateText(options.date) +
-                           " falls on a weekend; the program fetches day files from the web host for weekdays only");
   if (options.dryRun) {
     out << "The day would be added as " << (options.days / dayFileName(options.date)).string() << '\n';
     return 0;

@@ -12,6 +12,7 @@
 
 #include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
+#include "core/text/calendar.h"
 
 namespace tarnwick::priced {
 
@@ -32,8 +33,10 @@ struct AddDayOptions {
 // > listed), else "more than 50" when leaving > 50; nullopt when neither holds.
 std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t listed);
 
-// Runs the command: the report goes to `out`, problems and notes to `err`. Returns the
-// exit status: 0 when the day was added (on a dry run: would be), 1 when it is refused.
-int runAddDay(const AddDayOptions& options, std::ostream& out, std::ostream& err);
+// Runs the command: the report goes to `out`, problems and notes to `err`. A Saturday, a
+// Sunday, a date after `today` and a name longer than a name slot are refused, the first
+// line of each refusal saying what to do. Returns the exit status: 0 when the day was
+// added (on a dry run: would be), 1 when it is refused.
+int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err);
 
 }  // namespace tarnwick::priced

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   return std::visit(
       Overloaded{[](const ServeOptions& options) { return serve(options); },
                  [](const InitOptions& options) { return init(options); },
-                 [](const AddDayOptions& options) { return runAddDay(options, std::cout, std::cerr); },
+                 [](const AddDayOptions& options) { return runAddDay(options, localToday(), std::cout, std::cerr); },
                  [](const ExportWebOptions& options) { return runExportWeb(options, std::cout, std::cerr); }},
       parsed.command);
 }

@@ -273,6 +273,8 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
            (cut ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
       continue;
     }
+    if (converted->size() > std::size_t(NameWidth))
+      result.longNames.push_back("line " + std::to_string(lineNumber) + ": " + rawName);
     result.entries.push_back({std::move(name), *price.price, lineNumber});
   }
   return result;

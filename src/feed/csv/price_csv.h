@@ -61,6 +61,9 @@ struct PriceEntry {
 struct CsvResult {
   std::vector<PriceEntry> entries;  // in the order of the file
   std::vector<std::string> errors;  // "line N: ..." ; the entries are not to be used when any
+  // "line N: NAME" (as given) for each name longer than NameWidth, which the entries hold
+  // cut to NameWidth; a reader that must not cut names refuses these.
+  std::vector<std::string> longNames;
 };
 
 // Reads "name,price" lines. Blank lines and lines starting with '#' are skipped, as is a

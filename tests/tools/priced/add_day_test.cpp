@@ -79,10 +79,13 @@ class AddDayFolder {
   TempFolder days_, inputs_;
 };
 
-CommandRun addDayRun(const AddDayOptions& options) {
+// The days of these tests lie in the week of Monday 2025-06-16; "today" is its Friday.
+const CalendarDate Today{2025, 6, 20};
+
+CommandRun addDayRun(const AddDayOptions& options, const CalendarDate& today = Today) {
   std::ostringstream out, err;
   CommandRun run;
-  run.status = runAddDay(options, out, err);
+  run.status = runAddDay(options, today, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;
@@ -177,6 +180,46 @@ TEST(PricedAddDay, PoundsAreReadForThePricesAndTheRevisions) {
   ASSERT_EQ(addDayRun(options).status, 0);
   EXPECT_EQ(parseDayPriceFile(fileBytes(folder.days() / "250617.dat"), 3)->prices,
             (std::vector<SharePrice>{SharePrice(1 | Quarter), 12, SharePrice(0)}));
+}
+
+// A day that cannot be a market day that has ended, or a name that a day file would have
+// to cut, is refused before anything is written, the first line saying what to do.
+TEST(PricedAddDay, RefusesWeekendsFutureDatesAndNamesTooLongToStore) {
+  struct Case {
+    const char* what;
+    MarketDate date;
+    std::string prices;
+    std::string firstLine;
+  };
+  const std::string prices = pricesWithout({});
+  const Case cases[] = {
+      {"a Saturday", date(2025, 6, 14), prices,
+       "tarnwick-priced: give the date of the market day the prices are for: 2025-06-14 is a Saturday, and markets "
+       "do not trade at weekends"},
+      {"a Sunday", date(2025, 6, 15), prices,
+       "tarnwick-priced: give the date of the market day the prices are for: 2025-06-15 is a Sunday, and markets do "
+       "not trade at weekends"},
+      {"the Monday after today", date(2025, 6, 23), prices,
+       "tarnwick-priced: give the date of a market day that has ended: 2025-06-23 is after today, 2025-06-20"},
+      {"a name of ten characters", date(2025, 6, 16), prices + "SMITHSGROUP,250\n",
+       "tarnwick-priced: shorten these names to 9 characters in {csv}: the prices file holds no longer name, and a "
+       "name cut short would start a new share"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AddDayFolder folder(twentyShares());
+    const std::vector<std::uint8_t> listing = folder.listingBytes();
+    AddDayOptions options = folder.nextDay(c.prices);
+    options.date = c.date;
+    const CommandRun run = addDayRun(options);
+    EXPECT_EQ(run.status, 1);
+    std::string expected = c.firstLine;
+    if (const auto at = expected.find("{csv}"); at != std::string::npos)
+      expected.replace(at, 5, options.prices.string());
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), expected);
+    EXPECT_EQ(folder.listingBytes(), listing);
+    EXPECT_FALSE(fs::exists(folder.days() / dayFileName(c.date)));
+  }
 }
 
 }  // namespace
