@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <unordered_map>
 
@@ -84,6 +85,20 @@ class ShareIndex {
   std::uint32_t last_ = 0;
 };
 
+// A market trades on weekdays only: a Saturday or Sunday in a history is a date read with
+// day and month swapped, or a file that is not a market's. Nullopt on a weekday.
+std::optional<std::string> weekendProblem(std::string_view text, const CalendarDate& date) {
+  const std::chrono::weekday weekday{std::chrono::sys_days{std::chrono::year{date.year} /
+                                                           std::chrono::month{unsigned(date.month)} /
+                                                           std::chrono::day{unsigned(date.day)}}};
+  if (weekday != std::chrono::Saturday && weekday != std::chrono::Sunday) return std::nullopt;
+  const std::string day = weekday == std::chrono::Saturday ? "a Saturday" : "a Sunday";
+  if (parseIsoDate(text))
+    return "leave out the rows of weekends: " + isoDateText(date) + " is " + day + ", when markets do not trade";
+  return "check that this file's dates are day/month/year: \"" + std::string(text) + "\" reads as " +
+         isoDateText(date) + ", " + day + ", when markets do not trade";
+}
+
 std::string dateProblem(std::string_view text, const std::optional<CalendarDate>& date) {
   if (!date)
     return "the date \"" + std::string(text) + "\" does not read; dates are YYYY-MM-DD or day/month/year (7/3/2005)";
@@ -144,6 +159,10 @@ HistoryFile readHistoryCsv(const std::filesystem::path& file, std::string_view t
     const auto date = readHistoryDate(dateText);
     if (!date || date->year < FirstStoredYear || date->year > LastStoredYear) {
       fail(dateProblem(dateText, date));
+      continue;
+    }
+    if (auto weekend = weekendProblem(dateText, *date)) {
+      fail(std::move(*weekend));
       continue;
     }
     const priced::PriceReading price = priced::readPrice(fields[layout->close], unit);

@@ -32,9 +32,15 @@ std::vector<std::uint8_t> fileBytes(const fs::path& file) {
   return readWholeFile(file).value_or(std::vector<std::uint8_t>{});
 }
 
-CalendarDate dayAfter(const CalendarDate& date, int days) {
-  const std::chrono::year_month_day next{std::chrono::sys_days(std::chrono::year(date.year) / date.month / date.day) +
-                                         std::chrono::days(days)};
+// The market day (Monday to Friday) `days` market days after the weekday `date`.
+CalendarDate marketDayAfter(const CalendarDate& date, int days) {
+  std::chrono::sys_days day = std::chrono::sys_days(std::chrono::year(date.year) / date.month / date.day);
+  for (int left = days; left > 0;) {
+    day += std::chrono::days(1);
+    const std::chrono::weekday weekday{day};
+    if (weekday != std::chrono::Saturday && weekday != std::chrono::Sunday) --left;
+  }
+  const std::chrono::year_month_day next{day};
   return {int(next.year()), int(unsigned(next.month())), int(unsigned(next.day()))};
 }
 
@@ -144,11 +150,11 @@ TEST_F(ImportTest, BuildsThePricesFileFromOneFileOfManySharesInPoundsByteForByte
 }
 
 TEST_F(ImportTest, KeepsTheLatest500MarketDaysAndLeavesOutSharesWithoutAPriceOnThem) {
-  const CalendarDate start{2020, 1, 1};
+  const CalendarDate start{2020, 1, 1};  // a Wednesday
   std::string csv = "Date,Ticker,Close\n";
   for (int day = 0; day < DayCount + 20; ++day) {
-    csv += isoDateText(dayAfter(start, day)) + ",KEEP," + std::to_string(100 + day) + "\n";
-    if (day < 20) csv += isoDateText(dayAfter(start, day)) + ",OLD,5\n";
+    csv += isoDateText(marketDayAfter(start, day)) + ",KEEP," + std::to_string(100 + day) + "\n";
+    if (day < 20) csv += isoDateText(marketDayAfter(start, day)) + ",OLD,5\n";
   }
   writeText(in() / "market.csv", csv);
 
@@ -159,8 +165,8 @@ TEST_F(ImportTest, KeepsTheLatest500MarketDaysAndLeavesOutSharesWithoutAPriceOnT
   ASSERT_TRUE(store);
   EXPECT_EQ(store->ShareCount(), 1);
   EXPECT_EQ(shareName(*store, 0), "KEEP     ");
-  EXPECT_EQ(store->DayDates.front(), makeMarketDate(dayAfter(start, 20)));
-  EXPECT_EQ(store->DayDates.back(), makeMarketDate(dayAfter(start, DayCount + 19)));
+  EXPECT_EQ(store->DayDates.front(), makeMarketDate(marketDayAfter(start, 20)));
+  EXPECT_EQ(store->DayDates.back(), makeMarketDate(marketDayAfter(start, DayCount + 19)));
   EXPECT_EQ(store->row(0).front(), 120);
   EXPECT_EQ(store->row(0).back(), 100 + DayCount + 19);
   EXPECT_NE(result.out.find("; 20 earlier market days not kept; 1 share without a price on the days kept left out"),
@@ -221,6 +227,12 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
        "m.csv",
        "Date,Name,Close\n4/3/2024,A,1\n5/3/24,A,1\n",
        {"m.csv:3: the date \"5/3/24\" does not read"}},
+      {"day and month swapped onto a weekend",
+       "m.csv",
+       "Date,Name,Close\n12/03/2026,A,1\n12/04/2026,A,1\n",
+       {"m.csv:3: check that this file's dates are day/month/year: \"12/04/2026\" reads as 2026-04-12, a Sunday"}},
+      {"weekend day", "m.csv", "Date,Name,Close\n2024-03-04,A,1\n2024-03-09,A,1\n",
+       {"m.csv:3: leave out the rows of weekends: 2024-03-09 is a Saturday"}},
       {"date before 2000",
        "m.csv",
        "Date,Name,Close\n31/12/1999,A,1\n",
