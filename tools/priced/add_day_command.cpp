@@ -1,7 +1,6 @@
 #include "tools/priced/add_day_command.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -42,18 +41,6 @@ std::optional<std::vector<PriceEntry>> readCsvFile(const fs::path& path, PriceUn
   return std::move(csv.entries);
 }
 
-std::chrono::weekday weekdayOf(MarketDate date) {
-  const CalendarDate parts = marketDateParts(date);
-  return std::chrono::weekday{std::chrono::sys_days(std::chrono::year(parts.year) /
-                                                    std::chrono::month(unsigned(parts.month)) /
-                                                    std::chrono::day(unsigned(parts.day)))};
-}
-
-const char* weekdayName(std::chrono::weekday day) {
-  constexpr const char* Names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  return Names[day.c_encoding()];
-}
-
 // The first ten names, for the one-line summary of a day written.
 std::string someNames(const std::vector<std::string>& names) {
   std::string text;
@@ -89,7 +76,7 @@ void listPrices(std::ostream& out, const std::string& title, std::span<const Pri
 void describeDay(std::ostream& out, const AddDayOptions& options, const PlannedDay& plan,
                  std::span<const PriceEntry> prices, std::span<const PriceEntry> revisions) {
   out << "Dry run: nothing is written to " << options.days.string() << '\n';
-  out << "Date: " << isoDateText(plan.date) << " (" << weekdayName(weekdayOf(plan.date)) << ")\n";
+  out << "Date: " << isoDateText(plan.date) << " (" << weekdayName(marketDateParts(plan.date)) << ")\n";
   out << "Listed shares: " << plan.listedBefore << " before the day, " << plan.day.listing.size() << " after\n";
   listNames(out, "Leaving the market", plan.day.delisted);
   listNames(out, "New shares", plan.day.added);
@@ -115,9 +102,9 @@ std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t liste
 
 int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err) {
   const std::string dateText = isoDateText(options.date);
-  if (const auto weekday = weekdayOf(options.date); weekday == std::chrono::Saturday || weekday == std::chrono::Sunday) {
+  if (const CalendarDate day = marketDateParts(options.date); isWeekend(day)) {
     reportProblem(err, "give the date of the market day the prices are for: " + dateText + " is a " +
-                           weekdayName(weekday) + ", and markets do not trade at weekends");
+                           weekdayName(day) + ", and markets do not trade at weekends");
     return 1;
   }
   if (options.date > makeMarketDate(today)) {

@@ -16,6 +16,12 @@ std::optional<int> digitsValue(std::string_view digits) {
   return value;
 }
 
+std::chrono::weekday weekdayOf(const CalendarDate& date) {
+  return std::chrono::weekday{std::chrono::sys_days{std::chrono::year{date.year} /
+                                                    std::chrono::month{unsigned(date.month)} /
+                                                    std::chrono::day{unsigned(date.day)}}};
+}
+
 }  // namespace
 
 bool isCalendarDate(int year, int month, int day) {
@@ -33,6 +39,16 @@ std::optional<CalendarDate> parseIsoDate(std::string_view text) {
   const auto day = digitsValue(text.substr(8, 2));
   if (!year || !month || !day || !isCalendarDate(*year, *month, *day)) return std::nullopt;
   return CalendarDate{*year, *month, *day};
+}
+
+const char* weekdayName(const CalendarDate& date) {
+  constexpr const char* Names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  return Names[weekdayOf(date).c_encoding()];
+}
+
+bool isWeekend(const CalendarDate& date) {
+  const std::chrono::weekday weekday = weekdayOf(date);
+  return weekday == std::chrono::Saturday || weekday == std::chrono::Sunday;
 }
 
 // The C++20 time zones of <chrono> are not in every standard library the program is built

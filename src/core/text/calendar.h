@@ -1,5 +1,5 @@
 // Calendar days as the program reads and writes them: a date's year, month and day, the
-// one reader of the ISO form "2025-06-13", and the local date of today.
+// one reader of the ISO form "2025-06-13", the day of the week, and the local date of today.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,11 @@ bool isCalendarDate(int year, int month, int day);
 // "YYYY-MM-DD" with exactly those digits, naming a day that exists; nullopt for
 // anything else (no sign, no blanks, no shorter fields).
 std::optional<CalendarDate> parseIsoDate(std::string_view text);
+
+// The English name of a real date's day of the week: "Monday" ... "Sunday".
+const char* weekdayName(const CalendarDate& date);
+// True on a Saturday or a Sunday, when markets do not trade.
+bool isWeekend(const CalendarDate& date);
 
 // Today's date where the program runs, in the local time zone.
 CalendarDate localToday();

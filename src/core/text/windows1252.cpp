@@ -12,8 +12,6 @@ constexpr std::array<char32_t, 32> HighCharacters = {0x20AC, 0x0081, 0x201A, 0x0
                                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
                                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t characterOf(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? HighCharacters[byte - 0x80] : byte; }
-
 std::optional<char> byteOf(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
   for (std::size_t i = 0; i < HighCharacters.size(); ++i)
@@ -67,10 +65,14 @@ Decoded decodeUtf8(std::string_view text) {
 
 }  // namespace
 
+char32_t windows1252Character(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? HighCharacters[byte - 0x80] : byte;
+}
+
 std::string windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char byte : text) appendUtf8(out, characterOf(static_cast<unsigned char>(byte)));
+  for (const char byte : text) appendUtf8(out, windows1252Character(static_cast<unsigned char>(byte)));
   return out;
 }
 

@@ -12,6 +12,9 @@
 
 namespace tarnwick {
 
+// The character that a byte of Windows-1252 text stands for.
+char32_t windows1252Character(unsigned char byte);
+
 std::string windows1252ToUtf8(std::string_view text);
 
 // nullopt when the text is not UTF-8 or holds a character Windows-1252 lacks.

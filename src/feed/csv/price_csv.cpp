@@ -211,9 +211,9 @@ std::string_view takeLine(std::string_view& text) {
 }
 
 bool hasControlCharacter(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+  return std::any_of(name.begin(), name.end(), [](char byte) {
+    const char32_t c = windows1252Character(static_cast<unsigned char>(byte));
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);  // C0, DEL and the C1 controls
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <unordered_map>
 
@@ -88,11 +87,8 @@ class ShareIndex {
 // A market trades on weekdays only: a Saturday or Sunday in a history is a date read with
 // day and month swapped, or a file that is not a market's. Nullopt on a weekday.
 std::optional<std::string> weekendProblem(std::string_view text, const CalendarDate& date) {
-  const std::chrono::weekday weekday{std::chrono::sys_days{std::chrono::year{date.year} /
-                                                           std::chrono::month{unsigned(date.month)} /
-                                                           std::chrono::day{unsigned(date.day)}}};
-  if (weekday != std::chrono::Saturday && weekday != std::chrono::Sunday) return std::nullopt;
-  const std::string day = weekday == std::chrono::Saturday ? "a Saturday" : "a Sunday";
+  if (!isWeekend(date)) return std::nullopt;
+  const std::string day = std::string("a ") + weekdayName(date);
   if (parseIsoDate(text))
     return "leave out the rows of weekends: " + isoDateText(date) + " is " + day + ", when markets do not trade";
   return "check that this file's dates are day/month/year: \"" + std::string(text) + "\" reads as " +
