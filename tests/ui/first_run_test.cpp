@@ -146,7 +146,10 @@ class FirstRunTest : public QObject {
     click(dialog, "btnAddFolder");
     QCOMPARE(chooserTitle, QString("Add a Folder of Price History"));
     QCOMPARE(control<QListWidget>(dialog, "lstSources")->count(), 1);
-    QTest::mouseClick(control<QCheckBox>(dialog, "chkPounds"), Qt::LeftButton);
+    // On its box: the middle of a wide check box can lie beyond its caption, where a click does nothing.
+    auto* pounds = control<QCheckBox>(dialog, "chkPounds");
+    QTest::mouseClick(pounds, Qt::LeftButton, {}, QPoint(8, pounds->height() / 2));
+    QVERIFY(control<QCheckBox>(dialog, "chkPounds")->isChecked());
     click(dialog, "btnRunImport");
     auto* messages = control<QPlainTextEdit>(dialog, "txtMessages");
     QTRY_VERIFY(messages->toPlainText().contains("Nothing was written"));
@@ -157,7 +160,7 @@ class FirstRunTest : public QObject {
     writeText(history + "/BETA.csv", "Date,Close\n14/12/2026,0.5\n15/12/2026,0.51\n");
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     click(dialog, "btnRunImport");
-    QTRY_COMPARE(accepted.count(), 1);
+    QTRY_VERIFY2(accepted.count() == 1, qPrintable(messages->toPlainText()));
     const auto store = loadPricesFile(folder, "dat");
     QVERIFY(store);
     QCOMPARE(store->ShareCount(), 2);

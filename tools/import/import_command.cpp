@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 
 #include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 #include "feed/import/import_history.h"
 #include "feed/import/write_import.h"
 
@@ -21,8 +22,7 @@ constexpr int ProgressFromFiles = 20;
 struct ImportRequest {
   std::vector<fs::path> sources;
   ImportOptions options;
-  std::optional<fs::path> folder;
-  std::optional<fs::path> serviceFolder;
+  std::optional<fs::path> folder, into, serviceFolder;
   bool force = false;
   bool help = false;
 };
@@ -35,44 +35,72 @@ std::optional<ImportRequest> readArguments(const std::vector<std::string>& argum
     return request;
   }
   CLI::App app;
-  bool pounds = false;
-  std::string folder, serviceFolder;
-  std::vector<std::string> renames, sources;
+  std::string folder, into, serviceFolder, dateOrder;
+  std::vector<std::string> renames, renameFiles, sources, pounds, pence;
   app.add_option("--out", folder);
+  app.add_option("--into", into);
   app.add_option("--service", serviceFolder);
   app.add_option("--rename", renames);
-  app.add_flag("--pounds", pounds);
+  app.add_option("--renames", renameFiles);
+  app.add_option("--pounds", pounds);
+  app.add_option("--pence", pence);
+  app.add_option("--date-order", dateOrder);
   app.add_flag("--force", request.force);
+  bool noRepair = false, keepGaps = false;
+  app.add_flag("--no-repair", noRepair);
+  app.add_flag("--keep-gaps", keepGaps);
+  app.add_flag("--keep-suffix", request.options.rules.keepSuffix);
   if (auto mistake = cli::parseArguments(app, arguments, sources)) {
     error = *mistake;
     return std::nullopt;
   }
-  for (const auto& [name, given, value] :
-       {std::tuple{"--out", &folder, &request.folder}, {"--service", &serviceFolder, &request.serviceFolder}}) {
+  auto refuse = [&error](std::string reason) {
+    error = std::move(reason);
+    return std::nullopt;
+  };
+  for (const auto& [name, given, value] : {std::tuple{"--out", &folder, &request.folder},
+                                           {"--into", &into, &request.into},
+                                           {"--service", &serviceFolder, &request.serviceFolder}}) {
     if (!app.count(name)) continue;
-    if (given->empty()) {
-      error = std::string(name) + " needs a folder";
-      return std::nullopt;
-    }
+    if (given->empty()) return refuse(std::string(name) + " needs a folder");
     *value = *given;
   }
-  if (pounds) request.options.unit = priced::PriceUnit::Pounds;
+  if (request.into && (request.folder || request.serviceFolder || request.force))
+    return refuse("--into adds to an existing prices file; it goes with neither --out, --service nor --force");
+  request.options.rules.repairSlips = !noRepair;
+  request.options.rules.fillGaps = !keepGaps;
+  if (app.count("--date-order")) {
+    if (dateOrder == "dmy")
+      request.options.dateOrder = history::DateOrder::DayFirst;
+    else if (dateOrder == "mdy")
+      request.options.dateOrder = history::DateOrder::MonthFirst;
+    else
+      return refuse("--date-order wants dmy (day/month/year) or mdy (month/day/year), not \"" + dateOrder + "\"");
+  }
   for (const std::string& rename : renames) {
     const auto equals = rename.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      error = "--rename wants OLD=NEW, not \"" + rename + "\"";
-      return std::nullopt;
-    }
-    if (auto refused = addRename(request.options, rename.substr(0, equals), rename.substr(equals + 1))) {
-      error = *refused;
-      return std::nullopt;
-    }
+    if (equals == std::string::npos || equals == 0) return refuse("--rename wants OLD=NEW, not \"" + rename + "\"");
+    if (auto refused = addRename(request.options, rename.substr(0, equals), rename.substr(equals + 1)))
+      return refuse(*refused);
   }
-  if (sources.empty()) {
-    error = "no SOURCE given";
-    return std::nullopt;
+  for (const std::string& file : renameFiles) {
+    const ProblemList problems = addRenamesFile(request.options, file);
+    if (!problems.empty()) return refuse("--renames " + problemText(problems.first().front()));
   }
   request.sources.assign(sources.begin(), sources.end());
+  // A source named only by --pounds or --pence is read too, unless another source holds it.
+  for (const auto& [unitSources, place] :
+       {std::pair{&pounds, &request.options.poundSources}, {&pence, &request.options.penceSources}})
+    for (const std::string& source : *unitSources) {
+      if (source.empty()) return refuse("--pounds and --pence need a file or folder");
+      place->push_back(source);
+      const bool held = std::any_of(sources.begin(), sources.end(), [&source](const std::string& given) {
+        return isAtOrUnder(source, given);
+      });
+      if (!held && std::find(request.sources.begin(), request.sources.end(), fs::path(source)) == request.sources.end())
+        request.sources.push_back(source);
+    }
+  if (request.sources.empty()) return refuse("no SOURCE given");
   return request;
 }
 
@@ -107,35 +135,79 @@ void printErrors(const ProblemList& errors, std::ostream& err) {
     err << Program << "... and " << errors.count() - errors.first().size() << " more\n";
 }
 
+// The questions the input leaves open, each starting with the way to answer it.
+void printQuestions(const ImportOutcome& imported, std::ostream& err) {
+  for (const UndecidedFile& file : imported.undecidedOrder)
+    err << Program << "give --date-order dmy (day/month/year) or --date-order mdy (month/day/year): the dates of "
+        << file.file.string() << " read either way (\"" << file.example << "\")\n";
+  for (const PoundsLikeSource& source : imported.poundsLike) {
+    err << Program << "give --pounds " << source.source.string() << " if its prices are in pounds, or --pence "
+        << source.source.string() << " if they are in pence: read as pence, most of them are under 20p";
+    if (!source.example.empty())
+      err << ", such as \"" << source.example << "\" at " << placeText(source.file, source.line);
+    err << '\n';
+  }
+  if (!imported.longNames.empty()) {
+    err << Program << "give each long name a short one with --rename OLD=NEW or in a --renames FILE of OLD=NEW "
+        << "lines: the prices file holds names of at most " << NameWidth << " characters\n";
+    ProblemList names;
+    for (const LongName& name : imported.longNames) names.add({name.file, name.line, "\"" + name.given + "\""});
+    printErrors(names, err);
+  }
+}
+
 }  // namespace
 
 const std::string& importUsage() {
   static const std::string usage =
-      "usage: tarnwick-import [--out DIR] [--pounds] [--force] [--service DIR] [--rename OLD=NEW]... SOURCE...\n"
+      "usage: tarnwick-import [--out DIR | --into DIR] [--pounds SOURCE]... [--pence SOURCE]...\n"
+      "                       [--date-order dmy|mdy] [--rename OLD=NEW]... [--renames FILE]\n"
+      "                       [--keep-suffix] [--keep-gaps] [--no-repair] [--force]\n"
+      "                       [--service DIR] SOURCE...\n"
       "\n"
-      "Builds a prices file (tarnwick.dat) from the closing prices of a market's shares.\n"
-      "Each SOURCE is a CSV file or a folder of them (*.csv, at any depth). The header\n"
-      "line of a file tells its layout:\n"
-      "  Date,...,Close,...       one share per file, named by the file (ABC.csv is ABC)\n"
-      "  Date,Name,Close,...      many shares per file (a Symbol or Ticker column names\n"
-      "                           them too)\n"
-      "Dates are YYYY-MM-DD or day/month/year (7/3/2005 is 7 March 2005). Prices are in\n"
-      "pence, rounded to the nearest quarter penny (an exact half to the even quarter);\n"
-      "an empty close, null or - is no price. The latest 500 dates with a price are the\n"
-      "market days; a share whose last price comes before the last of them has left the\n"
-      "market. Anything wrong in the input is listed and nothing is written.\n"
+      "Builds a prices file (tarnwick.dat) from the closing prices of a market's shares,\n"
+      "or with --into adds them to one. Each SOURCE is a CSV file or a folder of them\n"
+      "(*.csv, at any depth). The first line of a file names its columns (case and\n"
+      "blanks ignored; other columns are ignored):\n"
+      "  Date and Close (else Price, Last or Close/Last; never Adj Close)\n"
+      "                   one share per file, named by the file (VOD.L.csv is VOD.L,\n"
+      "                   and so is a browser's second copy, VOD.L (1).csv)\n"
+      "  and Symbol, Ticker, Code or Name\n"
+      "                   many shares per file\n"
+      "Dates may be 2026-12-16, 20261216, 16/12/2026, 12/16/26, 16-12-2026, 16.12.2026,\n"
+      "16 Dec 2026, 16-Dec-2026 or Dec 16, 2026; rows may run newest first. Each file's\n"
+      "own dates tell whether the day or the month comes first; a Saturday or Sunday is\n"
+      "refused. Prices are in pence (3,165.01 and 617p read too; £6.17 is in pounds),\n"
+      "rounded to the nearest quarter penny (an exact half to the even quarter); an\n"
+      "empty close, null or - is no price. A source whose prices look like pounds is\n"
+      "refused until --pounds or --pence names its unit. A few days in the other unit\n"
+      "among a share's prices are put back into its unit. A day without a price between\n"
+      "a share's first and last price takes the price of the day before. A share with a\n"
+      "price of 16,384p or more is left out. The latest 500 dates with a price are the\n"
+      "market days. Anything wrong in the input is listed and nothing is written.\n"
       "\n"
-      "  --out DIR         the folder of tarnwick.dat (default: the current folder when it\n"
-      "                    holds a prices file, else the user's data folder)\n"
-      "  --pounds          the prices are in pounds\n"
-      "  --force           replace an existing tarnwick.dat (kept as tarnwick.bak) and a\n"
-      "                    service folder's listing\n"
-      "  --service DIR     also start the price-service folder DIR from the new file, as\n"
-      "                    tarnwick-priced init does\n"
-      "  --rename OLD=NEW  store the share the input names OLD as NEW; stored names are\n"
-      "                    at most 9 Windows-1252 characters\n"
-      "  -h, --help        show this help\n"
-      "  --version         print the version\n"
+      "  --out DIR          the folder of the new tarnwick.dat (default: the current\n"
+      "                     folder when it holds a prices file, else the user's data\n"
+      "                     folder)\n"
+      "  --into DIR         add the shares to DIR/tarnwick.dat over its own market days,\n"
+      "                     replacing shares of the same names (the previous file is kept\n"
+      "                     as tarnwick.bak); prices on other days are left out\n"
+      "  --pounds SOURCE    SOURCE's prices are in pounds (a file or folder, inside a\n"
+      "                     SOURCE or one of its own)\n"
+      "  --pence SOURCE     SOURCE's prices are in pence, though they look like pounds\n"
+      "  --date-order ORDER dmy or mdy, for files whose dates read either way\n"
+      "  --rename OLD=NEW   store the share the input names OLD as NEW; stored names are\n"
+      "                     at most 9 Windows-1252 characters\n"
+      "  --renames FILE     renames from FILE, one OLD=NEW a line\n"
+      "  --keep-suffix      keep .L, .LON and .UK at the end of names (dropped otherwise)\n"
+      "  --keep-gaps        leave a day without a price empty\n"
+      "  --no-repair        refuse prices in the other unit instead of putting them back\n"
+      "  --force            replace an existing tarnwick.dat (kept as tarnwick.bak) and a\n"
+      "                     service folder's listing\n"
+      "  --service DIR      also start the price-service folder DIR from the new file, as\n"
+      "                     tarnwick-priced init does\n"
+      "  -h, --help         show this help\n"
+      "  --version          print the version\n"
       "\n"
       "Exit status: 0 written; 1 input refused or not written; 2 usage error.\n";
   return usage;
@@ -144,7 +216,7 @@ const std::string& importUsage() {
 int runImportCommand(const std::vector<std::string>& arguments, const std::function<fs::path()>& defaultFolder,
                      Console console) {
   std::string usageError;
-  const auto request = readArguments(arguments, usageError);
+  auto request = readArguments(arguments, usageError);
   if (!request) {
     console.err << Program << usageError << "\n\n" << importUsage();
     return 2;
@@ -155,23 +227,37 @@ int runImportCommand(const std::vector<std::string>& arguments, const std::funct
   }
 
   ProgressLine progress(console);
+  std::optional<PriceStore> existing;
+  if (request->into) {
+    existing = loadPricesFile(*request->into, "dat");
+    if (!existing) {
+      console.err << Program << "give --into a folder with a prices file: " << noPricesFileReason(*request->into)
+                  << '\n';
+      return 1;
+    }
+    request->options.into = &*existing;
+  }
   const ImportOutcome imported = importHistory(request->sources, request->options, std::ref(progress));
   for (const std::string& given : imported.unusedRenames)
     console.err << Program << "note: no share in the input is named \"" << given << "\" (--rename)\n";
   if (!imported.store) {
+    printQuestions(imported, console.err);
     printErrors(imported.errors, console.err);
     console.err << Program << "nothing written\n";
     return 1;
   }
 
-  const ImportTarget target{request->folder ? *request->folder : defaultFolder(), request->serviceFolder,
-                            request->force};
+  const ImportTarget target{request->into   ? *request->into
+                            : request->folder ? *request->folder
+                                              : defaultFolder(),
+                            request->serviceFolder, request->force || request->into.has_value()};
   const WriteOutcome written = writeImportedPrices(*imported.store, target);
   if (!written.ok) {
     for (const std::string& error : written.errors) console.err << Program << error << '\n';
     return 1;
   }
-  console.out << Program << summaryText(imported.summary, written.pricesFile, request->serviceFolder) << '\n';
+  for (const std::string& line : summaryLines(imported.summary, written.pricesFile, request->serviceFolder))
+    console.out << Program << line << '\n';
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "core/store/generation_file.h"
+#include "feed/csv/price_csv.h"
+#include "feed/history/history_file.h"
 #include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
@@ -18,7 +20,8 @@ bool hasCsvExtension(const fs::path& file) {
   return extension == ".csv";
 }
 
-void addFolderFiles(const fs::path& folder, std::vector<fs::path>& files, ProblemList& problems) {
+void addFolderFiles(const fs::path& folder, std::size_t source, std::vector<HistoryFileEntry>& files,
+                    ProblemList& problems) {
   std::vector<fs::path> found;
   std::error_code error;
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
@@ -29,30 +32,104 @@ void addFolderFiles(const fs::path& folder, std::vector<fs::path>& files, Proble
   }
   if (found.empty()) problems.add({folder, 0, "holds no .csv files"});
   std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-  files.insert(files.end(), found.begin(), found.end());
+  for (fs::path& file : found) files.push_back({std::move(file), source});
 }
 
+// The depth of the deepest of `places` that holds the file; -1 when none does.
+int deepestPlaceOf(const fs::path& file, const std::vector<fs::path>& places) {
+  int deepest = -1;
+  for (const fs::path& place : places)
+    if (isAtOrUnder(file, place))
+      deepest = std::max(deepest, int(std::distance(place.begin(), place.end())));
+  return deepest;
+}
+
+// The units of the file's unmarked prices: pounds, pence, or pence unless they look like
+// pounds (nullopt).
+std::optional<bool> poundsGivenFor(const fs::path& file, const ImportOptions& options) {
+  const int pounds = deepestPlaceOf(file, options.poundSources), pence = deepestPlaceOf(file, options.penceSources);
+  if (pounds < 0 && pence < 0) return std::nullopt;
+  return pounds > pence;
+}
+
+// What a source's unmarked prices tell of their unit, over all its files.
+struct SourceUnits {
+  history::UnitEvidence evidence;
+  std::size_t shares = 0;
+  fs::path exampleFile;
+  bool looksLikePounds() const {
+    return evidence.prices > 0 && evidence.under20 * 2 > evidence.prices && (evidence.fineUnder20 > 0 || shares >= 3);
+  }
+};
+
 }  // namespace
+
+bool isAtOrUnder(const fs::path& path, const fs::path& place) {
+  const fs::path a = path.lexically_normal(), b = place.lexically_normal();
+  const auto mismatch = std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first;
+  // "in/" ends in an empty element, which "in/ABC.csv" does not have.
+  return mismatch == b.end() || (std::next(mismatch) == b.end() && mismatch->empty());
+}
 
 std::optional<std::string> addRename(ImportOptions& options, std::string_view given, std::string_view stored) {
   StoredName name = storedName(stored);
   if (!name.name) return "--rename " + std::string(given) + "=" + std::string(stored) + ": " + name.problem;
-  if (options.renames.contains(given)) return "--rename " + std::string(given) + " is given twice";
-  options.renames.emplace(std::string(given), std::move(*name.name));
+  if (options.rules.renames.contains(given)) return "--rename " + std::string(given) + " is given twice";
+  options.rules.renames.emplace(std::string(given), std::move(*name.name));
   return std::nullopt;
 }
 
-std::vector<fs::path> historyFiles(const std::vector<fs::path>& sources, ProblemList& problems) {
-  std::vector<fs::path> files;
-  for (const fs::path& source : sources) {
+ProblemList addRenamesFile(ImportOptions& options, const fs::path& file) {
+  ProblemList problems;
+  const auto bytes = readWholeFile(file);
+  if (!bytes) {
+    problems.add({file, 0, "cannot be read"});
+    return problems;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (int line = 1; !text.empty(); ++line) {
+    const std::string_view entry = priced::trimBlanks(priced::takeLine(text));
+    if (entry.empty() || entry.starts_with('#')) continue;
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+      problems.add({file, line, "write each rename as OLD=NEW, not \"" + std::string(entry) + "\""});
+      continue;
+    }
+    if (auto refused = addRename(options, priced::trimBlanks(entry.substr(0, equals)),
+                                 priced::trimBlanks(entry.substr(equals + 1))))
+      problems.add({file, line, *refused});
+  }
+  return problems;
+}
+
+std::vector<std::string> questionLines(const ImportOutcome& outcome) {
+  std::vector<std::string> lines;
+  for (const UndecidedFile& file : outcome.undecidedOrder)
+    lines.push_back("choose the order of day and month: the dates of " + file.file.string() + " read either way (\"" +
+                    file.example + "\")");
+  for (const PoundsLikeSource& source : outcome.poundsLike)
+    lines.push_back("tick Prices are in pounds for " + source.source.string() +
+                    " if they are, or confirm they are in pence: read as pence, most of them are under 20p" +
+                    (source.example.empty() ? "" : ", such as \"" + source.example + "\" at " +
+                                                        placeText(source.file, source.line)));
+  for (const LongName& name : outcome.longNames)
+    lines.push_back("type a short name of at most " + std::to_string(NameWidth) + " characters for \"" + name.given +
+                    "\" (" + placeText(name.file, name.line) + ")");
+  return lines;
+}
+
+std::vector<HistoryFileEntry> historyFiles(const std::vector<fs::path>& sources, ProblemList& problems) {
+  std::vector<HistoryFileEntry> files;
+  for (std::size_t source = 0; source < sources.size(); ++source) {
     std::error_code error;
-    const fs::file_status status = fs::status(source, error);
+    const fs::file_status status = fs::status(sources[source], error);
     if (fs::is_directory(status))
-      addFolderFiles(source, files, problems);
+      addFolderFiles(sources[source], source, files, problems);
     else if (fs::exists(status))
-      files.push_back(source);
+      files.push_back({sources[source], source});
     else
-      problems.add({source, 0, "no such file or folder"});
+      problems.add({sources[source], 0, "no such file or folder"});
   }
   return files;
 }
@@ -60,26 +137,42 @@ std::vector<fs::path> historyFiles(const std::vector<fs::path>& sources, Problem
 ImportOutcome importHistory(const std::vector<fs::path>& sources, const ImportOptions& options,
                             const std::function<void(int done, int total)>& progress) {
   ImportOutcome outcome;
-  const std::vector<fs::path> files = historyFiles(sources, outcome.errors);
-  MarketHistory market(options.renames);
+  const std::vector<HistoryFileEntry> files = historyFiles(sources, outcome.errors);
+  MarketHistory market(options.rules);
+  std::vector<SourceUnits> units(sources.size());
 
   const int total = int(files.size());
   for (int done = 0; done < total; ++done) {
-    const fs::path& file = files[std::size_t(done)];
-    if (const auto bytes = readWholeFile(file)) {
+    const HistoryFileEntry& entry = files[std::size_t(done)];
+    if (const auto bytes = readWholeFile(entry.path)) {
       const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-      market.add(file, readHistoryCsv(file, text, options.unit));
+      const history::HistoryFile file = history::readHistoryFile(entry.path, text, options.dateOrder);
+      if (file.orderUndecided) outcome.undecidedOrder.push_back({entry.path, file.orderExample});
+      const auto pounds = poundsGivenFor(entry.path, options);
+      if (!pounds) {
+        SourceUnits& source = units[entry.source];
+        if (source.evidence.example.empty() && !file.units.example.empty()) source.exampleFile = entry.path;
+        source.evidence.add(file.units);
+        source.shares += file.shares.size();
+      }
+      market.add(entry.path, file, pounds.value_or(false));
     } else {
-      market.addProblem({file, 0, "cannot be read"});
+      market.addProblem({entry.path, 0, "cannot be read"});
     }
     if (progress) progress(done + 1, total);
   }
+  for (std::size_t source = 0; source < sources.size(); ++source)
+    if (units[source].looksLikePounds())
+      outcome.poundsLike.push_back({sources[source], units[source].evidence.example, units[source].exampleFile,
+                                    units[source].evidence.exampleLine});
 
-  auto built = market.build();
+  const bool answered = outcome.undecidedOrder.empty() && outcome.poundsLike.empty();
+  auto built = answered ? (options.into ? market.buildInto(*options.into) : market.build()) : std::nullopt;
   outcome.errors.add(market.problems());
+  outcome.longNames = market.longNames();
   if (built && outcome.errors.empty()) {
     outcome.store = std::move(built->store);
-    outcome.summary = built->summary;
+    outcome.summary = std::move(built->summary);
   }
   outcome.unusedRenames = market.unusedRenames();
   return outcome;

@@ -1,5 +1,6 @@
 // Building a prices file's store from price history: the CSV files of the sources are
-// read one after another (with progress), and the market made of all their rows.
+// read one after another (with progress), and the market made of all their rows, or
+// their shares put into an existing store.
 #pragma once
 
 #include <filesystem>
@@ -10,33 +11,70 @@
 #include <vector>
 
 #include "core/store/price_store.h"
+#include "feed/history/history_date.h"
 #include "feed/import/import_problem.h"
 #include "feed/import/market_history.h"
-#include "feed/csv/price_csv.h"
 
 namespace tarnwick::importer {
 
 struct ImportOptions {
-  priced::PriceUnit unit = priced::PriceUnit::Pence;
-  Renames renames;  // fill with addRename
+  MarketRules rules;  // fill its renames with addRename
+  // Sources (or files and folders inside them) whose unmarked prices are in pounds, and
+  // those that are in pence though they look like pounds.
+  std::vector<std::filesystem::path> poundSources, penceSources;
+  history::DateOrder dateOrder = history::DateOrder::Undecided;  // for files that do not settle it
+  const PriceStore* into = nullptr;  // when set, the shares go into this store (not owned)
 };
+
+// True when `path` is `place` or lies inside the folder `place`.
+bool isAtOrUnder(const std::filesystem::path& path, const std::filesystem::path& place);
 
 // Stores the share the input names `given` (UTF-8) under `stored` (UTF-8) instead; the
 // reason when the new name cannot be stored or `given` is renamed already.
 std::optional<std::string> addRename(ImportOptions& options, std::string_view given, std::string_view stored);
 
+// Reads renames from a file of "OLD=NEW" lines (blank lines and lines starting with '#'
+// skipped) into the options; the problems, each with its line.
+ProblemList addRenamesFile(ImportOptions& options, const std::filesystem::path& file);
+
+// A source whose prices, read as pence, look like pounds: most of them under 20 pence,
+// with more than two decimals or over several shares.
+struct PoundsLikeSource {
+  std::filesystem::path source;
+  std::string example;  // a price as written, and where
+  std::filesystem::path file;
+  int line = 0;
+};
+
+// A file whose numeric dates all read both day first and month first.
+struct UndecidedFile {
+  std::filesystem::path file;
+  std::string example;
+};
+
 struct ImportOutcome {
-  std::optional<PriceStore> store;         // nullopt when the input is refused
-  ImportSummary summary;                   // of the store
-  ProblemList errors;                      // why it is refused
+  std::optional<PriceStore> store;  // nullopt when the input is refused
+  ImportSummary summary;            // of the store
+  // Why it is refused: problems, and the questions a person answers to go on.
+  ProblemList errors;
+  std::vector<UndecidedFile> undecidedOrder;
+  std::vector<PoundsLikeSource> poundsLike;
+  std::vector<LongName> longNames;
   std::vector<std::string> unusedRenames;  // renamed names that no input gives
 };
+
+// The questions the outcome leaves open, a line each, for a person in the window: the
+// order of day and month, the unit of a source, a short name for a long one.
+std::vector<std::string> questionLines(const ImportOutcome& outcome);
 
 // The CSV files of the sources, each either a file, taken as it is, or a folder, whose
 // ".csv" files (in any case) are found at any depth; a folder's files in byte order of
 // their paths. A source that is missing or a folder without CSV files is a problem.
-std::vector<std::filesystem::path> historyFiles(const std::vector<std::filesystem::path>& sources,
-                                                ProblemList& problems);
+struct HistoryFileEntry {
+  std::filesystem::path path;
+  std::size_t source = 0;  // index into the sources
+};
+std::vector<HistoryFileEntry> historyFiles(const std::vector<std::filesystem::path>& sources, ProblemList& problems);
 
 // Reads every CSV file of the sources and builds the store of the market they describe.
 // `progress`, when given, is called after each file with the files read and their number.

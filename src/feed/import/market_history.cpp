@@ -1,15 +1,21 @@
 #include "feed/import/market_history.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/store/price_text.h"
 #include "core/text/windows1252.h"
 #include "feed/csv/price_csv.h"
 #include "feed/import/share_names.h"
+#include "feed/import/unit_slips.h"
 
 namespace tarnwick::importer {
 namespace {
+
+using history::ExactPrice;
+using history::quarterPence;
+using history::quarterPenceText;
 
 constexpr int MostShares = std::numeric_limits<std::uint16_t>::max();  // the file counts its shares in 16 bits
 
@@ -19,42 +25,75 @@ std::string quotedName(std::string_view windows1252) {
   return quoted;
 }
 
+SharePrice encodedQuarters(std::uint64_t quarters) { return SharePrice((quarters % 4) << 14 | quarters / 4); }
+
+std::string tooManySharesText(std::size_t shares) {
+  return std::to_string(shares) + " shares are more than the prices file holds (" + std::to_string(MostShares) + ")";
+}
+
 }  // namespace
 
-MarketHistory::MarketHistory(Renames renames) : renames_(std::move(renames)) {}
+MarketHistory::MarketHistory(MarketRules rules) : rules_(std::move(rules)) {}
 
-void MarketHistory::add(const std::filesystem::path& file, const HistoryFile& history) {
+void MarketHistory::add(const std::filesystem::path& file, const history::HistoryFile& history, bool pounds) {
   problems_.add(history.problems);
   const auto fileIndex = std::uint32_t(files_.size());
   files_.push_back(file);
   std::vector<std::optional<std::uint32_t>> shareOf;
   shareOf.reserve(history.shares.size());
-  for (const HistoryShare& given : history.shares) shareOf.push_back(shareFor(given, fileIndex));
-  for (const HistoryRow& row : history.rows)
-    if (const auto share = shareOf[row.share])
-      shares_[*share].prices.push_back({row.date, row.price, fileIndex, row.line});
+  for (const history::HistoryShare& given : history.shares) shareOf.push_back(shareFor(given, fileIndex));
+  for (const history::HistoryRow& row : history.rows) {
+    const auto share = shareOf[row.share];
+    if (!share) continue;
+    const bool inPounds = row.mark == history::PriceMark::Pounds || (row.mark == history::PriceMark::None && pounds);
+    shares_[*share].prices.push_back({row.date, fileIndex, row.line, inPounds ? row.price.timesHundred() : row.price});
+  }
 }
 
-std::optional<std::uint32_t> MarketHistory::shareFor(const HistoryShare& given, std::uint32_t file) {
-  if (const auto known = shareByGivenName_.find(given.name); known != shareByGivenName_.end()) return known->second;
-  StoredName stored;
-  if (const auto rename = renames_.find(given.name); rename != renames_.end()) {
-    usedRenames_.insert(rename->first);
-    stored.name = rename->second;
-  } else {
-    stored = storedName(given.name);
-  }
+std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare& given, std::uint32_t file) {
   std::optional<std::uint32_t> share;
-  if (!stored.name) {
-    std::string message = std::move(stored.problem);
-    if (!given.name.empty()) message += "; store it under another name with --rename \"" + given.name + "=NEW\"";
-    problems_.add({files_[file], given.line, std::move(message)});
+  if (const auto known = shareByGivenName_.find(given.name); known != shareByGivenName_.end()) {
+    share = known->second;
   } else {
-    const auto [found, added] = shareByStoredName_.emplace(*stored.name, std::uint32_t(shares_.size()));
-    if (added) shares_.push_back({std::move(*stored.name), file, given.line, {}});
-    share = found->second;
+    const std::string_view shortGiven = rules_.keepSuffix ? std::string_view(given.name) : withoutExchangeSuffix(given.name);
+    auto rename = rules_.renames.find(given.name);
+    if (rename == rules_.renames.end()) rename = rules_.renames.find(shortGiven);
+    StoredName stored;
+    if (rename != rules_.renames.end()) {
+      usedRenames_.insert(rename->first);
+      stored.name = rename->second;
+    } else {
+      stored = storedName(shortGiven);
+    }
+    if (stored.tooLong) {
+      longNames_.push_back({std::string(shortGiven), files_[file], given.line});
+    } else if (!stored.name) {
+      std::string message = std::move(stored.problem);
+      if (!given.name.empty()) message += "; store it under another name with --rename \"" + given.name + "=NEW\"";
+      problems_.add({files_[file], given.line, std::move(message)});
+    } else {
+      const auto [found, added] = shareByStoredName_.emplace(*stored.name, std::uint32_t(shares_.size()));
+      if (added) {
+        shares_.push_back({std::move(*stored.name), file, given.line, given.namedByFile, false, {}});
+        if (rename != rules_.renames.end())
+          ++counted_.renamed;
+        else if (shortGiven.size() != given.name.size())
+          ++counted_.suffixesDropped;
+      }
+      share = found->second;
+    }
+    shareByGivenName_.emplace(given.name, share);
   }
-  shareByGivenName_.emplace(given.name, share);
+  if (share) {
+    // One file for each share, or a browser's second download would merge unseen with the first.
+    Share& known = shares_[*share];
+    if (known.file != file && (known.namedByFile || given.namedByFile) && !known.twoFilesReported) {
+      known.twoFilesReported = true;
+      problems_.add({files_[file], given.line,
+                     "keep one file for each share: " + quotedName(known.name) + " comes from this file and from " +
+                         placeText(files_[known.file], known.line)});
+    }
+  }
   return share;
 }
 
@@ -65,12 +104,12 @@ void MarketHistory::refuseConflictingPrices() {
                      [](const PricePoint& a, const PricePoint& b) { return a.date < b.date; });
     for (std::size_t i = 1; i < prices.size(); ++i) {
       const PricePoint &before = prices[i - 1], &here = prices[i];
-      if (here.date != before.date || here.price == before.price) continue;
+      const std::uint64_t quarters = quarterPence(here.price), beforeQuarters = quarterPence(before.price);
+      if (here.date != before.date || quarters == beforeQuarters) continue;
       problems_.add({files_[here.file], here.line,
-                     quotedName(share.name) + " has two prices on " + isoDateText(here.date) + ": " +
-                         windows1252ToUtf8(priceText(here.price)) + " here and " +
-                         windows1252ToUtf8(priceText(before.price)) + " at " +
-                         placeText(files_[before.file], before.line)});
+                     "give one price a day: " + quotedName(share.name) + " has two prices on " +
+                         isoDateText(here.date) + ": " + quarterPenceText(quarters) + " here and " +
+                         quarterPenceText(beforeQuarters) + " at " + placeText(files_[before.file], before.line)});
     }
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const PricePoint& a, const PricePoint& b) { return a.date == b.date; }),
@@ -86,44 +125,118 @@ void MarketHistory::refuseNamesDifferingInCase() {
     if (added) continue;
     const Share& other = shares_[first->second];
     problems_.add({files_[share.file], share.line,
-                   "the names " + quotedName(share.name) + " and " + quotedName(other.name) + " (" +
+                   "store one of " + quotedName(share.name) + " and " + quotedName(other.name) + " (" +
                        placeText(files_[other.file], other.line) +
-                       ") differ only in case, which the program does not tell apart; store one of them under "
-                       "another name with --rename OLD=NEW"});
+                       ") under another name with --rename OLD=NEW: the names differ only in case, which the "
+                       "program does not tell apart"});
   }
 }
 
-std::optional<BuiltMarket> MarketHistory::build() {
+void MarketHistory::putBackUnitSlips() {
+  for (Share& share : shares_) {
+    std::vector<ExactPrice> prices;
+    prices.reserve(share.prices.size());
+    for (const PricePoint& point : share.prices) prices.push_back(point.price);
+    for (const SlipRun& run : findUnitSlips(prices)) {
+      PricePoint& first = share.prices[run.first];
+      const ExactPrice putBack = run.tooLarge ? first.price.hundredth() : first.price.timesHundred();
+      const UnitSlip slip{share.name, first.date, share.prices[run.last].date, int(run.last - run.first + 1),
+                          quarterPence(first.price), quarterPence(putBack)};
+      if (!rules_.repairSlips) {
+        problems_.add({files_[first.file], first.line,
+                       "correct the unit of " + quotedName(share.name) + "'s prices from " + isoDateText(slip.first) +
+                           " to " + isoDateText(slip.last) + " (" + std::to_string(slip.days) +
+                           " days), or import without --no-repair to have them put back: they read " +
+                           quarterPenceText(slip.readQuarters) + ", about " +
+                           (run.tooLarge ? "a hundred times" : "a hundredth of") + " the prices around them"});
+        continue;
+      }
+      for (std::size_t i = run.first; i <= run.last; ++i) {
+        ExactPrice& price = share.prices[i].price;
+        price = run.tooLarge ? price.hundredth() : price.timesHundred();
+      }
+      counted_.slips.push_back(slip);
+    }
+  }
+}
+
+bool MarketHistory::prepare() {
   refuseConflictingPrices();
   refuseNamesDifferingInCase();
-  if (!problems_.empty()) return std::nullopt;
+  putBackUnitSlips();
+  return problems_.empty() && longNames_.empty();
+}
+
+bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span<SharePrice, DayCount> row,
+                            ImportSummary& summary) const {
+  std::fill(row.begin(), row.end(), SharePrice(0));
+  std::uint64_t highest = 0;
+  std::uint64_t before = 0;  // the latest price before the first column, in quarter pence
+  int lastColumn = -1;
+  for (const PricePoint& point : share.prices) {
+    const std::uint64_t quarters = quarterPence(point.price);
+    if (quarters == 0) continue;  // rounds to no price
+    const int column = columns.of[point.date];
+    if (column >= 0) {
+      highest = std::max(highest, quarters);
+      if (quarters / 4 <= WholePenceMask) row[std::size_t(column)] = encodedQuarters(quarters);
+      lastColumn = column;
+    } else if (point.date < columns.first) {
+      before = quarters;
+      summary.outsidePrices += columns.earlierAreOutside;
+    } else {
+      ++summary.outsidePrices;
+    }
+  }
+  if (highest / 4 > WholePenceMask) {
+    summary.tooLarge.push_back({share.name, highest});
+    return false;
+  }
+  if (!rules_.fillGaps) return true;
+  // A suspended share keeps its last price, as a price service reports it.
+  SharePrice carried = before / 4 <= WholePenceMask ? encodedQuarters(before) : 0;
+  for (int column = columns.firstColumn; column <= lastColumn; ++column) {
+    SharePrice& price = row[std::size_t(column)];
+    if (price != 0) {
+      carried = price;
+    } else if (carried != 0) {
+      price = carried;
+      ++summary.gapsFilled;
+    }
+  }
+  return true;
+}
+
+std::optional<BuiltMarket> MarketHistory::build() {
+  if (!prepare()) return std::nullopt;
 
   // MarketDate values grow with the date, so a table indexed by them lists the dates in order.
   std::vector<bool> priced(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, false);
   for (const Share& share : shares_)
-    for (const PricePoint& point : share.prices) priced[point.date] = true;
+    for (const PricePoint& point : share.prices) priced[point.date] = quarterPence(point.price) > 0 || priced[point.date];
   std::vector<MarketDate> days;
   for (std::size_t date = 0; date < priced.size(); ++date)
     if (priced[date]) days.push_back(MarketDate(date));
   if (days.empty()) {
-    problems_.add({{}, 0, "the input holds no prices"});
+    problems_.add({{}, 0, "give prices to import: the input holds none"});
     return std::nullopt;
   }
 
   BuiltMarket built;
   ImportSummary& summary = built.summary;
+  summary = counted_;
   PriceStore& store = built.store;
   summary.marketDays = std::min<int>(int(days.size()), DayCount);
   summary.droppedDays = int(days.size()) - summary.marketDays;
   const int firstColumn = DayCount - summary.marketDays;
-  std::vector<int> columnOf(priced.size(), -1);
+  Column columns{std::vector<int>(priced.size(), -1), firstColumn, 0, 0};
   for (int column = firstColumn; column < DayCount; ++column) {
     const MarketDate date = days[std::size_t(summary.droppedDays + column - firstColumn)];
     store.DayDates[std::size_t(column)] = date;
-    columnOf[date] = column;
+    columns.of[date] = column;
   }
-  summary.first = store.DayDates[std::size_t(firstColumn)];
-  summary.last = store.DayDates.back();
+  summary.first = columns.first = store.DayDates[std::size_t(firstColumn)];
+  summary.last = columns.last = store.DayDates.back();
 
   struct Kept {
     bool listed;
@@ -138,30 +251,108 @@ std::optional<BuiltMarket> MarketHistory::build() {
     kept.push_back({share.prices.back().date == summary.last, &share});
   }
   if (kept.size() > std::size_t(MostShares)) {
-    problems_.add({{},
-                   0,
-                   std::to_string(kept.size()) + " shares are more than the prices file holds (" +
-                       std::to_string(MostShares) + ")"});
+    problems_.add({{}, 0, "import fewer shares at once: " + tooManySharesText(kept.size())});
     return std::nullopt;
   }
-  store.NameBlock.reserve(kept.size() * NameWidth);
-  store.PriceMatrix.reserve(kept.size() * DayCount);
   std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
     return a.listed != b.listed ? b.listed : a.share->name < b.share->name;
   });
+  std::array<SharePrice, DayCount> row;
   for (const Kept& entry : kept) {
-    const auto row = store.row(store.addShare(entry.share->name));
-    for (const PricePoint& point : entry.share->prices)
-      if (columnOf[point.date] >= 0) row[std::size_t(columnOf[point.date])] = point.price;
+    if (!fillRow(*entry.share, columns, row, summary)) continue;
+    const int slot = store.addShare(entry.share->name);
+    std::copy(row.begin(), row.end(), store.row(slot).begin());
     ++(entry.listed ? summary.listed : summary.delisted);
   }
+  if (store.ShareCount() == 0) {
+    std::string reason = "give prices to import: every share is left out";
+    for (const TooLargeShare& share : summary.tooLarge)
+      reason += "; " + windows1252ToUtf8(share.name) + " reaches " + quarterPenceText(share.highestQuarters) +
+                ", beyond the prices file";
+    problems_.add({{}, 0, std::move(reason)});
+    return std::nullopt;
+  }
+  store.DelistedCount = std::uint16_t(summary.delisted);
+  return built;
+}
+
+std::optional<BuiltMarket> MarketHistory::buildInto(const PriceStore& existing) {
+  if (!prepare()) return std::nullopt;
+  const int firstColumn = firstMarketDay(existing);
+  if (firstColumn == DayCount) {
+    problems_.add({{}, 0, "import into a prices file that holds market days: this one holds none"});
+    return std::nullopt;
+  }
+  Column columns{std::vector<int>(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, -1), firstColumn,
+                 existing.DayDates[std::size_t(firstColumn)], existing.DayDates.back(), true};
+  for (int column = firstColumn; column < DayCount; ++column) columns.of[existing.DayDates[std::size_t(column)]] = column;
+
+  BuiltMarket built;
+  ImportSummary& summary = built.summary;
+  summary = counted_;
+  summary.marketDays = DayCount - firstColumn;
+  summary.first = columns.first;
+  summary.last = columns.last;
+
+  // Every share of the file and of the input, each with its row and whether it is listed.
+  struct Entry {
+    std::string name;  // padded
+    bool listed;
+    std::array<SharePrice, DayCount> row;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::size_t> entryByFoldedName;
+  for (int slot = 0; slot < existing.ShareCount(); ++slot) {
+    Entry entry{shareName(existing, slot), slot >= existing.DelistedCount, {}};
+    std::copy(existing.row(slot).begin(), existing.row(slot).end(), entry.row.begin());
+    entryByFoldedName.emplace(caseFolded(entry.name), entries.size());
+    entries.push_back(std::move(entry));
+  }
+  for (const Share& share : shares_) {
+    Entry entry{padName(share.name), false, {}};
+    if (!fillRow(share, columns, entry.row, summary)) continue;
+    const auto priced = std::find_if(entry.row.rbegin(), entry.row.rend(), [](SharePrice p) { return p != 0; });
+    if (priced == entry.row.rend()) {
+      ++summary.leftOut;
+      continue;
+    }
+    entry.listed = priced == entry.row.rbegin();
+    const auto [found, added] = entryByFoldedName.emplace(caseFolded(entry.name), entries.size());
+    if (added) {
+      ++summary.added;
+      entries.push_back(std::move(entry));
+    } else if (entries[found->second].name == entry.name) {
+      ++summary.replaced;
+      entries[found->second] = std::move(entry);
+    } else {
+      problems_.add({files_[share.file], share.line,
+                     "store " + quotedName(share.name) + " under another name with --rename OLD=NEW: the prices "
+                     "file holds " + quotedName(priced::trimBlanks(entries[found->second].name)) +
+                     ", which differs only in case"});
+    }
+  }
+  if (!problems_.empty()) return std::nullopt;
+  if (entries.size() > std::size_t(MostShares)) {
+    problems_.add({{}, 0, "import fewer shares: " + tooManySharesText(entries.size())});
+    return std::nullopt;
+  }
+
+  PriceStore& store = built.store;
+  store.DayDates = existing.DayDates;
+  for (const bool listed : {false, true})
+    for (const Entry& entry : entries) {
+      if (entry.listed != listed) continue;
+      const int slot = store.addShare(entry.name);
+      std::copy(entry.row.begin(), entry.row.end(), store.row(slot).begin());
+      ++(listed ? summary.listed : summary.delisted);
+    }
   store.DelistedCount = std::uint16_t(summary.delisted);
   return built;
 }
 
 std::vector<std::string> MarketHistory::unusedRenames() const {
   std::vector<std::string> unused;
-  for (const auto& [given, stored] : renames_)
+  for (const auto& [given, stored] : rules_.renames)
     if (!usedRenames_.contains(given)) unused.push_back(given);
   return unused;
 }

@@ -10,18 +10,43 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/store/price_store.h"
-#include "feed/import/history_csv.h"
+#include "feed/history/history_file.h"
 #include "feed/import/import_problem.h"
 
 namespace tarnwick::importer {
 
 // Names as the input gives them (UTF-8) and the Windows-1252 names they are stored under.
 using Renames = std::map<std::string, std::string, std::less<>>;
+
+// How the history is turned into stored shares.
+struct MarketRules {
+  Renames renames;
+  bool keepSuffix = false;   // keep ".L", ".LON" and ".UK" at the end of names
+  bool repairSlips = true;   // put prices back into their share's unit, else refuse them
+  bool fillGaps = true;      // a day without a price takes the price of the day before
+};
+
+// A run of days whose prices were put back into their share's unit.
+struct UnitSlip {
+  std::string name;  // Windows-1252, as stored
+  MarketDate first = 0, last = 0;
+  int days = 0;
+  std::uint64_t readQuarters = 0, storedQuarters = 0;  // the run's first price, as read and as stored
+  friend bool operator==(const UnitSlip&, const UnitSlip&) = default;
+};
+
+// A share left out because a price of it is beyond what the prices file holds.
+struct TooLargeShare {
+  std::string name;  // Windows-1252
+  std::uint64_t highestQuarters = 0;
+  friend bool operator==(const TooLargeShare&, const TooLargeShare&) = default;
+};
 
 struct ImportSummary {
   int listed = 0;
@@ -30,7 +55,23 @@ struct ImportSummary {
   int marketDays = 0;   // the ones kept, at most DayCount
   int droppedDays = 0;  // earlier market days beyond the DayCount kept
   MarketDate first = 0, last = 0;
+  int gapsFilled = 0;        // days of a share given the price of the day before
+  int suffixesDropped = 0;   // names stored without their exchange suffix
+  int renamed = 0;           // names stored under a name given for them
+  std::vector<UnitSlip> slips;
+  std::vector<TooLargeShare> tooLarge;
+  // Into an existing prices file: the shares added and replaced, and the prices on
+  // dates the file does not hold, which are left out.
+  int added = 0, replaced = 0, outsidePrices = 0;
   friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
+};
+
+// A name that is longer than a name slot, to be given a short name.
+struct LongName {
+  std::string given;  // UTF-8, as the input gives it (after its exchange suffix is dropped)
+  std::filesystem::path file;
+  int line = 0;
+  friend bool operator==(const LongName&, const LongName&) = default;
 };
 
 struct BuiltMarket {
@@ -40,20 +81,29 @@ struct BuiltMarket {
 
 class MarketHistory {
  public:
-  explicit MarketHistory(Renames renames);
+  explicit MarketHistory(MarketRules rules);
 
-  // Takes in one file's rows. Its problems join problems(), and so does each name that
-  // cannot be stored, once, at the line that first gives it.
-  void add(const std::filesystem::path& file, const HistoryFile& history);
+  // Takes in one file's rows, their prices in pounds when `pounds` (a price marked with
+  // "£" or "p" is in its mark's unit). Its problems join problems(), and so does each name
+  // that cannot be stored, once, at the line that first gives it.
+  void add(const std::filesystem::path& file, const history::HistoryFile& history, bool pounds);
   void addProblem(ImportProblem problem) { problems_.add(std::move(problem)); }
   const ProblemList& problems() const { return problems_; }
+  // The names longer than a name slot, each once, in the order found; they refuse the build.
+  const std::vector<LongName>& longNames() const { return longNames_; }
 
   // The store of everything taken in: delisted shares first, then listed ones, each group
-  // in byte order of their names; shares without a price on the kept days are left out.
-  // nullopt when problems() holds any, after adding the ones found here: a share with two
-  // different prices on one date, names that differ only in case, no price at all, more
-  // shares than the file holds.
+  // in byte order of their names; shares without a price on the kept days are left out,
+  // as are shares with a price the file cannot hold. nullopt when problems() or
+  // longNames() hold any, after adding the ones found here: a share with two different
+  // prices on one date, names that differ only in case, a share given by two files,
+  // unit slips when they are not to be repaired, no price at all, more shares than the
+  // file holds.
   std::optional<BuiltMarket> build();
+
+  // The store `existing` with the shares taken in added, or replacing the shares of the
+  // same names, over its own market days. nullopt as for build().
+  std::optional<BuiltMarket> buildInto(const PriceStore& existing);
 
   // The names of renames that no input named.
   std::vector<std::string> unusedRenames() const;
@@ -61,22 +111,35 @@ class MarketHistory {
  private:
   struct PricePoint {
     MarketDate date;
-    SharePrice price;
     std::uint32_t file;
     int line;
+    history::ExactPrice price;  // in pence
   };
   struct Share {
     std::string name;  // Windows-1252, as stored
     std::uint32_t file;
     int line;  // where the share is first named
+    bool namedByFile;
+    bool twoFilesReported = false;
     std::vector<PricePoint> prices;
   };
+  struct Column {
+    std::vector<int> of;  // the day column of each market date, -1 for none
+    int firstColumn = 0;  // the first column with a market date
+    MarketDate first = 0, last = 0;
+    bool earlierAreOutside = false;  // prices before the first day are reported as left out
+  };
 
-  std::optional<std::uint32_t> shareFor(const HistoryShare& given, std::uint32_t file);
+  std::optional<std::uint32_t> shareFor(const history::HistoryShare& given, std::uint32_t file);
+  bool prepare();
   void refuseConflictingPrices();
   void refuseNamesDifferingInCase();
+  void putBackUnitSlips();
+  // Fills the row from the share's prices; false when a price is beyond the file.
+  bool fillRow(const Share& share, const Column& columns, std::span<SharePrice, DayCount> row,
+               ImportSummary& summary) const;
 
-  Renames renames_;
+  MarketRules rules_;
   std::set<std::string, std::less<>> usedRenames_;
   std::vector<std::filesystem::path> files_;
   std::vector<Share> shares_;
@@ -84,6 +147,8 @@ class MarketHistory {
   // nullopt for a name that cannot be stored, so that it is reported once.
   std::unordered_map<std::string, std::optional<std::uint32_t>> shareByGivenName_;
   ProblemList problems_;
+  std::vector<LongName> longNames_;
+  ImportSummary counted_;  // the names shortened and renamed, and the slips put back
 };
 
 }  // namespace tarnwick::importer

@@ -16,8 +16,48 @@ StoredName storedName(std::string_view given) {
   if (!name) return {std::nullopt, "the name " + quoted + " is not UTF-8 text that Windows-1252 can hold"};
   if (hasControlCharacter(*name)) return {std::nullopt, "the name " + quoted + " holds a control character"};
   if (name->size() > std::size_t(NameWidth))
-    return {std::nullopt, "the name " + quoted + " is longer than " + std::to_string(NameWidth) + " characters"};
+    return {std::nullopt, "the name " + quoted + " is longer than " + std::to_string(NameWidth) + " characters", true};
   return {std::move(name), {}};
+}
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view lowerCaseEnd) {
+  if (text.size() < lowerCaseEnd.size()) return false;
+  text.remove_prefix(text.size() - lowerCaseEnd.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (lower(text[i]) != lowerCaseEnd[i]) return false;
+  return true;
+}
+
+// " (1)" .. " (99)" at the end, as browsers number a second download of a file.
+std::size_t browserCopyMark(std::string_view name) {
+  if (!name.ends_with(')')) return 0;
+  const std::size_t open = name.rfind(" (");
+  if (open == std::string_view::npos) return 0;
+  const std::string_view number = name.substr(open + 2, name.size() - open - 3);
+  if (number.empty() || number.size() > 2) return 0;
+  for (const char c : number)
+    if (c < '0' || c > '9') return 0;
+  return name.size() - open;
+}
+
+}  // namespace
+
+std::string nameOfFile(const std::filesystem::path& file) {
+  const std::string fileName = file.filename().string();
+  std::string_view name = fileName;
+  if (name.size() > 4 && endsWithIgnoringCase(name, ".csv")) name.remove_suffix(4);
+  name.remove_suffix(browserCopyMark(name));
+  return std::string(priced::trimBlanks(name));
+}
+
+std::string_view withoutExchangeSuffix(std::string_view name) {
+  for (const std::string_view suffix : {".l", ".lon", ".uk"})
+    if (name.size() > suffix.size() && endsWithIgnoringCase(name, suffix)) return name.substr(0, name.size() - suffix.size());
+  return name;
 }
 
 std::string caseFolded(std::string_view windows1252) {

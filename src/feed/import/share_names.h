@@ -2,6 +2,7 @@
 // characters, none of them a control character, and never empty.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,18 @@ namespace tarnwick::importer {
 struct StoredName {
   std::optional<std::string> name;  // Windows-1252; nullopt when the name cannot be stored
   std::string problem;              // why not, for a message
+  bool tooLong = false;             // the one reason a short name given for it mends
 };
 // The stored form of a name given in UTF-8 (its surrounding blanks dropped already).
 StoredName storedName(std::string_view given);
+
+// The share a one-share file names by its file name: "VOD.L.csv" is "VOD.L". A copy a
+// browser saved beside an earlier download, "VOD.L (1).csv", names the same share.
+std::string nameOfFile(const std::filesystem::path& file);
+
+// The name without a London exchange suffix (".L", ".LON", ".UK", any case): "VOD.L" is
+// "VOD". A name that is nothing but a suffix is kept.
+std::string_view withoutExchangeSuffix(std::string_view name);
 
 // A Windows-1252 name with every capital letter made small, so that two names that differ
 // only in case have the same form.

@@ -4,6 +4,8 @@
 
 #include "core/store/prices_file.h"
 #include "core/store/price_text.h"
+#include "core/text/windows1252.h"
+#include "feed/history/exact_price.h"
 #include "feed/service/service_folder.h"
 
 namespace tarnwick::importer {
@@ -51,16 +53,43 @@ std::string absoluteText(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string summaryText(const ImportSummary& summary, const std::filesystem::path& pricesFile,
-                        const std::optional<std::filesystem::path>& serviceFolder) {
+std::vector<std::string> repairLines(const ImportSummary& summary) {
+  std::vector<std::string> lines;
+  if (summary.gapsFilled > 0)
+    lines.push_back(counted(summary.gapsFilled, "day") + " without a price took the price of the day before");
+  if (summary.suffixesDropped > 0)
+    lines.push_back(counted(summary.suffixesDropped, "name") + " stored without .L, .LON or .UK");
+  if (summary.renamed > 0) lines.push_back(counted(summary.renamed, "share") + " stored under the short name given");
+  for (const UnitSlip& slip : summary.slips)
+    lines.push_back(windows1252ToUtf8(slip.name) + ": " + counted(slip.days, "price") + " from " +
+                    isoDateText(slip.first) + " to " + isoDateText(slip.last) +
+                    " put back into the share's unit (" + history::quarterPenceText(slip.readQuarters) + " read as " +
+                    history::quarterPenceText(slip.storedQuarters) + ")");
+  for (const TooLargeShare& share : summary.tooLarge) {
+    const std::string name = windows1252ToUtf8(share.name);
+    lines.push_back(name + " reaches " + history::quarterPenceText(share.highestQuarters) +
+                    "; the prices file holds prices up to " + history::quarterPenceText(4 * WholePenceMask + 3) +
+                    ", so " + name + " is left out");
+  }
+  return lines;
+}
+
+std::vector<std::string> summaryLines(const ImportSummary& summary, const std::filesystem::path& pricesFile,
+                                      const std::optional<std::filesystem::path>& serviceFolder) {
   std::string line = counted(summary.listed, "share") + " listed, " + std::to_string(summary.delisted) +
                      " delisted, " + counted(summary.marketDays, "market day") + " from " + isoDateText(summary.first) +
                      " to " + isoDateText(summary.last) + ", written to " + absoluteText(pricesFile);
+  if (summary.added + summary.replaced > 0)
+    line += "; " + counted(summary.added, "share") + " added, " + std::to_string(summary.replaced) + " replaced";
   if (summary.droppedDays > 0) line += "; " + counted(summary.droppedDays, "earlier market day") + " not kept";
   if (summary.leftOut > 0)
     line += "; " + counted(summary.leftOut, "share") + " without a price on the days kept left out";
+  if (summary.outsidePrices > 0)
+    line += "; " + counted(summary.outsidePrices, "price") + " on days the prices file does not hold left out";
   if (serviceFolder) line += "; price service started in " + absoluteText(*serviceFolder);
-  return line;
+  std::vector<std::string> lines{line};
+  for (std::string& repair : repairLines(summary)) lines.push_back(std::move(repair));
+  return lines;
 }
 
 }  // namespace tarnwick::importer

@@ -30,9 +30,14 @@ struct WriteOutcome {
 // prices file is then written whole, the previous one kept as "tarnwick.bak".
 WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& target);
 
-// What was written, in one line: "312 shares listed, 4 delisted, 500 market days from
-// 2024-12-02 to 2026-12-15, written to /path/tarnwick.dat", and what was left out.
-std::string summaryText(const ImportSummary& summary, const std::filesystem::path& pricesFile,
-                        const std::optional<std::filesystem::path>& serviceFolder);
+// What was written, the first line in one piece: "312 shares listed, 4 delisted, 500
+// market days from 2024-12-02 to 2026-12-15, written to /path/tarnwick.dat", with what was
+// left out; then a line for each repair and each share left out.
+std::vector<std::string> summaryLines(const ImportSummary& summary, const std::filesystem::path& pricesFile,
+                                      const std::optional<std::filesystem::path>& serviceFolder);
+
+// The lines of summaryLines after the first: gaps filled, names shortened, unit slips put
+// back, shares beyond the file left out; none when there is nothing to say.
+std::vector<std::string> repairLines(const ImportSummary& summary);
 
 }  // namespace tarnwick::importer

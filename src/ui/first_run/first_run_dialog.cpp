@@ -204,7 +204,7 @@ void FirstRunDialog::runImportClick() {
   run_ = std::make_unique<ImportRun>();
   for (int row = 0; row < lstSources->count(); ++row)
     run_->sources.emplace_back(lstSources->item(row)->text().toStdString());
-  run_->options.unit = chkPounds->isChecked() ? priced::PriceUnit::Pounds : priced::PriceUnit::Pence;
+  if (chkPounds->isChecked()) run_->options.poundSources = run_->sources;
   setBusy(true);
   prgImport->setValue(0);
   prgImport->setTextVisible(true);
@@ -229,6 +229,7 @@ void FirstRunDialog::importFinished() {
   setBusy(false);
   QStringList lines;
   if (!outcome.store) {
+    for (const std::string& question : importer::questionLines(outcome)) lines << text(question);
     for (const importer::ImportProblem& problem : outcome.errors.first()) lines << text(importer::problemText(problem));
     if (outcome.errors.count() > outcome.errors.first().size())
       lines << QString("... and %1 more").arg(outcome.errors.count() - outcome.errors.first().size());
@@ -240,7 +241,9 @@ void FirstRunDialog::importFinished() {
     for (const std::string& error : written.errors) lines << text(error);
     return showMessages(lines.join('\n'));
   }
-  showMessages(text(importer::summaryText(outcome.summary, written.pricesFile, std::nullopt)));
+  for (const std::string& line : importer::summaryLines(outcome.summary, written.pricesFile, std::nullopt))
+    lines << text(line);
+  showMessages(lines.join('\n'));
   accept();
 }
 

@@ -11,6 +11,7 @@
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
+#include "core/text/windows1252.h"
 #include "support/temp_folder.h"
 #include "support/store_fixture.h"
 #include "tools/import/import_command.h"
@@ -73,7 +74,7 @@ class ImportTest : public ::testing::Test {
 // --- A market built from both layouts -------------------------------------------
 
 // Five market days, 4 to 8 March 2024. GONE has left the market after the third; ABC has
-// no price on the third; ZED's 101.125 and 101.375 are exact halves between quarters, one
+// no price on the third, which takes the price of the second; ZED's 101.125 and 101.375 are exact halves between quarters, one
 // rounding down to the even quarter and one up; ÉCU is stored in Windows-1252, after
 // every ASCII name.
 PriceStore expectedMarket() {
@@ -85,7 +86,7 @@ PriceStore expectedMarket() {
   };
   prices("GONE", {50, 51, 52, 0, 0});
   store.DelistedCount = 1;
-  prices("ABC", {100, SharePrice(100 | Half), 0, 102, 103});
+  prices("ABC", {100, SharePrice(100 | Half), SharePrice(100 | Half), 102, 103});
   prices("ZED", {101, SharePrice(101 | Half), 7, 8, 9});
   prices("ab", {1, 2, 3, 4, 5});
   prices(
@@ -95,8 +96,10 @@ PriceStore expectedMarket() {
   return store;
 }
 
-constexpr const char* ExpectedSummary =
-    "tarnwick-import: 4 shares listed, 1 delisted, 5 market days from 2024-03-04 to 2024-03-08, written to ";
+std::string expectedSummary(const fs::path& pricesFile) {
+  return "tarnwick-import: 4 shares listed, 1 delisted, 5 market days from 2024-03-04 to 2024-03-08, written to " +
+         pricesFile.string() + "\ntarnwick-import: 1 day without a price took the price of the day before\n";
+}
 
 TEST_F(ImportTest, BuildsThePricesFileFromAFolderOfOneShareFilesByteForByte) {
   // A byte-order mark and CR LF ends; quoted fields; day/month/year dates; a file further
@@ -117,11 +120,11 @@ TEST_F(ImportTest, BuildsThePricesFileFromAFolderOfOneShareFilesByteForByte) {
             "Date,Close\n2024-03-04,200\n2024-03-05,201\n2024-03-06,202\n2024-03-07,203\n2024-03-08,204\n");
   writeText(in() / "notes.txt", "not prices");
 
-  const CommandRun result = run({in()});
+  const CommandRun result = run({"--date-order", "dmy", in()});
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(fileBytes(data() / "tarnwick.dat"), encodePricesFile(expectedMarket()));
-  EXPECT_EQ(result.out, ExpectedSummary + (data() / "tarnwick.dat").string() + "\n");
+  EXPECT_EQ(result.out, expectedSummary(data() / "tarnwick.dat"));
   EXPECT_EQ(result.err, "");
 }
 
@@ -142,11 +145,11 @@ TEST_F(ImportTest, BuildsThePricesFileFromOneFileOfManySharesInPoundsByteForByte
             "x,2024-03-08,0.09,ZED\nx,2024-03-08,1.03,ABC\nx,2024-03-08,0.05,ab\nx,2024-03-08,2.04,\xC3\x89"
             "CU\n");
 
-  const CommandRun result = run({"--pounds", "--out", out(), in() / "market.csv"});
+  const CommandRun result = run({"--pounds", in() / "market.csv", "--date-order=dmy", "--out", out()});
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(fileBytes(out() / "tarnwick.dat"), encodePricesFile(expectedMarket()));
-  EXPECT_EQ(result.out, ExpectedSummary + (out() / "tarnwick.dat").string() + "\n");
+  EXPECT_EQ(result.out, expectedSummary(out() / "tarnwick.dat"));
 }
 
 TEST_F(ImportTest, KeepsTheLatest500MarketDaysAndLeavesOutSharesWithoutAPriceOnThem) {
@@ -188,6 +191,171 @@ TEST_F(ImportTest, RenameStoresAShareUnderTheNameGiven) {
   EXPECT_NE(result.err.find("\"UNUSED\""), std::string::npos) << result.err;
 }
 
+// --- The shapes investors download, and the traps in them ------------------------
+
+// The market days that hold a date, then each share's prices on them in slot order:
+// "2026-12-14 2026-12-16\nVOD 640½ -\n" ("-" for no price).
+std::string storeText(const PriceStore& store) {
+  std::string text;
+  const int first = firstMarketDay(store);
+  for (int day = first; day < DayCount; ++day) text += (day > first ? " " : "") + isoDateText(store.DayDates[day]);
+  text += "\n";
+  for (int slot = 0; slot < store.ShareCount(); ++slot) {
+    std::string name = shareName(store, slot);
+    text += windows1252ToUtf8(name.substr(0, name.find_last_not_of(' ') + 1));
+    for (int day = first; day < DayCount; ++day) {
+      const SharePrice price = store.row(slot)[std::size_t(day)];
+      text += " " + (price == 0 ? std::string("-") : windows1252ToUtf8(priceText(price)));
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+struct ShapeCase {
+  const char* what;
+  std::vector<std::pair<const char*, std::string>> files;  // under in/
+  std::vector<std::string> arguments;                      // before the source in/
+  const char* expected;  // the stored market, or the first line of the refusal after the program's name
+  const char* reported = "";  // a line of the summary
+};
+
+TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) {
+  const std::string yahoo = "Date,Open,High,Low,Close,Adj Close,Volume\n";
+  const ShapeCase cases[] = {
+      {"data site file: a null row filled, the suffix dropped, an exact half to the even quarter",
+       {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,640.5,600,10\n2026-12-15,null,null,null,null,null,null\n"
+                              "2026-12-16,1,1,1,641.125,600,10\n"},
+        {"LLOY.L.csv", "Date,Close\n2026-12-14,50\n2026-12-15,51\n2026-12-16,52\n"}},
+       {},
+       "2026-12-14 2026-12-15 2026-12-16\nLLOY 50 51 52\nVOD 640\xC2\xBD 640\xC2\xBD 641\n",
+       "1 day without a price took the price of the day before"},
+      {"byte-order mark, CR LF, no Adj Close; gaps kept and the suffix too when asked",
+       {{"BP.L.csv", "\xEF\xBB\xBF" "Date,Open,High,Low,Close,Volume\r\n2026-12-14,1,1,1,480.25,9\r\n"
+                     "2026-12-15,1,1,1,null,0\r\n2026-12-16,1,1,1,481,9\r\n"},
+        {"LLOY.L.csv", "Date,Close\n2026-12-14,50\n2026-12-15,51\n2026-12-16,52\n"}},
+       {"--keep-gaps", "--keep-suffix"},
+       "2026-12-14 2026-12-15 2026-12-16\nBP.L 480\xC2\xBC - 481\nLLOY.L 50 51 52\n"},
+      {"long file in pounds with day/month/year dates",
+       {{"ftse.csv", "Date,Ticker,Close\n14/12/2026,ITV.L,0.85\n14/12/2026,AZN.L,110.5\n15/12/2026,ITV.L,0.8525\n"
+                     "15/12/2026,AZN.L,111\n"}},
+       {"--pounds", "in/ftse.csv"},
+       "2026-12-14 2026-12-15\nAZN 11050 11100\nITV 85 85\xC2\xBC\n"},
+      {"spreadsheet export: Price column, newest first, month/day/year, thousands separators",
+       {{"AZN.csv", "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
+                    "\"12/16/2026\",\"3,165.01\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"
+                    "\"12/15/2026\",\"3,160.00\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"
+                    "\"12/14/2026\",\"3,150.25\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"}},
+       {},
+       "2026-12-14 2026-12-15 2026-12-16\nAZN 3150\xC2\xBC 3160 3165\n"},
+      {"month names, Close/Last, pound and pence marks",
+       {{"A.csv", "Date,Close/Last\n\"Dec 14, 2026\",\xC2\xA3" "6.17\n15 Dec 2026,617p\n16-Dec-2026,618\n"}},
+       {},
+       "2026-12-14 2026-12-15 2026-12-16\nA 617 617 618\n"},
+      {"every numeric shape, each file settling its own order",
+       {{"A.csv", "Date,Close\n14/12/26,100\n16/12/26,101\n"},
+        {"B.csv", "Date,Close\n12/14/2026,100\n12/16/2026,101\n"},
+        {"C.csv", "Date,Close\n14-12-2026,100\n16-12-2026,101\n"},
+        {"D.csv", "Date,Close\n2026/12/14,100\n2026/12/16,101\n"},
+        {"E.csv", "Date,Close\n14.12.2026,100\n16.12.2026,101\n"},
+        {"F.csv", "Date,Close\n20261214,100\n20261216,101\n"}},
+       {},
+       "2026-12-14 2026-12-16\nA 100 101\nB 100 101\nC 100 101\nD 100 101\nE 100 101\nF 100 101\n"},
+      {"dates that read either way, with the order given",
+       {{"A.csv", "Date,Close\n12/01/2026,100\n12/02/2026,101\n"}},
+       {"--date-order", "mdy"},
+       "2026-12-01 2026-12-02\nA 100 101\n"},
+      {"a penny share in pence",
+       {{"PEN.csv", "Date,Close\n2026-12-14,4.25\n2026-12-15,4.5\n"}},
+       {},
+       "2026-12-14 2026-12-15\nPEN 4\xC2\xBC 4\xC2\xBD\n"},
+      {"unit slips put back: a few days in pounds, and a day in hundredths of a penny",
+       {{"A.csv", "Date,Close\n2026-12-10,640\n2026-12-11,6.17\n2026-12-14,6.18\n2026-12-15,641\n2026-12-16,642\n"},
+        {"B.csv", "Date,Close\n2026-12-10,500\n2026-12-11,48754\n2026-12-14,501\n2026-12-15,502\n2026-12-16,503\n"}},
+       {},
+       "2026-12-10 2026-12-11 2026-12-14 2026-12-15 2026-12-16\nA 640 617 618 641 642\nB 500 487\xC2\xBD 501 502 503\n",
+       "A: 2 prices from 2026-12-11 to 2026-12-14 put back into the share's unit (6\xC2\xBCp read as 617p)"},
+      {"a price beyond the file leaves out that share only",
+       {{"m.csv", "Date,Symbol,Close\n2026-12-14,GAW,16616\n2026-12-14,VOD,64\n2026-12-14,BP,480\n"}},
+       {},
+       "2026-12-14\nBP 480\nVOD 64\n",
+       "GAW reaches 16,616p; the prices file holds prices up to 16,383\xC2\xBEp, so GAW is left out"},
+      {"long names given short ones on the command line and in a file",
+       {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"}, {"SMITHSGROUP.csv", "Date,Close\n2026-12-14,200\n"},
+        {"../renames.txt", "# short names\nSMITHSGROUP = SMIN\n"}},
+       {"--rename", "0P0000KSPA=KSPA", "--renames", "renames.txt"},
+       "2026-12-14\nKSPA 100\nSMIN 200\n",
+       "2 shares stored under the short name given"},
+
+      {"dates that read either way", {{"A.csv", "Date,Close\n12/01/2026,100\n12/02/2026,101\n"}}, {},
+       "give --date-order dmy (day/month/year) or --date-order mdy (month/day/year): the dates of "},
+      {"dates in both orders in one file", {{"A.csv", "Date,Close\n14/12/2026,100\n12/15/2026,101\n"}}, {},
+       "in/A.csv: check the dates of this file: \"14/12/2026\" (line 2) has the day first and \"12/15/2026\" (line 3) "
+       "the month first"},
+      {"pounds read as pence", {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,6.1699999,1,1\n2026-12-15,1,1,1,6.2,1,1\n"}}, {},
+       " if its prices are in pounds, or --pence "},
+      {"a browser's second download", {{"VOD.L.csv", "Date,Close\n2026-12-14,640\n"},
+                                       {"VOD.L (1).csv", "Date,Close\n2026-12-14,640\n"}}, {},
+       "keep one file for each share: \"VOD\" comes from this file and from "},
+      {"a unit slip with --no-repair", {{"A.csv", "Date,Close\n2026-12-10,640\n2026-12-11,6.17\n2026-12-14,641\n"}},
+       {"--no-repair"},
+       "in/A.csv:3: correct the unit of \"A\"'s prices from 2026-12-11 to 2026-12-11 (1 days), or import without "
+       "--no-repair"},
+      {"a long name", {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"}}, {},
+       "give each long name a short one with --rename OLD=NEW or in a --renames FILE of OLD=NEW lines"},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(temp());
+    fs::create_directories(in());
+    for (const auto& [name, text] : c.files) writeText(in() / name, text);
+    std::vector<std::string> arguments{"--out", out()};
+    for (const std::string& argument : c.arguments)
+      arguments.push_back(argument == "in/ftse.csv" ? (in() / "ftse.csv").string()
+                          : argument == "renames.txt" ? (temp() / "renames.txt").string()
+                                                      : argument);
+    arguments.push_back(in());
+
+    const CommandRun result = run(arguments);
+
+    const std::string firstLine = result.err.substr(0, result.err.find('\n'));
+    if (result.status == 0) {
+      const auto store = loadPricesFile(out(), "dat");
+      ASSERT_TRUE(store);
+      EXPECT_EQ(storeText(*store), c.expected);
+      EXPECT_NE(result.out.find(c.reported), std::string::npos) << result.out;
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(firstLine.find(c.expected), std::string::npos) << firstLine;
+      EXPECT_TRUE(firstLine.starts_with("tarnwick-import: ")) << firstLine;
+    }
+  }
+}
+
+TEST_F(ImportTest, IntoAddsAndReplacesSharesOverTheFilesOwnDaysKeepingTheBackup) {
+  PriceStore old;
+  for (int day = 0; day < 3; ++day) old.DayDates[DayCount - 3 + day] = makeMarketDate({2026, 12, 14 + day});
+  for (const char* name : {"AAA", "BBB"}) {
+    const auto row = old.row(old.addShare(name));
+    std::fill(row.end() - 3, row.end(), SharePrice(100));
+  }
+  fs::create_directories(out());
+  writeBytes(out() / "tarnwick.dat", encodePricesFile(old));
+  writeText(in() / "BBB.L.csv", "Date,Close\n2026-12-11,199\n2026-12-14,200\n2026-12-16,202\n");
+  writeText(in() / "NEW.csv", "Date,Close\n2026-12-15,300\n2026-12-16,301\n");
+
+  const CommandRun result = run({"--into", out(), in()});
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto store = loadPricesFile(out(), "dat");
+  ASSERT_TRUE(store);
+  EXPECT_EQ(storeText(*store), "2026-12-14 2026-12-15 2026-12-16\nAAA 100 100 100\nBBB 200 200 202\nNEW - 300 301\n");
+  EXPECT_EQ(fileBytes(out() / "tarnwick.bak"), encodePricesFile(old));
+  EXPECT_NE(result.out.find("1 share added, 1 replaced; 1 price on days the prices file does not hold left out"),
+            std::string::npos)
+      << result.out;
+}
+
 // --- Refusals ------------------------------------------------------------------
 
 TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
@@ -202,11 +370,9 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
       {"long name",
        "m.csv",
        "Date,Name,Close\n2024-03-04,A,1\n2024-03-04,TENLETTERS,1\n",
-       {"m.csv:3: the name \"TENLETTERS\" is longer than 9 characters", "--rename \"TENLETTERS=NEW\""}},
-      {"long file name",
-       "TENLETTERS.csv",
-       "Date,Close\n2024-03-04,1\n",
-       {"TENLETTERS.csv: the name \"TENLETTERS\" is longer than 9", "--rename"}},
+       {"tarnwick-import: give each long name a short one with --rename OLD=NEW or in a --renames FILE",
+        "m.csv:3: \"TENLETTERS\"\n"}},
+      {"long file name", "TENLETTERS.csv", "Date,Close\n2024-03-04,1\n", {"TENLETTERS.csv: \"TENLETTERS\"\n"}},
       {"not Windows-1252",
        "m.csv",
        "Date,Name,Close\n2024-03-04,\xE6\x97\xA5,1\n",
@@ -214,50 +380,38 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
       {"two prices on a date",
        "m.csv",
        "Date,Name,Close\n2024-03-04,A,1\n2024-03-04,A,2\n",
-       {"m.csv:3: \"A\" has two prices on 2024-03-04: 2 here and 1 at ", "m.csv:2"}},
-      {"date that does not read",
-       "m.csv",
-       "Date,Name,Close\n2024-03-04,A,1\n2024-02-30,A,1\n",
-       {"m.csv:3: the date \"2024-02-30\" does not read"}},
-      {"day/month date that does not exist",
-       "m.csv",
-       "Date,Name,Close\n4/3/2024,A,1\n30/2/2024,A,1\n",
-       {"m.csv:3: the date \"30/2/2024\" does not read"}},
-      {"day/month date with a two-digit year",
-       "m.csv",
-       "Date,Name,Close\n4/3/2024,A,1\n5/3/24,A,1\n",
-       {"m.csv:3: the date \"5/3/24\" does not read"}},
+       {"m.csv:3: give one price a day: \"A\" has two prices on 2024-03-04: 2p here and 1p at ", "m.csv:2"}},
+      {"date that names no day", "m.csv", "Date,Name,Close\n2024-03-04,A,1\n2024-02-30,A,1\n",
+       {"m.csv:3: give a day that exists: \"2024-02-30\" names none"}},
+      {"day/month date that names no day", "m.csv", "Date,Name,Close\n4/3/2024,A,1\n30/2/2024,A,1\n",
+       {"m.csv:3: give a day that exists: \"30/2/2024\" names none"}},
+      {"date that does not read", "m.csv", "Date,Name,Close\n4th March,A,1\n",
+       {"m.csv:2: the date \"4th March\" does not read; write dates as 2026-12-16"}},
       {"day and month swapped onto a weekend",
        "m.csv",
-       "Date,Name,Close\n12/03/2026,A,1\n12/04/2026,A,1\n",
-       {"m.csv:3: check that this file's dates are day/month/year: \"12/04/2026\" reads as 2026-04-12, a Sunday"}},
+       "Date,Name,Close\n13/03/2026,A,1\n12/04/2026,A,1\n",
+       {"m.csv:3: check the order of day and month in this file: \"12/4/2026\" reads as 2026-04-12, a Sunday"}},
       {"weekend day", "m.csv", "Date,Name,Close\n2024-03-04,A,1\n2024-03-09,A,1\n",
        {"m.csv:3: leave out the rows of weekends: 2024-03-09 is a Saturday"}},
-      {"date before 2000",
-       "m.csv",
-       "Date,Name,Close\n31/12/1999,A,1\n",
-       {"m.csv:2: the date 1999-12-31 lies before 2000"}},
-      {"date after 2127",
-       "m.csv",
-       "Date,Name,Close\n2128-01-01,A,1\n",
-       {"m.csv:2: the date 2128-01-01 lies after 2127"}},
-      {"price that does not read",
-       "m.csv",
-       "Date,Name,Close\n2024-03-04,A,1p\n",
-       {"m.csv:2: the close \"1p\" is not a number"}},
+      {"date before 2000", "m.csv", "Date,Name,Close\n31/12/1999,A,1\n",
+       {"m.csv:2: leave out the rows before 2000: 1999-12-31 lies before"}},
+      {"date after 2127", "m.csv", "Date,Name,Close\n2128-01-03,A,1\n",
+       {"m.csv:2: leave out the rows after 2127: 2128-01-03 lies after"}},
+      {"price that does not read", "m.csv", "Date,Name,Close\n2024-03-04,A,1x\n",
+       {"m.csv:2: the close \"1x\" is not a number"}},
       {"negative price", "m.csv", "Date,Name,Close\n2024-03-04,A,-1\n", {"m.csv:2: the close \"-1\" is negative"}},
-      {"price beyond 14 bits",
-       "m.csv",
-       "Date,Name,Close\n2024-03-04,A,16384\n",
-       {"m.csv:2: the close \"16384\" is 16384 pence or more; the prices file holds whole pence in 14 bits"}},
       {"names differing in case",
        "m.csv",
        "Date,Name,Close\n2024-03-04,Abc,1\n2024-03-04,ABC,1\n",
-       {"m.csv:3: the names \"ABC\" and \"Abc\" (", "m.csv:2) differ only in case"}},
-      {"unknown header", "m.csv", "When,Name,Price\n2024-03-04,A,1\n", {"m.csv:1: the header names neither"}},
-      {"unclosed quote", "m.csv", "Date,Name,Close\n2024-03-04,\"A,1\n", {"m.csv:2: a quoted field is not closed"}},
-      {"missing field", "m.csv", "Date,Name,Close\n2024-03-04,A\n", {"m.csv:2: the row has 2 fields"}},
-      {"no prices", "m.csv", "Date,Name,Close\n2024-03-04,A,null\n", {"the input holds no prices"}},
+       {"m.csv:3: store one of \"ABC\" and \"Abc\" (", "m.csv:2) under another name with --rename"}},
+      {"no date column", "m.csv", "When,Name,Price\n2024-03-04,A,1\n",
+       {"m.csv:1: name the columns in the first line: it needs a Date column and a Close"}},
+      {"unclosed quote", "m.csv", "Date,Name,Close\n2024-03-04,\"A,1\n", {"m.csv:2: close the quoted field"}},
+      {"missing field", "m.csv", "Date,Name,Close\n2024-03-04,A\n",
+       {"m.csv:2: give the row every column: it has 2 fields"}},
+      {"no prices", "m.csv", "Date,Name,Close\n2024-03-04,A,null\n", {"give prices to import: the input holds none"}},
+      {"only a share beyond the file", "m.csv", "Date,Name,Close\n2024-03-04,A,16384\n",
+       {"give prices to import: every share is left out", "A reaches 16,384p"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -318,7 +472,9 @@ TEST_F(ImportTest, UsageErrorsExitWithTwoAndHelpShowsTheUsage) {
       {"--rename", "A=TENLETTERS", "x"},
       {"--rename", "A=B", "--rename", "A=C", "x"},
       {"--out", "a", "--out", "b", "x"},
-      {"--pounds=yes", "x"},
+      {"--date-order", "ymd", "x"},
+      {"--into", "a", "--force", "x"},
+      {"--renames", "no-such-file", "x"},
       {"--frobnicate", "x"},
       {"x", "--service"},
   };
@@ -336,7 +492,7 @@ TEST_F(ImportTest, UsageErrorsExitWithTwoAndHelpShowsTheUsage) {
 
 TEST_F(ImportTest, ShowsProgressWhenReadingManyFiles) {
   for (int file = 0; file < 40; ++file)
-    writeText(in() / std::string("S").append(std::to_string(file)).append(".csv"), "Date,Close\n2024-03-04,1\n");
+    writeText(in() / std::string("S").append(std::to_string(file)).append(".csv"), "Date,Close\n2024-03-04,100\n");
 
   const CommandRun piped = run({"--out", out(), in()});
   EXPECT_EQ(piped.err.substr(0, piped.err.find('\n') + 1), "tarnwick-import: read 4 of 40 files\n");
@@ -351,8 +507,8 @@ TEST_F(ImportTest, ShowsProgressWhenReadingManyFiles) {
 
 TEST_F(ImportTest, StartsAPriceServiceFolderFromTheNewFile) {
   writeText(in() / "m.csv",
-            "Date,Name,Close\n2024-03-04,B,1\n2024-03-04,A,2\n2024-03-04,GONE,3\n"
-            "2024-03-05,B,1\n2024-03-05,A,2\n");
+            "Date,Name,Close\n2024-03-04,B,100\n2024-03-04,A,200\n2024-03-04,GONE,300\n"
+            "2024-03-05,B,100\n2024-03-05,A,200\n");
   const fs::path service = temp() / "service";
 
   const CommandRun result = run({"--out", out(), "--service", service, in()});

@@ -1,0 +1,136 @@
+#include "feed/history/exact_price.h"
+
+#include <cmath>
+
+#include "feed/csv/price_csv.h"
+
+namespace tarnwick::history {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool sameIgnoringCase(std::string_view text, std::string_view lowerCase) {
+  if (text.size() != lowerCase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (lower(text[i]) != lowerCase[i]) return false;
+  return true;
+}
+
+constexpr int KeptDigits = 18;  // fit in 64 bits
+constexpr std::uint64_t Saturated = std::uint64_t(1) << 62;
+
+// "£" in UTF-8 or as the one Windows-1252 byte.
+bool takePoundSign(std::string_view& text) {
+  for (const std::string_view sign : {std::string_view("\xC2\xA3"), std::string_view("\xA3")})
+    if (text.starts_with(sign)) {
+      text.remove_prefix(sign.size());
+      return true;
+    }
+  return false;
+}
+
+// Digits with an optional point, the whole part optionally in groups of three separated by
+// commas ("3,165.01"). False for anything else.
+bool readDecimal(std::string_view text, PriceField& field) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return false;
+  const std::size_t firstComma = whole.find(',');
+  if (firstComma != std::string_view::npos) {
+    // Groups of three after the first comma, and one to three digits before it.
+    if (firstComma == 0 || firstComma > 3 || (whole.size() - firstComma) % 4 != 0) return false;
+    for (std::size_t at = firstComma; at < whole.size(); at += 4)
+      if (whole[at] != ',') return false;
+  }
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    if (!isDigit(whole[i]) && !(whole[i] == ',' && firstComma != std::string_view::npos)) return false;
+  for (const char c : fraction)
+    if (!isDigit(c)) return false;
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  field.decimals = int(fraction.size());
+
+  ExactPrice& value = field.value;
+  int kept = 0;  // significant digits taken, leading zeros not counted
+  auto take = [&value, &kept](char c) {
+    if (kept == KeptDigits) {
+      value.beyond = value.beyond || c != '0';
+      return false;
+    }
+    value.digits = value.digits * 10 + std::uint64_t(c - '0');
+    if (value.digits != 0) ++kept;
+    return true;
+  };
+  for (const char c : whole)
+    if (c != ',' && !take(c)) ++value.exponent;
+  for (const char c : fraction)
+    if (take(c)) --value.exponent;
+  return true;
+}
+
+}  // namespace
+
+double ExactPrice::approximate() const { return double(digits) * std::pow(10.0, exponent); }
+
+std::uint64_t quarterPence(const ExactPrice& price) {
+  if (price.digits == 0) return 0;
+  if (price.exponent >= 0) {
+    if (price.exponent > 18) return Saturated;
+    unsigned __int128 quarters = (unsigned __int128)price.digits * 4;
+    for (int i = 0; i < price.exponent; ++i) quarters *= 10;
+    return quarters >= Saturated ? Saturated : std::uint64_t(quarters);
+  }
+  if (-price.exponent > 38) return 0;
+  unsigned __int128 power = 1;
+  for (int i = 0; i < -price.exponent; ++i) power *= 10;
+  const unsigned __int128 scaled = (unsigned __int128)price.digits * 4;
+  unsigned __int128 quarters = scaled / power;
+  const unsigned __int128 rest = scaled % power * 2;
+  if (rest > power || (rest == power && (price.beyond || quarters % 2 == 1))) ++quarters;
+  return quarters >= Saturated ? Saturated : std::uint64_t(quarters);
+}
+
+std::optional<SharePrice> storedPrice(const ExactPrice& price) {
+  const std::uint64_t quarters = quarterPence(price);
+  if (quarters / 4 > WholePenceMask) return std::nullopt;
+  return SharePrice((quarters % 4) << 14 | quarters / 4);
+}
+
+std::string quarterPenceText(std::uint64_t quarters) {
+  std::string whole = std::to_string(quarters / 4);
+  for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(std::size_t(at), ",");
+  constexpr const char* Fractions[] = {"", "\xC2\xBC", "\xC2\xBD", "\xC2\xBE"};
+  return whole + Fractions[quarters % 4] + "p";
+}
+
+PriceField readPriceField(std::string_view text) {
+  PriceField field;
+  text = priced::trimBlanks(text);
+  if (text.empty() || text == "-" || sameIgnoringCase(text, "null") || sameIgnoringCase(text, "n/a")) return field;
+
+  field.kind = PriceField::Kind::Price;
+  std::string_view number = text;
+  if (takePoundSign(number)) {
+    field.mark = PriceMark::Pounds;
+  } else if (number.size() > 1 && lower(number.back()) == 'p') {
+    field.mark = PriceMark::Pence;
+    number.remove_suffix(1);
+  }
+  number = priced::trimBlanks(number);
+  if (readDecimal(number, field)) return field;
+
+  // The fractions of a penny that price lists print: "45½", "3 1/4".
+  if (field.mark != PriceMark::Pounds)
+    if (const auto pence = priced::parsePenceText(number); pence && *pence != 0) {
+      field.value = {std::uint64_t(*pence & WholePenceMask) * 4 + (*pence >> 14), 0, false};
+      field.value = {field.value.digits * 25, -2, false};
+      return field;
+    }
+  field.kind = PriceField::Kind::Refused;
+  field.problem = "\"" + std::string(text) + "\" " +
+                  (number.starts_with('-') && number.size() > 1 ? "is negative" : "is not a number");
+  return field;
+}
+
+}  // namespace tarnwick::history
