@@ -9,6 +9,9 @@
 #include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
+#include "core/text/windows1252.h"
+#include "feed/history/exact_price.h"
+#include "feed/import/import_history.h"
 
 namespace tarnwick::priced {
 namespace {
@@ -21,24 +24,61 @@ constexpr std::size_t MostLeavingUnasked = 50;
 // The widest price, "16383¾", and a gap before it.
 constexpr std::size_t PriceWidth = 8;
 
-std::optional<std::vector<PriceEntry>> readCsvFile(const fs::path& path, PriceUnit unit, std::ostream& err) {
+std::optional<std::vector<PriceEntry>> readCsvFile(const fs::path& path, PriceUnit unit, const DayNames& names,
+                                                   std::ostream& err) {
   const auto bytes = readWholeFile(path);
   if (!bytes) {
     reportProblem(err, "cannot read " + path.string());
     return std::nullopt;
   }
-  CsvResult csv = parsePriceCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), unit);
+  CsvResult csv =
+      parsePriceCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), unit, names);
   if (!csv.errors.empty()) {
     reportProblems(err, csv.errors, path.string() + ": ");
     return std::nullopt;
   }
   if (!csv.longNames.empty()) {
-    reportProblem(err, "shorten these names to " + std::to_string(NameWidth) + " characters in " + path.string() +
-                           ": the prices file holds no longer name, and a name cut short would start a new share");
+    reportProblem(err, "give these names short ones of at most " + std::to_string(NameWidth) +
+                           " characters in a --renames FILE of OLD=NEW lines: the prices file holds no longer name, "
+                           "and a name cut short would start a new share");
     reportProblems(err, csv.longNames, path.string() + ": ");
     return std::nullopt;
   }
+  for (const TooLargePrice& share : csv.tooLarge) {
+    const std::string name = windows1252ToUtf8(share.name);
+    err << path.string() << ":" << share.line << ": " << name << " reaches "
+        << history::quarterPenceText(share.quarters) << "; the prices file holds prices up to "
+        << history::quarterPenceText(4 * WholePenceMask + 3) << ", so " << name
+        << " is left without a price on this day\n";
+  }
   return std::move(csv.entries);
+}
+
+// The names of the day: the renames kept in the service folder, replaced first by a
+// --renames FILE, which is then kept there (unless on a dry run). nullopt when refused.
+std::optional<DayNames> dayNames(const AddDayOptions& options, std::ostream& err) {
+  DayNames names;
+  names.keepSuffix = options.keepSuffix;
+  const fs::path kept = options.days / RenamesFileName;
+  std::error_code error;
+  const fs::path& source = options.renames ? *options.renames : kept;
+  if (!options.renames && !fs::exists(kept, error)) return names;
+  importer::ImportOptions read;
+  const importer::ProblemList problems = importer::addRenamesFile(read, source);
+  if (!problems.empty()) {
+    reportProblem(err, "correct the renames in " + source.string() + ": " +
+                           importer::problemText(problems.first().front()));
+    return std::nullopt;
+  }
+  for (auto& [given, stored] : read.rules.renames) names.renames.emplace(given, stored);
+  if (options.renames && !options.dryRun) {
+    const auto bytes = readWholeFile(source);
+    if (!bytes || replaceFile(kept, *bytes)) {
+      reportProblem(err, "cannot keep the renames as " + kept.string());
+      return std::nullopt;
+    }
+  }
+  return names;
 }
 
 // The first ten names, for the one-line summary of a day written.
@@ -112,11 +152,13 @@ int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostr
                            isoDateText(today));
     return 1;
   }
-  const auto prices = readCsvFile(options.prices, options.unit, err);
+  const auto names = dayNames(options, err);
+  if (!names) return 1;
+  const auto prices = readCsvFile(options.prices, options.unit, *names, err);
   if (!prices) return 1;
   std::vector<PriceEntry> revisions;
   if (options.revisions) {
-    auto read = readCsvFile(*options.revisions, options.unit, err);
+    auto read = readCsvFile(*options.revisions, options.unit, *names, err);
     if (!read) return 1;
     revisions = std::move(*read);
   }

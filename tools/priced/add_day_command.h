@@ -24,9 +24,16 @@ struct AddDayOptions {
   PriceUnit unit = PriceUnit::Pence;               // of both files
   bool allowDelistings = false;
   bool dryRun = false;
+  // Short names for long ones, one OLD=NEW a line: kept in the service folder as
+  // RenamesFileName, so that every later day maps the same names.
+  std::optional<std::filesystem::path> renames;
+  bool keepSuffix = false;  // keep ".L", ".LON" and ".UK" at the end of names
 
   friend bool operator==(const AddDayOptions&, const AddDayOptions&) = default;
 };
+
+// The service folder's renames, which add-day applies to every day's names.
+inline constexpr const char* RenamesFileName = "renames.txt";
 
 // Why a day that takes `leaving` of `listed` shares off the market needs
 // --allow-delistings: "more than a tenth" when leaving > listed / 10 (exactly, 10 * leaving
@@ -34,8 +41,9 @@ struct AddDayOptions {
 std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t listed);
 
 // Runs the command: the report goes to `out`, problems and notes to `err`. A Saturday, a
-// Sunday, a date after `today` and a name longer than a name slot are refused, the first
-// line of each refusal saying what to do. Returns the exit status: 0 when the day was
+// Sunday, a date after `today` and a name longer than a name slot (and not renamed) are
+// refused, the first line of each refusal saying what to do. A share whose price the
+// prices file cannot hold is added without a price, with a line that says so. Returns the exit status: 0 when the day was
 // added (on a dry run: would be), 1 when it is refused.
 int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err);
 

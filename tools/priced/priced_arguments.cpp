@@ -84,11 +84,13 @@ InitOptions readInit(const std::vector<std::string>& args) {
 AddDayOptions readAddDay(const std::vector<std::string>& args) {
   AddDayOptions options;
   CLI::App app;
-  std::string days, dateText, revisions;
+  std::string days, dateText, revisions, renames;
   bool pounds = false;
   app.add_option("--days", days);
   app.add_option("--date", dateText);
   app.add_option("--revisions", revisions);
+  app.add_option("--renames", renames);
+  app.add_flag("--keep-suffix", options.keepSuffix);
   app.add_flag("--pounds", pounds);
   app.add_flag("--allow-delistings", options.allowDelistings);
   app.add_flag("--dry-run", options.dryRun);
@@ -102,6 +104,10 @@ AddDayOptions readAddDay(const std::vector<std::string>& args) {
   options.date = makeMarketDate(*date);
   options.prices = words.front();
   if (app.count("--revisions")) options.revisions = revisions;
+  if (app.count("--renames")) {
+    if (renames.empty()) throw UsageError{"--renames needs a file"};
+    options.renames = renames;
+  }
   if (pounds) options.unit = PriceUnit::Pounds;
   return options;
 }
@@ -155,7 +161,8 @@ const std::string& pricedUsage() {
     "usage: tarnwick-priced serve --days DIR [--bind ADDR] [--port N] [--http-port N] [--location ADDR:PORT]\n"
     "       tarnwick-priced init --days DIR --prices FILE [--force]\n"
     "       tarnwick-priced add-day --days DIR --date YYYY-MM-DD PRICES.csv [--revisions REV.csv]\n"
-    "                               [--pounds] [--allow-delistings] [--dry-run]\n"
+    "                               [--pounds] [--renames FILE] [--keep-suffix]\n"
+    "                               [--allow-delistings] [--dry-run]\n"
     "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
     "       tarnwick-priced --help | --version\n"
     "\n"
@@ -171,13 +178,19 @@ const std::string& pricedUsage() {
     "         fit the stores of the users who have that file.\n"
     "add-day  Adds the day file of the next market day. PRICES.csv holds one line\n"
     "         \"name,price\" per share listed on the day, the price in pence: a decimal\n"
-    "         (123, 123.45, 0.75) rounded to the nearest quarter penny, an exact half\n"
-    "         to the even quarter, or a quarter symbol (123½, 5 1/2); empty, - or null\n"
-    "         for no price. Listed shares missing from it leave the market, names new\n"
-    "         to it are new shares. REV.csv corrects prices of the day before, in the\n"
-    "         same form. A Saturday, a Sunday, a date after today and a name longer\n"
-    "         than 9 characters are refused.\n"
+    "         (123, 123.45, 3,165.01, 617p, 0.75) rounded to the nearest quarter penny,\n"
+    "         an exact half to the even quarter, or a quarter symbol (123½, 5 1/2);\n"
+    "         £6.17 is in pounds; empty, - or null for no price. Listed shares missing\n"
+    "         from it leave the market, names new to it are new shares. REV.csv\n"
+    "         corrects prices of the day before, in the same form. .L, .LON and .UK\n"
+    "         are dropped from names. A Saturday, a Sunday, a date after today and a\n"
+    "         name longer than 9 characters are refused. A share priced at 16,384p or\n"
+    "         more, beyond the prices file, is added without a price, with a line.\n"
     "         --pounds            the prices of both files are in pounds (1.2345)\n"
+    "         --renames FILE      short names for long ones, one OLD=NEW a line; kept\n"
+    "                             in DIR as renames.txt, which every later add-day\n"
+    "                             applies\n"
+    "         --keep-suffix       keep .L, .LON and .UK at the end of names\n"
     "         --allow-delistings  add the day even though it takes more than a tenth\n"
     "                             of the listed shares, or more than 50, off the\n"
     "                             market; without it such a day is refused, as a\n"

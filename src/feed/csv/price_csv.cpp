@@ -1,5 +1,8 @@
 #include "feed/csv/price_csv.h"
 
+#include "feed/history/exact_price.h"
+#include "feed/import/share_names.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -134,66 +137,18 @@ std::optional<SharePrice> parsePenceText(std::string_view text) {
 }
 
 PriceReading readPrice(std::string_view text, PriceUnit unit) {
-  text = trimBlanks(text);
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (lowered == "null") return {SharePrice(0), {}};
-  if (unit == PriceUnit::Pence) {
-    if (const auto plain = parsePenceText(text)) return {plain, {}};
-  } else if (text.empty() || text == "-") {
-    return {SharePrice(0), {}};
-  }
-
+  const history::PriceField field = history::readPriceField(text);
+  if (field.kind == history::PriceField::Kind::None) return {SharePrice(0), {}, 0};
+  if (field.kind == history::PriceField::Kind::Refused) return {std::nullopt, field.problem, 0};
   std::string quoted = "\"";  // appended to: "\"" + std::string(text) draws a false -Wrestrict from GCC 12
-  quoted.append(text).append("\"");
-  if (text.starts_with('-') && text.size() > 1 && (isDigit(text[1]) || text[1] == '.'))
-    return {std::nullopt, quoted + " is negative"};
-  const std::size_t dot = text.find('.');
-  const std::string_view whole = text.substr(0, dot);
-  std::string_view decimals = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
-  const bool digitsOnly = std::all_of(whole.begin(), whole.end(), isDigit) &&
-                          std::all_of(decimals.begin(), decimals.end(), isDigit);
-  if (!digitsOnly || (whole.empty() && decimals.empty()))
-    return {std::nullopt, quoted + " is not a number"};
-
-  // The price in units of 10^-scale pence, exactly; quarters = 4 * value / 10^scale.
-  while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
-  std::string digits = std::string(whole) + std::string(decimals);
-  int scale = int(decimals.size());
-  if (unit == PriceUnit::Pounds) scale -= 2;
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  const auto tooLarge = [&quoted] {
-    return PriceReading{std::nullopt, quoted + " is 16384 pence or more; the prices file holds whole pence in 14 bits"};
-  };
-  // A value below a hundredth of a penny is no price: four times it is below half a quarter.
-  if (scale > int(digits.size()) + 1) return {SharePrice(0), {}};
-  // Digits beyond the 30th (far beyond any price the file can hold) are cut off: of whole
-  // pence the price is too large; of decimals, which do not end in 0, they only tell that
-  // the value lies just above the digits kept, which decides an exact half upwards.
-  constexpr std::size_t MostDigits = 30;
-  bool aboveKept = false;
-  if (digits.size() > MostDigits) {
-    const int cut = int(digits.size() - MostDigits);
-    if (cut > scale) return tooLarge();
-    digits.resize(MostDigits);
-    scale -= cut;
-    aboveKept = true;
-  }
-  unsigned __int128 value = 0;
-  for (const char c : digits) value = value * 10 + unsigned(c - '0');
-  unsigned __int128 power = 1;
-  for (int i = 0; i < std::max(scale, -scale); ++i) power *= 10;
-  unsigned __int128 quarters = 0;
-  if (scale <= 0) {
-    quarters = value * 4 * power;
-  } else {
-    const unsigned __int128 scaled = value * 4;
-    quarters = scaled / power;
-    const unsigned __int128 rest = scaled % power * 2;
-    if (rest > power || (rest == power && (aboveKept || quarters % 2 == 1))) ++quarters;
-  }
-  if (quarters / 4 > MaxWholePence) return tooLarge();
-  return {SharePrice(int(quarters % 4) << 14 | int(quarters / 4)), {}};
+  quoted.append(trimBlanks(text)).append("\"");
+  if (field.pennyFraction && unit == PriceUnit::Pounds) return {std::nullopt, quoted + " is not a number", 0};
+  const bool pounds =
+      field.mark == history::PriceMark::Pounds || (field.mark == history::PriceMark::None && unit == PriceUnit::Pounds);
+  const history::ExactPrice value = pounds ? field.value.timesHundred() : field.value;
+  if (const auto stored = history::storedPrice(value)) return {stored, {}, 0};
+  return {std::nullopt, quoted + " is 16384 pence or more; the prices file holds whole pence in 14 bits",
+          history::quarterPence(value)};
 }
 
 std::string canonicalName(std::string_view name) {
@@ -217,7 +172,7 @@ bool hasControlCharacter(std::string_view name) {
   });
 }
 
-CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
+CsvResult parsePriceCsv(std::string_view text, PriceUnit unit, const DayNames& names) {
   CsvResult result;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::unordered_map<std::string, int> lineOf;
@@ -247,7 +202,11 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
     firstRecord = false;
     if (header) continue;
 
-    const auto converted = utf8ToWindows1252(rawName);
+    const std::string_view given = names.keepSuffix ? std::string_view(rawName) : importer::withoutExchangeSuffix(rawName);
+    auto renamed = names.renames.find(rawName);
+    if (renamed == names.renames.end()) renamed = names.renames.find(given);
+    const auto converted = renamed != names.renames.end() ? std::optional<std::string>(renamed->second)
+                                                          : utf8ToWindows1252(given);
     if (!converted) {
       fail("the name \"" + rawName + "\" is not UTF-8 text that Windows-1252 can hold");
       continue;
@@ -261,7 +220,11 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
       fail("no share name");
       continue;
     }
-    const auto price = readPrice(priceText, unit);
+    auto price = readPrice(priceText, unit);
+    if (price.tooLargeQuarters > 0) {
+      result.tooLarge.push_back({name, price.tooLargeQuarters, lineNumber});
+      price.price = 0;
+    }
     if (!price.price) {
       fail(price.problem);
       continue;
@@ -274,7 +237,7 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit) {
       continue;
     }
     if (converted->size() > std::size_t(NameWidth))
-      result.longNames.push_back("line " + std::to_string(lineNumber) + ": " + rawName);
+      result.longNames.push_back("line " + std::to_string(lineNumber) + ": " + std::string(given));
     result.entries.push_back({std::move(name), *price.price, lineNumber});
   }
   return result;

@@ -2,6 +2,9 @@
 // price in pence, and the text forms of prices and names it accepts.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,13 +23,15 @@ std::optional<SharePrice> parsePenceText(std::string_view text);
 
 enum class PriceUnit { Pence, Pounds };
 
-// A price as brokers and data sites write it: a decimal number ("123.456", "1.2345" with
-// PriceUnit::Pounds), rounded to the nearest quarter penny, an exact half going to the even
-// quarter; in pence also the forms parsePenceText reads ("45½", "3 1/4"). "", "-" and
-// "null" (any case) are no price (0), as is a price that rounds to nothing.
+// A price as brokers and data sites write it: a decimal number ("123.456", "3,165.01",
+// "1.2345" with PriceUnit::Pounds), rounded to the nearest quarter penny, an exact half
+// going to the even quarter; "£6.17" is in pounds and "617p" in pence whatever the unit; in
+// pence also the forms parsePenceText reads ("45½", "3 1/4"). "", "-", "null" and "n/a"
+// (any case) are no price (0), as is a price that rounds to nothing.
 struct PriceReading {
   std::optional<SharePrice> price;  // nullopt when refused
   std::string problem;              // why it was refused, for a message
+  std::uint64_t tooLargeQuarters = 0;  // the price in quarter pence when it is beyond the file
 };
 PriceReading readPrice(std::string_view text, PriceUnit unit);
 
@@ -58,19 +63,36 @@ struct PriceEntry {
   int line = 0;  // where it came from, for messages; 0 when not from a file
 };
 
+// A share whose price the prices file cannot hold: it is in the entries without a price.
+struct TooLargePrice {
+  std::string name;  // Windows-1252, in canonical form
+  std::uint64_t quarters = 0;
+  int line = 0;
+};
+
 struct CsvResult {
   std::vector<PriceEntry> entries;  // in the order of the file
+  std::vector<TooLargePrice> tooLarge;
   std::vector<std::string> errors;  // "line N: ..." ; the entries are not to be used when any
   // "line N: NAME" (as given) for each name longer than NameWidth, which the entries hold
   // cut to NameWidth; a reader that must not cut names refuses these.
   std::vector<std::string> longNames;
 };
 
+// How the names of a day's prices become the service's names: a name given a short one
+// (UTF-8 to Windows-1252) is stored under it; otherwise ".L", ".LON" and ".UK" are dropped
+// from its end unless `keepSuffix`.
+struct DayNames {
+  std::map<std::string, std::string, std::less<>> renames;
+  bool keepSuffix = false;
+};
+
 // Reads "name,price" lines. Blank lines and lines starting with '#' are skipped, as is a
 // first line whose price field holds no digit (a header such as "name,price"). Fields may
-// be quoted ("a, b" with "" for a quote). Names are converted to Windows-1252, checked
-// for control characters and cut to NameWidth; a name given twice is an error.
-// Prices are read by readPrice in the given unit.
-CsvResult parsePriceCsv(std::string_view text, PriceUnit unit = PriceUnit::Pence);
+// be quoted ("a, b" with "" for a quote). Names are renamed or lose their exchange suffix
+// as `names` says, converted to Windows-1252, checked for control characters and cut to
+// NameWidth; a name given twice is an error. Prices are read by readPrice in the given
+// unit; a price beyond the file leaves its share without a price and is listed in tooLarge.
+CsvResult parsePriceCsv(std::string_view text, PriceUnit unit = PriceUnit::Pence, const DayNames& names = {});
 
 }  // namespace tarnwick::priced

@@ -125,6 +125,7 @@ PriceField readPriceField(std::string_view text) {
     if (const auto pence = priced::parsePenceText(number); pence && *pence != 0) {
       field.value = {std::uint64_t(*pence & WholePenceMask) * 4 + (*pence >> 14), 0, false};
       field.value = {field.value.digits * 25, -2, false};
+      field.pennyFraction = true;
       return field;
     }
   field.kind = PriceField::Kind::Refused;

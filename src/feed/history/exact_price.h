@@ -42,6 +42,7 @@ struct PriceField {
   ExactPrice value;  // in the unit of the mark, or of the file when unmarked
   PriceMark mark = PriceMark::None;
   int decimals = 0;     // digits after the point, trailing zeros not counted
+  bool pennyFraction = false;  // written with a fraction of a penny: "45½", "3 1/4"
   std::string problem;  // why a refused field does not read
 };
 PriceField readPriceField(std::string_view text);

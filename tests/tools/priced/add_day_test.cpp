@@ -182,6 +182,29 @@ TEST(PricedAddDay, PoundsAreReadForThePricesAndTheRevisions) {
             (std::vector<SharePrice>{SharePrice(1 | Quarter), 12, SharePrice(0)}));
 }
 
+TEST(PricedAddDay, RenamesAreKeptForLaterDaysSuffixesDroppedAndAPriceBeyondTheFileLeftEmpty) {
+  AddDayFolder folder({"SMIN", "VOD", "GAW"});
+  AddDayOptions options = folder.nextDay("SMITHSGROUP,250\nVOD.L,\"1,640.5\"\nGAW,16616\n");
+  options.renames = folder.csv("renames.txt", "# short names\nSMITHSGROUP=SMIN\n");
+
+  const CommandRun first = addDayRun(options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, options.prices.string() +
+                           ":3: GAW reaches 16,616p; the prices file holds prices up to 16,383\xC2\xBEp, so GAW is left "
+                           "without a price on this day\n");
+  EXPECT_EQ(fileBytes(folder.days() / RenamesFileName), fileBytes(*options.renames));
+  EXPECT_EQ(parseDayPriceFile(fileBytes(folder.days() / "250616.dat"), 3)->prices,
+            (std::vector<SharePrice>{250, SharePrice(1640 | Half), 0}));
+
+  // The next evening maps the same names without being told.
+  options = folder.nextDay("SMITHSGROUP,251\nVOD.L,1641\nGAW,16000\n");
+  options.date = date(2025, 6, 17);
+  const CommandRun second = addDayRun(options);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(parseDayPriceFile(fileBytes(folder.days() / "250617.dat"), 3)->prices,
+            (std::vector<SharePrice>{251, 1641, 16000}));
+}
+
 // A day that cannot be a market day that has ended, or a name that a day file would have
 // to cut, is refused before anything is written, the first line saying what to do.
 TEST(PricedAddDay, RefusesWeekendsFutureDatesAndNamesTooLongToStore) {
@@ -202,8 +225,8 @@ TEST(PricedAddDay, RefusesWeekendsFutureDatesAndNamesTooLongToStore) {
       {"the Monday after today", date(2025, 6, 23), prices,
        "tarnwick-priced: give the date of a market day that has ended: 2025-06-23 is after today, 2025-06-20"},
       {"a name of ten characters", date(2025, 6, 16), prices + "SMITHSGROUP,250\n",
-       "tarnwick-priced: shorten these names to 9 characters in {csv}: the prices file holds no longer name, and a "
-       "name cut short would start a new share"},
+       "tarnwick-priced: give these names short ones of at most 9 characters in a --renames FILE of OLD=NEW lines: "
+       "the prices file holds no longer name, and a name cut short would start a new share"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,9 +236,7 @@ TEST(PricedAddDay, RefusesWeekendsFutureDatesAndNamesTooLongToStore) {
     options.date = c.date;
     const CommandRun run = addDayRun(options);
     EXPECT_EQ(run.status, 1);
-    std::string expected = c.firstLine;
-    if (const auto at = expected.find("{csv}"); at != std::string::npos)
-      expected.replace(at, 5, options.prices.string());
+    const std::string& expected = c.firstLine;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), expected);
     EXPECT_EQ(folder.listingBytes(), listing);
     EXPECT_FALSE(fs::exists(folder.days() / dayFileName(c.date)));
