@@ -1,5 +1,7 @@
 #include "feed/history/exact_price.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "feed/csv/price_csv.h"
@@ -71,7 +73,16 @@ bool readDecimal(std::string_view text, PriceField& field) {
 
 }  // namespace
 
-double ExactPrice::approximate() const { return double(digits) * std::pow(10.0, exponent); }
+double ExactPrice::approximate() const {
+  // Powers of ten by table: this runs for every price of a history, and pow() is slow.
+  constexpr int Widest = 40;
+  static const std::array<double, 2 * Widest + 1> powers = [] {
+    std::array<double, 2 * Widest + 1> table{};
+    for (int e = -Widest; e <= Widest; ++e) table[std::size_t(e + Widest)] = std::pow(10.0, e);
+    return table;
+  }();
+  return double(digits) * powers[std::size_t(std::clamp(exponent, -Widest, Widest) + Widest)];
+}
 
 std::uint64_t quarterPence(const ExactPrice& price) {
   if (price.digits == 0) return 0;
@@ -82,6 +93,23 @@ std::uint64_t quarterPence(const ExactPrice& price) {
     return quarters >= Saturated ? Saturated : std::uint64_t(quarters);
   }
   if (-price.exponent > 38) return 0;
+  // Most prices have a few decimals: 64-bit arithmetic then, without a 128-bit division.
+  constexpr int Fast = 18;
+  if (-price.exponent <= Fast && price.digits < (std::uint64_t(1) << 61)) {
+    static const std::array<std::uint64_t, Fast + 1> powers = [] {
+      std::array<std::uint64_t, Fast + 1> table{};
+      table[0] = 1;
+      for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
+      return table;
+    }();
+    const std::uint64_t power = powers[std::size_t(-price.exponent)];
+    const std::uint64_t scaled = price.digits * 4;
+    std::uint64_t quarters = scaled / power;
+    const std::uint64_t rest = scaled % power;
+    // rest * 2 against power, without overflow: power is at most 10^18.
+    if (rest > power - rest || (rest == power - rest && (price.beyond || quarters % 2 == 1))) ++quarters;
+    return quarters;
+  }
   unsigned __int128 power = 1;
   for (int i = 0; i < -price.exponent; ++i) power *= 10;
   const unsigned __int128 scaled = (unsigned __int128)price.digits * 4;

@@ -1,6 +1,7 @@
 #include "feed/history/history_file.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -79,6 +80,67 @@ class ShareIndex {
 std::string writtenDate(const HistoryDate& date) {
   return std::to_string(date.first) + "/" + std::to_string(date.second) + "/" + std::to_string(date.year);
 }
+
+// The fields of one CSV line as views into it, blanks around them dropped: a quoted
+// field's view lies inside its quotes, and one holding a doubled quote is unescaped into
+// storage of its own. Reading a history line by line then copies next to nothing.
+class FieldViews {
+ public:
+  // False for an unclosed quote or text after a closing quote.
+  bool split(std::string_view line) {
+    views_.clear();
+    unescaped_.clear();
+    std::size_t i = 0;
+    while (true) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i < line.size() && line[i] == '"') {
+        if (!splitQuoted(line, i)) return false;
+      } else {
+        const std::size_t end = std::min(line.find(',', i), line.size());
+        views_.push_back(priced::trimBlanks(line.substr(i, end - i)));
+        i = end;
+      }
+      if (i >= line.size()) return true;
+      ++i;  // the comma
+    }
+  }
+  std::size_t size() const { return views_.size(); }
+  std::string_view operator[](std::size_t index) const { return views_[index]; }
+
+ private:
+  // The quoted field at `i`, leaving `i` at the comma after it or the end of the line.
+  bool splitQuoted(std::string_view line, std::size_t& i) {
+    const std::size_t start = ++i;
+    bool doubled = false;
+    while (true) {
+      const std::size_t quote = line.find('"', i);
+      if (quote == std::string_view::npos) return false;
+      if (quote + 1 < line.size() && line[quote + 1] == '"') {
+        doubled = true;
+        i = quote + 2;
+        continue;
+      }
+      i = quote;
+      break;
+    }
+    std::string_view field = line.substr(start, i - start);
+    if (doubled) {
+      std::string& text = unescaped_.emplace_back();
+      for (std::size_t at = 0; at < field.size(); ++at) {
+        text.push_back(field[at]);
+        if (field[at] == '"') ++at;
+      }
+      field = text;
+    }
+    views_.push_back(field);
+    ++i;  // the closing quote
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return i >= line.size() || line[i] == ',';
+  }
+
+  std::vector<std::string_view> views_;
+  std::deque<std::string> unescaped_;  // a deque keeps its strings where they are as it grows
+};
 
 // A row read but for its date, which waits for the file's order of day and month.
 struct PendingRow {
@@ -182,9 +244,9 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     history.problems.add({file, lineNumber, std::move(message)});
   };
 
-  std::vector<std::string> fields;
+  std::vector<std::string> header;
   std::optional<Layout> layout;
-  if (priced::splitFields(priced::takeLine(text), fields)) layout = layoutOf(fields);
+  if (priced::splitFields(priced::takeLine(text), header)) layout = layoutOf(header);
   if (!layout) {
     fail(
         "name the columns in the first line: it needs a Date column and a Close (or Price, Last or Close/Last) "
@@ -196,11 +258,12 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
   if (!layout->name) history.shares.push_back({importer::nameOfFile(file), 0, true});
   DateColumn dates;
   std::vector<PendingRow> pending;
+  FieldViews fields;
   while (!text.empty()) {
     ++lineNumber;
     const std::string_view line = priced::takeLine(text);
     if (priced::trimBlanks(line).empty()) continue;
-    if (!priced::splitFields(line, fields)) {
+    if (!fields.split(line)) {
       fail("close the quoted field: a quote is not closed properly");
       continue;
     }

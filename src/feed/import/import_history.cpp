@@ -1,6 +1,8 @@
 #include "feed/import/import_history.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <system_error>
 
 #include "core/store/generation_file.h"
@@ -61,6 +63,34 @@ struct SourceUnits {
     return evidence.prices > 0 && evidence.under20 * 2 > evidence.prices && (evidence.fineUnder20 > 0 || shares >= 3);
   }
 };
+
+// Reads and parses the files on every core, a batch at a time, and hands them to `take`
+// in their order on the calling thread (nullptr for a file that cannot be read).
+void forEachFileRead(const std::vector<HistoryFileEntry>& files, history::DateOrder order,
+                     const std::function<void(const HistoryFileEntry&, const history::HistoryFile*)>& take) {
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const std::size_t batch = 16 * std::size_t(workers);
+  std::vector<std::optional<history::HistoryFile>> parsed(batch);
+  for (std::size_t start = 0; start < files.size(); start += batch) {
+    const std::size_t end = std::min(files.size(), start + batch);
+    std::atomic<std::size_t> next = start;
+    const auto work = [&] {
+      for (std::size_t i; (i = next++) < end;) {
+        const auto bytes = readWholeFile(files[i].path);
+        parsed[i - start].reset();
+        if (!bytes) continue;
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        parsed[i - start] = history::readHistoryFile(files[i].path, text, order);
+      }
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (unsigned helper = 1; helper < workers && helper < end - start; ++helper) helpers.emplace_back(work);
+      work();
+    }
+    for (std::size_t i = start; i < end; ++i) take(files[i], parsed[i - start] ? &*parsed[i - start] : nullptr);
+  }
+}
 
 }  // namespace
 
@@ -142,25 +172,23 @@ ImportOutcome importHistory(const std::vector<fs::path>& sources, const ImportOp
   std::vector<SourceUnits> units(sources.size());
 
   const int total = int(files.size());
-  for (int done = 0; done < total; ++done) {
-    const HistoryFileEntry& entry = files[std::size_t(done)];
-    if (const auto bytes = readWholeFile(entry.path)) {
-      const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-      const history::HistoryFile file = history::readHistoryFile(entry.path, text, options.dateOrder);
-      if (file.orderUndecided) outcome.undecidedOrder.push_back({entry.path, file.orderExample});
+  int done = 0;
+  forEachFileRead(files, options.dateOrder, [&](const HistoryFileEntry& entry, const history::HistoryFile* file) {
+    if (!file) {
+      market.addProblem({entry.path, 0, "cannot be read"});
+    } else {
+      if (file->orderUndecided) outcome.undecidedOrder.push_back({entry.path, file->orderExample});
       const auto pounds = poundsGivenFor(entry.path, options);
       if (!pounds) {
         SourceUnits& source = units[entry.source];
-        if (source.evidence.example.empty() && !file.units.example.empty()) source.exampleFile = entry.path;
-        source.evidence.add(file.units);
-        source.shares += file.shares.size();
+        if (source.evidence.example.empty() && !file->units.example.empty()) source.exampleFile = entry.path;
+        source.evidence.add(file->units);
+        source.shares += file->shares.size();
       }
-      market.add(entry.path, file, pounds.value_or(false));
-    } else {
-      market.addProblem({entry.path, 0, "cannot be read"});
+      market.add(entry.path, *file, pounds.value_or(false));
     }
-    if (progress) progress(done + 1, total);
-  }
+    if (progress) progress(++done, total);
+  });
   for (std::size_t source = 0; source < sources.size(); ++source)
     if (units[source].looksLikePounds())
       outcome.poundsLike.push_back({sources[source], units[source].evidence.example, units[source].exampleFile,

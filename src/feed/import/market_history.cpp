@@ -46,7 +46,8 @@ void MarketHistory::add(const std::filesystem::path& file, const history::Histor
     const auto share = shareOf[row.share];
     if (!share) continue;
     const bool inPounds = row.mark == history::PriceMark::Pounds || (row.mark == history::PriceMark::None && pounds);
-    shares_[*share].prices.push_back({row.date, fileIndex, row.line, inPounds ? row.price.timesHundred() : row.price});
+    const ExactPrice price = inPounds ? row.price.timesHundred() : row.price;
+    shares_[*share].prices.push_back({row.date, fileIndex, row.line, price, quarterPence(price)});
   }
 }
 
@@ -104,7 +105,7 @@ void MarketHistory::refuseConflictingPrices() {
                      [](const PricePoint& a, const PricePoint& b) { return a.date < b.date; });
     for (std::size_t i = 1; i < prices.size(); ++i) {
       const PricePoint &before = prices[i - 1], &here = prices[i];
-      const std::uint64_t quarters = quarterPence(here.price), beforeQuarters = quarterPence(before.price);
+      const std::uint64_t quarters = here.quarters, beforeQuarters = before.quarters;
       if (here.date != before.date || quarters == beforeQuarters) continue;
       problems_.add({files_[here.file], here.line,
                      "give one price a day: " + quotedName(share.name) + " has two prices on " +
@@ -141,7 +142,7 @@ void MarketHistory::putBackUnitSlips() {
       PricePoint& first = share.prices[run.first];
       const ExactPrice putBack = run.tooLarge ? first.price.hundredth() : first.price.timesHundred();
       const UnitSlip slip{share.name, first.date, share.prices[run.last].date, int(run.last - run.first + 1),
-                          quarterPence(first.price), quarterPence(putBack)};
+                          first.quarters, quarterPence(putBack)};
       if (!rules_.repairSlips) {
         problems_.add({files_[first.file], first.line,
                        "correct the unit of " + quotedName(share.name) + "'s prices from " + isoDateText(slip.first) +
@@ -152,8 +153,9 @@ void MarketHistory::putBackUnitSlips() {
         continue;
       }
       for (std::size_t i = run.first; i <= run.last; ++i) {
-        ExactPrice& price = share.prices[i].price;
-        price = run.tooLarge ? price.hundredth() : price.timesHundred();
+        PricePoint& point = share.prices[i];
+        point.price = run.tooLarge ? point.price.hundredth() : point.price.timesHundred();
+        point.quarters = quarterPence(point.price);
       }
       counted_.slips.push_back(slip);
     }
@@ -174,7 +176,7 @@ bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span
   std::uint64_t before = 0;  // the latest price before the first column, in quarter pence
   int lastColumn = -1;
   for (const PricePoint& point : share.prices) {
-    const std::uint64_t quarters = quarterPence(point.price);
+    const std::uint64_t quarters = point.quarters;
     if (quarters == 0) continue;  // rounds to no price
     const int column = columns.of[point.date];
     if (column >= 0) {
@@ -213,7 +215,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
   // MarketDate values grow with the date, so a table indexed by them lists the dates in order.
   std::vector<bool> priced(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, false);
   for (const Share& share : shares_)
-    for (const PricePoint& point : share.prices) priced[point.date] = quarterPence(point.price) > 0 || priced[point.date];
+    for (const PricePoint& point : share.prices) priced[point.date] = point.quarters > 0 || priced[point.date];
   std::vector<MarketDate> days;
   for (std::size_t date = 0; date < priced.size(); ++date)
     if (priced[date]) days.push_back(MarketDate(date));

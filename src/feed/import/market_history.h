@@ -114,6 +114,7 @@ class MarketHistory {
     std::uint32_t file;
     int line;
     history::ExactPrice price;  // in pence
+    std::uint64_t quarters;     // the price rounded to quarter pence
   };
   struct Share {
     std::string name;  // Windows-1252, as stored
