@@ -79,20 +79,34 @@ bool readFully(int fd, void* to, std::size_t size) {
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
+namespace {
+
+// Reads the whole regular file into `bytes` (a vector of bytes or a string), reusing its
+// storage. A file that changed length while it was read is not trusted.
+template <typename Bytes>
+bool readWholeFileTo(const fs::path& path, Bytes& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> result;
+  if (fd < 0) return false;
+  bool read = false;
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
-    // A file that changed length while it was read is not trusted.
+    bytes.resize(std::size_t(info.st_size));
     char extra;
-    if (readFully(fd, bytes.data(), bytes.size()) && ::read(fd, &extra, 1) == 0) result = std::move(bytes);
+    read = readFully(fd, bytes.data(), bytes.size()) && ::read(fd, &extra, 1) == 0;
   }
   ::close(fd);
-  return result;
+  return read;
 }
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!readWholeFileTo(path, bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool readWholeFileInto(const fs::path& path, std::string& text) { return readWholeFileTo(path, text); }
 
 // The order keeps a complete, loadable ".dat" on disk at every moment:
 //  1. the new generation goes whole into a synced temporary file;

@@ -60,5 +60,8 @@ bool readFully(int fd, void* to, std::size_t size);
 
 // Reads a whole file; nullopt when it is missing or cannot be read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+// The same into `text`, reusing its storage, for reading many files one after another;
+// false when the file cannot be read whole.
+bool readWholeFileInto(const std::filesystem::path& path, std::string& text);
 
 }  // namespace tarnwick

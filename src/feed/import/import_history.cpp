@@ -1,13 +1,12 @@
 #include "feed/import/import_history.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <system_error>
 
 #include "core/store/generation_file.h"
 #include "feed/csv/price_csv.h"
 #include "feed/history/history_file.h"
+#include "feed/import/history_reading.h"
 #include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
@@ -63,34 +62,6 @@ struct SourceUnits {
     return evidence.prices > 0 && evidence.under20 * 2 > evidence.prices && (evidence.fineUnder20 > 0 || shares >= 3);
   }
 };
-
-// Reads and parses the files on every core, a batch at a time, and hands them to `take`
-// in their order on the calling thread (nullptr for a file that cannot be read).
-void forEachFileRead(const std::vector<HistoryFileEntry>& files, history::DateOrder order,
-                     const std::function<void(const HistoryFileEntry&, const history::HistoryFile*)>& take) {
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  const std::size_t batch = 16 * std::size_t(workers);
-  std::vector<std::optional<history::HistoryFile>> parsed(batch);
-  for (std::size_t start = 0; start < files.size(); start += batch) {
-    const std::size_t end = std::min(files.size(), start + batch);
-    std::atomic<std::size_t> next = start;
-    const auto work = [&] {
-      for (std::size_t i; (i = next++) < end;) {
-        const auto bytes = readWholeFile(files[i].path);
-        parsed[i - start].reset();
-        if (!bytes) continue;
-        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        parsed[i - start] = history::readHistoryFile(files[i].path, text, order);
-      }
-    };
-    {
-      std::vector<std::jthread> helpers;
-      for (unsigned helper = 1; helper < workers && helper < end - start; ++helper) helpers.emplace_back(work);
-      work();
-    }
-    for (std::size_t i = start; i < end; ++i) take(files[i], parsed[i - start] ? &*parsed[i - start] : nullptr);
-  }
-}
 
 }  // namespace
 
@@ -173,7 +144,11 @@ ImportOutcome importHistory(const std::vector<fs::path>& sources, const ImportOp
 
   const int total = int(files.size());
   int done = 0;
-  forEachFileRead(files, options.dateOrder, [&](const HistoryFileEntry& entry, const history::HistoryFile* file) {
+  std::vector<fs::path> paths;
+  paths.reserve(files.size());
+  for (const HistoryFileEntry& entry : files) paths.push_back(entry.path);
+  readHistoryFiles(paths, options.dateOrder, [&](std::size_t index, const history::HistoryFile* file) {
+    const HistoryFileEntry& entry = files[index];
     if (!file) {
       market.addProblem({entry.path, 0, "cannot be read"});
     } else {
