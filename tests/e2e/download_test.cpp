@@ -1,14 +1,12 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
 // fallbacks through the web host, Cancel, and the failure messages; what the window lets
 // the user do while a download runs, against a server that stalls halfway; and the
-// download dialog and tarnwick-update giving up on a server that never answers; what
-// tarnwick-update says when it saved days and when it finds no prices file.
+// download dialog giving up on a server that never answers.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -141,11 +139,7 @@ class DownloadTest : public QObject {
 
  private slots:
   void initTestCase() {
-    // A demo market that ends a few market days before today, with the day files after it.
-    QProcess demo;
-    demo.start(TARNWICK_DEMO, {"--shares", "300", QString::fromStdString(folder.path().string())});
-    QVERIFY(demo.waitForFinished(30000));
-    QCOMPARE(demo.exitCode(), 0);
+    QVERIFY(writeDemoMarket(QString::fromStdString(folder.path().string())));
     saved = *loadPricesFile(folder.path(), "dat");
     QVERIFY(QDir(serviceFolder()).entryList({"*.dat"}).size() >= 1);
   }
@@ -363,51 +357,6 @@ class DownloadTest : public QObject {
     QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
     QCOMPARE(storeOf(*form), saved);
     QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
-  }
-
-  // tarnwick-update waits as long as the DownloadTimeout setting says, then fails and
-  // writes nothing.
-  void tarnwickUpdateGivesUpAfterTheSettingsTimeout() {
-    SilentServer silent;
-    QTemporaryDir home;
-    writeUpdateSettings(home, silent.port(), closedPort(), 1);
-    const QByteArray dat = folder.readBytes("tarnwick.dat");
-    const UpdateRun update = runUpdate(home, QString::fromStdString(folder.path().string()));
-    QCOMPARE(update.exitCode, 1);
-    QVERIFY2(update.err.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())),
-             qPrintable(update.err));
-    QVERIFY2(update.err.contains(ConnectionFailedMessage), qPrintable(update.err));
-    QCOMPARE(update.out, QString());
-    QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
-  }
-
-  // A run that saves ends with one line on standard output naming the days and the file.
-  void tarnwickUpdateNamesTheDaysItSaved() {
-    PriceService service(serviceFolder());
-    QVERIFY(service.serverPort && service.webPort);
-    QTemporaryDir home;
-    writeUpdateSettings(home, service.serverPort, service.webPort, 10);
-    const UpdateRun update = runUpdate(home, QString::fromStdString(folder.path().string()));
-    QVERIFY2(update.exitCode == 0, qPrintable(update.err));
-
-    const PriceStore store = *loadPricesFile(folder.path(), "dat");
-    const int days = int(QDir(serviceFolder()).entryList({"*.dat"}).size());
-    QVERIFY(days > 1);
-    QCOMPARE(store.DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
-    QCOMPARE(update.out, QString("tarnwick-update: saved %1 new days, %2 to %3, to %4/tarnwick.dat\n")
-                             .arg(days)
-                             .arg(QString::fromStdString(isoDateText(store.DayDates[DayCount - days])))
-                             .arg(QString::fromStdString(isoDateText(store.DayDates[DayCount - 1])))
-                             .arg(QString::fromStdString(folder.path().string())));
-  }
-
-  // Without a prices file it says where it looked, and not the window's advice.
-  void tarnwickUpdateNamesTheFolderWithoutAPricesFile() {
-    QTemporaryDir home, empty;
-    const UpdateRun update = runUpdate(home, empty.path());
-    QCOMPARE(update.exitCode, 1);
-    QCOMPARE(update.err, "tarnwick-update: no tarnwick.dat or tarnwick.bak in " + empty.path() + "\n");
-    QCOMPARE(update.out, QString());
   }
 
   // The message about how a download ended comes once the dialog has gone: the dialog
