@@ -1,10 +1,26 @@
 #include "net/download_driver.h"
 
+#include "net/host_and_port.h"
+
 namespace tarnwick {
 
 namespace {
 // How long the reachability test of the web host may take.
 constexpr int ReachabilityTimeoutMs = 2000;
+
+// Whom a connection made in `state` goes to.
+TriedServers::Role roleOf(DownloadState state) {
+  switch (state) {
+    case DownloadState::Direct:
+      return TriedServers::Role::PriceServer;
+    case DownloadState::Alternative:
+      return TriedServers::Role::NamedServer;
+    case DownloadState::Seeking:
+    case DownloadState::Web:
+      break;
+  }
+  return TriedServers::Role::WebHost;
+}
 }  // namespace
 
 DownloadDriver::DownloadDriver(const DownloadEndpoints& endpoints, StoreUpdater& updater, const CalendarDate& today,
@@ -76,8 +92,10 @@ void DownloadDriver::socketError(QAbstractSocket::SocketError error) {
 
 // A short connection attempt to the web host tells whether it can be reached.
 bool DownloadDriver::webHostReachable() {
+  const QString host = QString::fromStdString(endpoints_.exchange.webHost);
+  tried_.add(TriedServers::Role::WebHost, endpointText(host, endpoints_.exchange.webPort));
   QTcpSocket probe;
-  probe.connectToHost(QString::fromStdString(endpoints_.exchange.webHost), endpoints_.exchange.webPort);
+  probe.connectToHost(host, endpoints_.exchange.webPort);
   const bool reachable = probe.waitForConnected(ReachabilityTimeoutMs);
   probe.abort();
   return reachable;
@@ -89,7 +107,8 @@ void DownloadDriver::apply(const Actions& actions) {
     if (auto* connectTo = std::get_if<action::Connect>(&action)) {
       timer_.stop();
       socket_.abort();
-      endpoint_ = QString("%1:%2").arg(QString::fromStdString(connectTo->host)).arg(connectTo->port);
+      endpoint_ = endpointText(QString::fromStdString(connectTo->host), connectTo->port);
+      tried_.add(roleOf(exchange_.state()), endpoint_);
       progressed();
       socket_.connectToHost(QString::fromStdString(connectTo->host), connectTo->port);
     } else if (std::holds_alternative<action::Close>(action)) {

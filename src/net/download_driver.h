@@ -12,6 +12,7 @@
 
 #include "core/download/exchange.h"
 #include "core/download/store_updater.h"
+#include "net/tried_servers.h"
 
 namespace tarnwick {
 
@@ -38,6 +39,8 @@ class DownloadDriver : public QObject {
   void cancel();
   bool running() const { return running_; }
   int noProgressSeconds() const { return endpoints_.noProgressSeconds; }
+  // Every server this download has tried to reach, the web host's reachability test included.
+  const TriedServers& tried() const { return tried_; }
 
  signals:
   void message(const QString& text);
@@ -63,6 +66,7 @@ class DownloadDriver : public QObject {
   QTimer timer_;
   QTimer waitClock_;  // ticks once a second while the download runs
   QString endpoint_;  // "host:port" of the connection being made or used
+  TriedServers tried_;
   int secondsWaited_ = 0;
   bool running_ = false;
 };

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
+#include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
 #include "ui/controls.h"
 #include "ui/download/download_form.h"
@@ -299,16 +301,26 @@ void TForm1::btnUpdateClick() {
   dialog->downloadPrices();
 }
 
-// A download that ended well is taken over in one step and the window follows it; after
-// a failure or Cancel the prices are exactly as they were.
+// A download that ended well is taken over in one step and the window follows it, and
+// then says which days arrived; after a failure or Cancel the prices are exactly as they
+// were. A failure names the servers tried and offers their settings.
 void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message) {
   downloadRunning_ = false;
   if (end == DownloadEnd::Success) {
+    const MarketDate latestBefore = document_.store().DayDates[DayCount - 1];
     document_.commitDownload(dialog->takeStore(), dialog->report().removed);
     storeReplaced();
+    const QString arrived = QString::fromStdString(arrivedDaysText(arrivedDays(document_.store(), latestBefore)));
+    // Told once the dialog, which stays on top while the lists are rebuilt, has gone.
+    QTimer::singleShot(0, this, [this, arrived] { env.boxes->inform(this, arrived); });
   }
   updateButtons();
-  if (!message.isEmpty()) env.boxes->error(this, message);
+  if (end == DownloadEnd::ConnectionFailed || end == DownloadEnd::DamagedData) {
+    if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), ServiceSettings->text()))
+      serviceSettingsClick();
+  } else if (!message.isEmpty()) {
+    env.boxes->error(this, message);
+  }
 }
 
 void TForm1::serviceSettingsClick() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarnwick {
 
@@ -23,6 +24,18 @@ MessageBoxes::Answer QtMessageBoxes::confirm(QWidget* parent, const QString& tex
 
 void QtMessageBoxes::error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+bool QtMessageBoxes::errorOffering(QWidget* parent, const QString& text, const QString& action) {
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+  QPushButton* chosen = box.addButton(action, QMessageBox::ActionRole);
+  box.addButton(QMessageBox::Close);
+  box.exec();
+  return box.clickedButton() == chosen;
+}
+
+void QtMessageBoxes::inform(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, QApplication::applicationName(), text);
 }
 
 }  // namespace tarnwick

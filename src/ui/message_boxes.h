@@ -17,6 +17,11 @@ class MessageBoxes {
   virtual Answer confirm(QWidget* parent, const QString& text, bool withCancel = false) = 0;
   // An error box with an OK button.
   virtual void error(QWidget* parent, const QString& text) = 0;
+  // An error box with a button that does `action` ("Price Service Settings...") and a
+  // Close button; true when the user chose `action`.
+  virtual bool errorOffering(QWidget* parent, const QString& text, const QString& action) = 0;
+  // An information box with an OK button.
+  virtual void inform(QWidget* parent, const QString& text) = 0;
 };
 
 // The real modal message boxes.
@@ -24,6 +29,8 @@ class QtMessageBoxes final : public MessageBoxes {
  public:
   Answer confirm(QWidget* parent, const QString& text, bool withCancel) override;
   void error(QWidget* parent, const QString& text) override;
+  bool errorOffering(QWidget* parent, const QString& text, const QString& action) override;
+  void inform(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace tarnwick

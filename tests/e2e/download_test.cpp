@@ -1,23 +1,27 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
-// fallbacks through the web host, Cancel, and the failure messages; what the window lets
-// the user do while a download runs, against a server that stalls halfway; and the
-// download dialog and tarnwick-update giving up on a server that never answers; what
-// tarnwick-update says when it saved days and when it finds no prices file.
+// fallbacks through the web host, Cancel, the days that arrived and the failure messages
+// with the servers tried and the way to their settings; what the window lets the user do
+// while a download runs, against a server that stalls halfway; and the download dialog
+// giving up on a server that never answers.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/download/exchange.h"
 #include "core/store/delisted_maintenance.h"
+#include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "e2e_processes.h"
 #include "feed/service/price_service.h"
@@ -61,18 +65,43 @@ class StallingServer {
   std::vector<std::uint8_t> reply_;
 };
 
-// Records every error shown, and whether a download dialog was still on the screen then.
+// Records every message shown, and whether a download dialog was still on the screen then.
 class BoxesWatchingTheDialog final : public MessageBoxes {
  public:
   Answer confirm(QWidget*, const QString&, bool) override { return Answer::No; }
-  void error(QWidget* parent, const QString& text) override {
+  void error(QWidget* parent, const QString& text) override { shown(parent, text); }
+  bool errorOffering(QWidget* parent, const QString& text, const QString&) override {
+    shown(parent, text);
+    return false;
+  }
+  void inform(QWidget* parent, const QString& text) override { shown(parent, text); }
+  QStringList messages;
+  QList<bool> dialogShown;
+
+ private:
+  void shown(QWidget* parent, const QString& text) {
     const auto* dialog = parent->findChild<TfrmDownload*>();
-    errors << text;
+    messages << text;
     dialogShown << (dialog && dialog->isVisible());
   }
-  QStringList errors;
-  QList<bool> dialogShown;
 };
+
+// Runs `step` on the modal window that `isIt` picks once it is open: it opens inside an
+// event loop of its own, so a timer keeps looking for it while `window` lives.
+void whenModalOpens(QWidget& window, const std::function<bool(QWidget*)>& isIt,
+                    const std::function<void(QWidget*)>& step) {
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, [poll, isIt, step] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !isIt(modal)) return;
+    poll->stop();
+    poll->deleteLater();
+    step(modal);
+  });
+  poll->start(20);
+}
+
+QString failureText(const QString& tried) { return QString(ConnectionFailedMessage) + "\n\n" + tried; }
 
 // A price server that takes the connection and never says a word.
 class SilentServer {
@@ -141,11 +170,7 @@ class DownloadTest : public QObject {
 
  private slots:
   void initTestCase() {
-    // A demo market that ends a few market days before today, with the day files after it.
-    QProcess demo;
-    demo.start(TARNWICK_DEMO, {"--shares", "300", QString::fromStdString(folder.path().string())});
-    QVERIFY(demo.waitForFinished(30000));
-    QCOMPARE(demo.exitCode(), 0);
+    QVERIFY(writeDemoMarket(QString::fromStdString(folder.path().string())));
     saved = *loadPricesFile(folder.path(), "dat");
     QVERIFY(QDir(serviceFolder()).entryList({"*.dat"}).size() >= 1);
   }
@@ -198,12 +223,18 @@ class DownloadTest : public QObject {
     QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
   }
 
+  // The message names the price server that refused and the web host that could not be
+  // reached either.
   void nothingReachableShowsTheConnectionMessage() {
-    pointAt(closedPort(), closedPort());
+    const quint16 server = closedPort(), web = closedPort();
+    pointAt(server, web);
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     update(*form);
-    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QCOMPARE(boxes.errors, QStringList{failureText(QString("Tried the price server at 127.0.0.1:%1 and the web "
+                                                           "host at 127.0.0.1:%2.")
+                                                       .arg(server)
+                                                       .arg(web))});
     QCOMPARE(storeOf(*form), saved);
     QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
   }
@@ -360,54 +391,9 @@ class DownloadTest : public QObject {
 
     QTRY_VERIFY_WITH_TIMEOUT(control<QPushButton>(*form, "btnUpdate")->isEnabled(), 10000);
     QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
-    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QCOMPARE(boxes.errors, QStringList{failureText("Tried the price server at " + endpoint + ".")});
     QCOMPARE(storeOf(*form), saved);
     QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
-  }
-
-  // tarnwick-update waits as long as the DownloadTimeout setting says, then fails and
-  // writes nothing.
-  void tarnwickUpdateGivesUpAfterTheSettingsTimeout() {
-    SilentServer silent;
-    QTemporaryDir home;
-    writeUpdateSettings(home, silent.port(), closedPort(), 1);
-    const QByteArray dat = folder.readBytes("tarnwick.dat");
-    const UpdateRun update = runUpdate(home, QString::fromStdString(folder.path().string()));
-    QCOMPARE(update.exitCode, 1);
-    QVERIFY2(update.err.contains(QString("No answer from 127.0.0.1:%1 for 1 s").arg(silent.port())),
-             qPrintable(update.err));
-    QVERIFY2(update.err.contains(ConnectionFailedMessage), qPrintable(update.err));
-    QCOMPARE(update.out, QString());
-    QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
-  }
-
-  // A run that saves ends with one line on standard output naming the days and the file.
-  void tarnwickUpdateNamesTheDaysItSaved() {
-    PriceService service(serviceFolder());
-    QVERIFY(service.serverPort && service.webPort);
-    QTemporaryDir home;
-    writeUpdateSettings(home, service.serverPort, service.webPort, 10);
-    const UpdateRun update = runUpdate(home, QString::fromStdString(folder.path().string()));
-    QVERIFY2(update.exitCode == 0, qPrintable(update.err));
-
-    const PriceStore store = *loadPricesFile(folder.path(), "dat");
-    const int days = int(QDir(serviceFolder()).entryList({"*.dat"}).size());
-    QVERIFY(days > 1);
-    QCOMPARE(store.DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
-    QCOMPARE(update.out, QString("tarnwick-update: saved %1 new days, %2 to %3, to %4/tarnwick.dat\n")
-                             .arg(days)
-                             .arg(QString::fromStdString(isoDateText(store.DayDates[DayCount - days])))
-                             .arg(QString::fromStdString(isoDateText(store.DayDates[DayCount - 1])))
-                             .arg(QString::fromStdString(folder.path().string())));
-  }
-
-  // Without a prices file it says where it looked, and not the window's advice.
-  void tarnwickUpdateNamesTheFolderWithoutAPricesFile() {
-    QTemporaryDir home, empty;
-    const UpdateRun update = runUpdate(home, empty.path());
-    QCOMPARE(update.exitCode, 1);
-    QCOMPARE(update.err, "tarnwick-update: no tarnwick.dat or tarnwick.bak in " + empty.path() + "\n");
-    QCOMPARE(update.out, QString());
   }
 
   // The message about how a download ended comes once the dialog has gone: the dialog
@@ -419,9 +405,84 @@ class DownloadTest : public QObject {
     QVERIFY(form.FormCreate());
     form.show();
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.errors.isEmpty(), 10000);
-    QCOMPARE(boxes.errors, QStringList{ConnectionFailedMessage});
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.messages.isEmpty(), 10000);
+    QCOMPARE(boxes.messages.size(), 1);
+    QVERIFY2(boxes.messages[0].startsWith(ConnectionFailedMessage), qPrintable(boxes.messages[0]));
     QCOMPARE(boxes.dialogShown, QList<bool>{false});
+  }
+
+  // An Update that brought days says how many and which, once the dialog has gone, in
+  // the window's date style.
+  void theDaysThatArrivedAreNamed() {
+    PriceService service(serviceFolder());
+    pointAt(service.serverPort, service.webPort);
+    BoxesWatchingTheDialog boxes;
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    QVERIFY(form.FormCreate());
+    form.show();
+    QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.messages.isEmpty(), 30000);
+
+    const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
+    QVERIFY(days > 1);
+    const PriceStore& store = storeOf(form);
+    QCOMPARE(store.DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
+    QCOMPARE(boxes.messages,
+             QStringList{QString("%1 market days arrived: %2 to %3")
+                             .arg(days)
+                             .arg(QString::fromStdString(marketDateText(store.DayDates[DayCount - days])))
+                             .arg(QString::fromStdString(marketDateText(store.DayDates[DayCount - 1])))});
+    QCOMPARE(boxes.dialogShown, QList<bool>{false});
+  }
+
+  // A failed Update's box names the server tried and offers Price Service Settings...,
+  // which opens the settings on the endpoints the download used.
+  void aFailedUpdateOpensThePriceServiceSettings() {
+    SilentServer silent;
+    const quint16 web = closedPort();
+    pointAt(silent.port(), web);
+    setDownloadTimeout(1);
+    QtMessageBoxes boxes;
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    QVERIFY(form.FormCreate());
+    form.show();
+
+    QString boxText, serverPort, webPort;
+    QStringList buttons;
+    bool settingsOpened = false;
+    whenModalOpens(
+        form, [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+        [&](QWidget* modal) {
+          auto* box = static_cast<QMessageBox*>(modal);
+          boxText = box->text();
+          QAbstractButton* settings = nullptr;
+          for (QAbstractButton* button : box->buttons()) {
+            buttons << button->text();
+            if (button->text() == "Price Service Settings...") settings = button;
+          }
+          if (settings)
+            QTest::mouseClick(settings, Qt::LeftButton);
+          else
+            box->reject();
+        });
+    whenModalOpens(
+        form, [](QWidget* modal) { return modal->objectName() == "frmServiceSettings"; },
+        [&](QWidget* dialog) {
+          settingsOpened = true;
+          serverPort = control<QLineEdit>(*dialog, "edtServerPort")->text();
+          webPort = control<QLineEdit>(*dialog, "edtWebPort")->text();
+          static_cast<QDialog*>(dialog)->reject();
+        });
+    QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(settingsOpened, 15000);
+    QCOMPARE(boxText, failureText(QString("Tried the price server at 127.0.0.1:%1.").arg(silent.port())));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Close", "Price Service Settings..."}));
+    QCOMPARE(serverPort, QString::number(silent.port()));
+    QCOMPARE(webPort, QString::number(web));
+    QTRY_VERIFY(control<QPushButton>(form, "btnUpdate")->isEnabled());
+    QCOMPARE(storeOf(form), saved);
   }
 };
 

@@ -1,6 +1,7 @@
-// Fixtures for the end-to-end tests: a free loopback port nobody listens on, a running
-// tarnwick-priced, and tarnwick-update run with settings of its own. The programs' paths
-// come from the compile definitions TARNWICK_PRICED and TARNWICK_UPDATE.
+// Fixtures for the end-to-end tests: a demo market, a free loopback port nobody listens
+// on, a running tarnwick-priced, and tarnwick-update run with settings of its own. The
+// programs' paths come from the compile definitions TARNWICK_DEMO, TARNWICK_PRICED and
+// TARNWICK_UPDATE.
 #pragma once
 
 #include <QProcess>
@@ -10,6 +11,14 @@
 #include <QTemporaryDir>
 
 namespace tarnwick {
+
+// A demo market of 300 shares in `folder` that ends a few market days before today, with
+// the day files after it in folder/service; true when tarnwick-demo wrote it.
+inline bool writeDemoMarket(const QString& folder) {
+  QProcess demo;
+  demo.start(TARNWICK_DEMO, {"--shares", "300", folder});
+  return demo.waitForFinished(30000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
+}
 
 // A port on which nothing listens.
 inline quint16 closedPort() {
@@ -63,13 +72,13 @@ struct UpdateRun {
   int exitCode = -1;
   QString out, err;
 };
-// Runs tarnwick-update on the folder `dir` with its settings from `home`.
-inline UpdateRun runUpdate(const QTemporaryDir& home, const QString& dir) {
+// Runs tarnwick-update on the folder `dir`, with `options` and its settings from `home`.
+inline UpdateRun runUpdate(const QTemporaryDir& home, const QString& dir, const QStringList& options = {}) {
   QProcess update;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", home.path());
   update.setProcessEnvironment(environment);
-  update.start(TARNWICK_UPDATE, {"--dir", dir});
+  update.start(TARNWICK_UPDATE, QStringList{"--dir", dir} + options);
   if (!update.waitForFinished(20000)) {
     update.kill();
     update.waitForFinished();

@@ -14,6 +14,7 @@
 
 #include "test_support.h"
 #include "net/download_settings.h"
+#include "net/host_and_port.h"
 #include "ui/download/service_settings_dialog.h"
 
 using namespace tarnwick;

@@ -21,6 +21,16 @@ MessageBoxes::Answer ScriptedBoxes::confirm(QWidget*, const QString& text, bool 
 
 void ScriptedBoxes::error(QWidget*, const QString& text) { errors << text; }
 
+bool ScriptedBoxes::errorOffering(QWidget*, const QString& text, const QString&) {
+  errors << text;
+  if (answers.empty()) return false;
+  const Answer answer = answers.front();
+  answers.pop_front();
+  return answer == Answer::Yes;
+}
+
+void ScriptedBoxes::inform(QWidget*, const QString& text) { informed << text; }
+
 void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers) {
   const auto items = list->findItems(text, Qt::MatchExactly);
   QVERIFY2(!items.isEmpty(), qPrintable(list->objectName() + " has no entry \"" + text + '"'));

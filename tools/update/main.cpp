@@ -1,7 +1,8 @@
 // tarnwick-update: brings the prices file up to date from the price service without a
 // window, for a nightly job. It runs the same exchange as the Update button, prints each
 // progress line on standard error, saves the new days with the usual backup rotation, and
-// names the days it saved in one line on standard output.
+// names the days it saved in one line on standard output. Every line it prints starts
+// with its name, so that a nightly job's log tells whose line it is.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
@@ -9,11 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "places/data_folder.h"
-#include "version/version.h"
-#include "net/download_settings.h"
+#include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
 #include "core/store/prices_file.h"
+#include "net/download_settings.h"
+#include "net/host_and_port.h"
+#include "places/data_folder.h"
+#include "version/version.h"
 
 namespace {
 
@@ -22,42 +25,58 @@ using namespace tarnwick;
 constexpr int ExitSaved = 0, ExitFailed = 1, ExitUsage = 2, ExitNothingNew = 3;
 
 const char* const Usage =
-    "usage: tarnwick-update [--dir DIR] [--timeout SECONDS]\n"
+    "usage: tarnwick-update [--dir DIR] [--timeout SECONDS] [--server HOST:PORT]\n"
+    "                       [--web HOST:PORT]\n"
     "\n"
     "Fetches the market days after the latest one in DIR/tarnwick.dat (or tarnwick.bak)\n"
     "from the price service named in Tarnwick's settings, and saves them as the new\n"
     "tarnwick.dat, keeping the previous file as tarnwick.bak. Progress goes to\n"
-    "standard error; a run that saved days ends with one line on standard output:\n"
+    "standard error, starting with the server contacted; a run that saved days ends\n"
+    "with one line on standard output:\n"
     "  tarnwick-update: saved 3 new days, 2026-12-14 to 2026-12-16, to DIR/tarnwick.dat\n"
     "\n"
     "  --dir DIR          folder of the prices file [the current folder when it holds\n"
     "                     a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
     "  --timeout SECONDS  give up when the service makes no progress for this long\n"
     "                     [the DownloadTimeout setting, else 60]\n"
+    "  --server HOST:PORT the price server for this run [the settings' server]\n"
+    "  --web HOST:PORT    the web host of the day files for this run [the settings'\n"
+    "                     web host]; with either, the settings are left as they are\n"
     "  -h, --help         show this help\n"
     "  --version          print the version\n"
     "\n"
     "Exit status: 0 new days saved, 1 failure (nothing written), 2 usage error,\n"
     "3 already up to date or today's prices not yet available.\n";
 
-void line(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+void line(const QString& text) { std::fprintf(stderr, "tarnwick-update: %s\n", text.toLocal8Bit().constData()); }
 
 int usageError(const std::string& reason) {
-  std::fprintf(stderr, "tarnwick-update: %s\n\n%s", reason.c_str(), Usage);
+  std::fprintf(stderr, "tarnwick-update: %s (see tarnwick-update --help)\n", reason.c_str());
   return ExitUsage;
 }
 
-// The days of the store after `latestBefore`, and the file they went to:
+// The endpoint an option names for this run; nullopt with the reason in `mistake` when
+// its value is not HOST:PORT.
+std::optional<HostAndPort> endpointOption(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                          std::string& mistake) {
+  if (!parser.isSet(option)) return std::nullopt;
+  const QString value = parser.value(option);
+  QString problem;
+  const auto endpoint = readHostAndPort(value, problem);
+  if (!endpoint)
+    mistake = ("--" + option.names().front() + " wants HOST:PORT, not \"" + value + "\": " + problem).toStdString();
+  return endpoint;
+}
+
+// The days a run saved, and the file they went to:
 // "saved 3 new days, 2026-12-14 to 2026-12-16, to /home/ann/market/tarnwick.dat".
-std::string savedDaysText(const PriceStore& store, MarketDate latestBefore, const std::filesystem::path& folder) {
-  int newDays = 0;
-  while (newDays < DayCount && store.DayDates[DayCount - 1 - newDays] > latestBefore) ++newDays;
-  const std::string last = isoDateText(store.DayDates[DayCount - 1]);
-  const std::string days = newDays == 1 ? "1 new day, " + last
-                                        : std::to_string(newDays) + " new days, " +
-                                              isoDateText(store.DayDates[DayCount - newDays]) + " to " + last;
+std::string savedDaysText(const ArrivedDays& days, const std::filesystem::path& folder) {
+  const std::string last = isoDateText(days.last);
+  const std::string text = days.count == 1
+                               ? "1 new day, " + last
+                               : std::to_string(days.count) + " new days, " + isoDateText(days.first) + " to " + last;
   const std::filesystem::path file = std::filesystem::absolute(pricesFilePath(folder, "dat")).lexically_normal();
-  return "saved " + days + ", to " + file.string();
+  return "saved " + text + ", to " + file.string();
 }
 
 }  // namespace
@@ -71,8 +90,9 @@ int main(int argc, char* argv[]) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help(QStringList{"h", "help"}), dirOption("dir", {}, "DIR"),
-      timeoutOption("timeout", {}, "SECONDS");
-  parser.addOptions({help, dirOption, timeoutOption});
+      timeoutOption("timeout", {}, "SECONDS"), serverOption("server", {}, "HOST:PORT"),
+      webOption("web", {}, "HOST:PORT");
+  parser.addOptions({help, dirOption, timeoutOption, serverOption, webOption});
   const bool parsed = parser.parse(QCoreApplication::arguments());
   if (parser.isSet(help)) {
     std::fputs(Usage, stdout);
@@ -97,11 +117,16 @@ int main(int argc, char* argv[]) {
                         std::to_string(LongestDownloadTimeout) + ", not \"" + value + "\"");
     timeoutSeconds = *seconds;
   }
+  std::string mistake;
+  const auto server = endpointOption(parser, serverOption, mistake);
+  if (!mistake.empty()) return usageError(mistake);
+  const auto web = endpointOption(parser, webOption, mistake);
+  if (!mistake.empty()) return usageError(mistake);
 
   const std::filesystem::path folder = dir ? *dir : defaultDataFolder();
   auto loaded = loadCurrentPrices(folder);
   if (!loaded) {
-    std::fprintf(stderr, "tarnwick-update: %s\n", noPricesFileReason(folder).c_str());
+    line(QString::fromStdString(noPricesFileReason(folder)));
     return ExitFailed;
   }
   PriceStore store = std::move(loaded->store);
@@ -115,23 +140,37 @@ int main(int argc, char* argv[]) {
   StoreUpdater updater(store);
   DownloadEndpoints endpoints = endpointsFromSettings([] { return std::make_unique<QSettings>(); });
   if (timeoutSeconds) endpoints.noProgressSeconds = *timeoutSeconds;
+  if (server) endpoints.exchange.server = {server->host.toStdString(), server->port};
+  if (web) {
+    endpoints.exchange.webHost = web->host.toStdString();
+    endpoints.exchange.webPort = web->port;
+  }
+  // Endpoints given for this run are not the settings': a server location learned through
+  // them is used for this run only, never kept as the settings' "Key".
+  if (server || web) endpoints.storeKey = nullptr;
   DownloadDriver driver(endpoints, updater, today);
   int status = ExitFailed;
 
-  QObject::connect(&driver, &DownloadDriver::message, line);
+  // The exchange's first line is the dialog's caption; here it names the server instead.
+  QObject::connect(&driver, &DownloadDriver::message, [&](const QString& text) {
+    if (text != ContactingMessage) return line(text);
+    const ServerLocation& contacted = endpoints.exchange.server;
+    line("contacting the price server at " + endpointText(QString::fromStdString(contacted.address), contacted.port));
+  });
   QObject::connect(&driver, &DownloadDriver::finished, [&](DownloadEnd end, const QString& message) {
     if (!message.isEmpty()) line(message);
     switch (end) {
       case DownloadEnd::Success: {
         // The web host may have had no file for any of the days asked for.
-        if (store.DayDates[DayCount - 1] == latestBefore) {
-          line("No new market day was available; your prices have not been changed.");
+        const ArrivedDays days = arrivedDays(store, latestBefore);
+        if (days.count == 0) {
+          line(NoNewDayMessage);
           status = ExitNothingNew;
           break;
         }
         const SaveResult saved = savePricesFile(folder, store);
         if (saved.ok)
-          std::printf("tarnwick-update: %s\n", savedDaysText(store, latestBefore, folder).c_str());
+          std::printf("tarnwick-update: %s\n", savedDaysText(days, folder).c_str());
         else
           line(QString::fromStdString(saved.error));
         status = saved.ok ? ExitSaved : ExitFailed;
@@ -146,6 +185,7 @@ int main(int argc, char* argv[]) {
         status = ExitFailed;
         break;
       default:
+        line(driver.tried().text());
         status = ExitFailed;
     }
     app.exit(status);

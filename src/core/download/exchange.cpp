@@ -11,6 +11,7 @@
 
 namespace tarnwick {
 
+const char* const ContactingMessage = "Contacting web site";
 const char* const NotYetAvailableMessage = "Today's closing share prices are not yet available.";
 const char* const UpToDateMessage = "Your prices are already up-to-date.";
 const char* const ConnectionFailedMessage =
@@ -176,7 +177,7 @@ Actions Exchange::start() {
   state_ = DownloadState::Direct;
   outgoing_ = priceRequest(latest_);
   phase_ = Phase::Connecting;
-  return {action::Message{"Contacting web site"}, action::Connect{settings_.server.address, settings_.server.port}};
+  return {action::Message{ContactingMessage}, action::Connect{settings_.server.address, settings_.server.port}};
 }
 
 Actions Exchange::connected() {

@@ -160,6 +160,7 @@ class Exchange {
 };
 
 // The messages the user sees.
+extern const char* const ContactingMessage;        // "Contacting web site", the first progress line
 extern const char* const NotYetAvailableMessage;   // "Today's closing share prices are not yet available."
 extern const char* const UpToDateMessage;          // "Your prices are already up-to-date."
 extern const char* const ConnectionFailedMessage;  // "Could not connect to server. Please check ..."

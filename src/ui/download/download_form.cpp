@@ -20,7 +20,7 @@ TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore&
   setObjectName("frmDownload");
   setWindowTitle("Downloading Prices");
   setFixedSize(216, 108);
-  lblMessage = new QLabel("Contacting web site", this);
+  lblMessage = new QLabel(ContactingMessage, this);
   lblMessage->setObjectName("lblMessage");
   lblMessage->setGeometry(16, 12, 185, 17);
   lblMessage->setAlignment(Qt::AlignCenter);

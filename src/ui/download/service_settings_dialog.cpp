@@ -2,38 +2,14 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "net/download_settings.h"
+#include "net/host_and_port.h"
 
 namespace tarnwick {
-
-bool isHostOrAddress(const QString& text) {
-  // Addresses in their usual forms only: four dotted numbers, or IPv6 with its colons
-  // (QHostAddress alone would also take "8080" as an IPv4 address).
-  static const QRegularExpression dottedQuad("^[0-9]+(\\.[0-9]+){3}$");
-  if (text.contains(':') || dottedQuad.match(text).hasMatch()) return QHostAddress().setAddress(text);
-  // Labels of 1 to 63 letters, digits and hyphens, not starting or ending with a hyphen,
-  // at most 253 characters in all; a name of digits and dots alone would be a bad address.
-  static const QRegularExpression label("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$");
-  if (text.isEmpty() || text.size() > 253) return false;
-  const QStringList labels = text.split('.');
-  for (const QString& part : labels)
-    if (!label.match(part).hasMatch()) return false;
-  return labels.last().contains(QRegularExpression("[A-Za-z]"));
-}
-
-std::optional<int> portNumber(const QString& text) {
-  static const QRegularExpression digits("^[0-9]{1,5}$");
-  if (!digits.match(text).hasMatch()) return std::nullopt;
-  const int port = text.toInt();
-  if (port < 1 || port > 65535) return std::nullopt;
-  return port;
-}
 
 ServiceSettingsDialog::ServiceSettingsDialog(OpenSettings open, QWidget* parent)
     : QDialog(parent), open_(std::move(open)) {

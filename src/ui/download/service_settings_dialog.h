@@ -7,18 +7,11 @@
 #include <QSettings>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
 
 namespace tarnwick {
-
-// A host name (letters, digits and hyphens in dot-separated labels) or an IPv4 or IPv6
-// address.
-bool isHostOrAddress(const QString& text);
-// A port number 1 to 65535 written in digits; nullopt otherwise.
-std::optional<int> portNumber(const QString& text);
 
 class ServiceSettingsDialog : public QDialog {
   Q_OBJECT
