@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,14 +145,15 @@ class FirstRunTest : public QObject {
     });
     click(dialog, "btnAddFolder");
     QCOMPARE(chooserTitle, QString("Add a Folder of Price History"));
-    QCOMPARE(control<QListWidget>(dialog, "lstSources")->count(), 1);
-    // On its box: the middle of a wide check box can lie beyond its caption, where a click does nothing.
+    QCOMPARE(control<QTableWidget>(dialog, "tblSources")->rowCount(), 1);
+    // The source's own "in pounds" tick, on its box: the middle of a wide check box can lie
+    // beyond its caption, where a click does nothing.
     auto* pounds = control<QCheckBox>(dialog, "chkPounds");
     QTest::mouseClick(pounds, Qt::LeftButton, {}, QPoint(8, pounds->height() / 2));
-    QVERIFY(control<QCheckBox>(dialog, "chkPounds")->isChecked());
+    QVERIFY(pounds->isChecked());
     click(dialog, "btnRunImport");
     auto* messages = control<QPlainTextEdit>(dialog, "txtMessages");
-    QTRY_VERIFY(messages->toPlainText().contains("Nothing was written"));
+    QTRY_VERIFY(messages->toPlainText().contains("Nothing was imported"));
     QVERIFY2(messages->toPlainText().contains("BETA.csv:3"), qPrintable(messages->toPlainText()));
     QVERIFY(dialog.isVisible());
     QVERIFY(!std::filesystem::exists(pricesFilePath(folder, "dat")));
