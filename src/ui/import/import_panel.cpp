@@ -150,8 +150,11 @@ ImportPanel::ImportPanel(QPushButton* leave, QWidget* parent) : QWidget(parent),
   setBusy(false);
 }
 
+// Closed while an import runs: its outcome is let go once the thread ends.
 ImportPanel::~ImportPanel() {
-  if (run_ && run_->thread) run_->thread->wait();
+  if (!run_ || !run_->thread) return;
+  run_->thread->wait();
+  delete run_->thread;
 }
 
 // Each source is a row: its path, and ticks for prices in pounds and for prices in pence
