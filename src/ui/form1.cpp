@@ -83,15 +83,20 @@ void TForm1::createControls() {
   Copytoclipboard1->setObjectName("Copytoclipboard1");
   Copytoclipboard1->setShortcut(QKeySequence("Ctrl+C"));
 
-  // The price service's endpoints: from the Update button's own menu, or its shortcut
-  // anywhere in the window.
+  // The price service's endpoints and the import of price history: from the Update
+  // button's own menu, or their shortcuts anywhere in the window.
   UpdateMenu = new QMenu(this);
   UpdateMenu->setObjectName("UpdateMenu");
   ServiceSettings = UpdateMenu->addAction("Price Service Settings...");
   ServiceSettings->setObjectName("ServiceSettings");
   ServiceSettings->setShortcut(QKeySequence("Ctrl+Shift+P"));
-  ServiceSettings->setShortcutContext(Qt::WindowShortcut);
-  addAction(ServiceSettings);
+  ImportHistory = UpdateMenu->addAction("Import Price History...");
+  ImportHistory->setObjectName("ImportHistory");
+  ImportHistory->setShortcut(QKeySequence("Ctrl+Shift+I"));
+  for (QAction* action : {ServiceSettings, ImportHistory}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
   btnUpdate->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -123,6 +128,7 @@ void TForm1::connectParts() {
   connect(AddtoPortfolio, &QAction::triggered, this, &TForm1::AddtoPortfolioClick);
   connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
   connect(ServiceSettings, &QAction::triggered, this, &TForm1::serviceSettingsClick);
+  connect(ImportHistory, &QAction::triggered, this, &TForm1::importHistoryClick);
   connect(btnUpdate, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { UpdateMenu->exec(btnUpdate->mapToGlobal(at)); });
   for (ListBox* list : sharesMenuLists()) {
@@ -249,6 +255,7 @@ void TForm1::updateButtons() {
   btnSave->setEnabled(!downloadRunning_ && document_.unsaved());
   btnRevert->setEnabled(!downloadRunning_);
   btnUpdate->setEnabled(!downloadRunning_);
+  ImportHistory->setEnabled(!downloadRunning_);
   delisted_->setDownloadRunning(downloadRunning_);
 }
 

@@ -7,7 +7,8 @@
 //   TfrmDownload    the download dialog, working on a copy of the store
 //
 // The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
-// Exit), the page control, the lists' context menu and the settings file. The parts
+// Exit), the Update button's menu (the price service's settings, the import of price
+// history), the page control, the lists' context menu and the settings file. The parts
 // read and change the data only through the document, and tell each other of a chosen
 // share, changed averages or a changed store by signals the frame connects.
 #pragma once
@@ -105,6 +106,8 @@ class TForm1 : public QWidget {
   void btnUpdateClick();
   void downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message);
   void serviceSettingsClick();
+  // Price history imported into the prices open, taken over as one unsaved change.
+  void importHistoryClick();
 
   // The window's own behaviour.
   void FormResize();
@@ -142,7 +145,7 @@ class TForm1 : public QWidget {
   QMenu* PopupMenu1;
   QAction *AddtoPortfolio, *Copytoclipboard1;
   QMenu* UpdateMenu;
-  QAction* ServiceSettings;
+  QAction *ServiceSettings, *ImportHistory;
 
   SharesPanel* shares_;
   GraphPanel* graph_;

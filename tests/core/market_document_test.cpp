@@ -191,6 +191,25 @@ TEST(MarketDocument, ADownloadIsTakenOverInOneStep) {
   EXPECT_TRUE(s.document.pricesUnsaved() && s.document.portfolio().unsaved);
 }
 
+// An import replaces the store as a whole: the holdings stay and are valued at the
+// imported prices, and only the prices are an unsaved change.
+TEST(MarketDocument, AnImportIsTakenOverInOneStepKeepingTheHoldings) {
+  Started s;
+  s.document.addHolding(padName("S1"), someDay());
+  ASSERT_TRUE(s.document.save().ok);
+  const std::string valuedBefore = s.document.portfolio().holdings[0][PriceNowColumn];
+  PriceStore imported = s.document.store();
+  imported.row(1)[DayCount - 1] *= 3;
+  s.document.commitImport(imported);
+  EXPECT_EQ(s.document.store(), imported);
+  EXPECT_EQ(s.document.pennyFlags(), pennyFlags(imported));
+  ASSERT_EQ(s.document.portfolio().holdings.size(), 1u);
+  EXPECT_NE(s.document.portfolio().holdings[0][PriceNowColumn], valuedBefore);
+  EXPECT_EQ(s.document.portfolio().holdings[0][PriceNowColumn], priceText(imported.row(1)[DayCount - 1]));
+  EXPECT_TRUE(s.document.pricesUnsaved());
+  EXPECT_FALSE(s.document.portfolio().unsaved);
+}
+
 TEST(MarketDocument, HoldingsAreAddedEditedAndValued) {
   Started s;
   EXPECT_EQ(s.document.addHolding(padName("S0"), someDay()), AddHolding::Delisted);

@@ -3,10 +3,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "places/data_folder.h"
 #include "test_support.h"
@@ -36,6 +38,23 @@ void click(const QWidget& dialog, const char* button) {
   auto* pressed = control<QPushButton>(dialog, button);
   QVERIFY2(pressed->isVisible() && pressed->isEnabled(), button);
   QTest::mouseClick(pressed, Qt::LeftButton);
+}
+
+// Adds the folder through the chooser Add Folder opens, typed in as a user would; the
+// chooser's title.
+QString addFolder(const QWidget& dialog, const QString& folder) {
+  QString chooserTitle;
+  QTimer::singleShot(0, [&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!chooser) return;
+    chooserTitle = chooser->windowTitle();
+    auto* typed = chooser->findChild<QLineEdit*>("fileNameEdit");
+    if (!typed) return chooser->reject();
+    typed->setText(folder);  // pasted: typing would open the completer's list on top
+    QTest::keyClick(typed, Qt::Key_Return);
+  });
+  click(dialog, "btnAddFolder");
+  return chooserTitle;
 }
 
 }  // namespace
@@ -132,27 +151,16 @@ class FirstRunTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     click(dialog, "btnImport");
     QVERIFY(!control<QPushButton>(dialog, "btnRunImport")->isEnabled());  // nothing to import yet
-    // The folder is typed into the folder chooser that Add Folder opens, as a user would.
-    QString chooserTitle;
-    QTimer::singleShot(0, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!chooser) return;
-      chooserTitle = chooser->windowTitle();
-      auto* typed = chooser->findChild<QLineEdit*>("fileNameEdit");
-      if (!typed) return chooser->reject();
-      typed->setText(history);  // pasted: typing would open the completer's list on top
-      QTest::keyClick(typed, Qt::Key_Return);
-    });
-    click(dialog, "btnAddFolder");
-    QCOMPARE(chooserTitle, QString("Add a Folder of Price History"));
-    QCOMPARE(control<QListWidget>(dialog, "lstSources")->count(), 1);
-    // On its box: the middle of a wide check box can lie beyond its caption, where a click does nothing.
+    QCOMPARE(addFolder(dialog, history), QString("Add a Folder of Price History"));
+    QCOMPARE(control<QTableWidget>(dialog, "tblSources")->rowCount(), 1);
+    // The source's own "in pounds" tick, on its box: the middle of a wide check box can lie
+    // beyond its caption, where a click does nothing.
     auto* pounds = control<QCheckBox>(dialog, "chkPounds");
     QTest::mouseClick(pounds, Qt::LeftButton, {}, QPoint(8, pounds->height() / 2));
-    QVERIFY(control<QCheckBox>(dialog, "chkPounds")->isChecked());
+    QVERIFY(pounds->isChecked());
     click(dialog, "btnRunImport");
     auto* messages = control<QPlainTextEdit>(dialog, "txtMessages");
-    QTRY_VERIFY(messages->toPlainText().contains("Nothing was written"));
+    QTRY_VERIFY(messages->toPlainText().contains("Nothing was imported"));
     QVERIFY2(messages->toPlainText().contains("BETA.csv:3"), qPrintable(messages->toPlainText()));
     QVERIFY(dialog.isVisible());
     QVERIFY(!std::filesystem::exists(pricesFilePath(folder, "dat")));
@@ -171,6 +179,51 @@ class FirstRunTest : public QObject {
     QVERIFY(form.FormCreate());
     QCOMPARE(control<ListBox>(form, "lstAllShares")->count(), 3);
     QVERIFY(boxes.errors.isEmpty());
+  }
+
+  // Dates that read either way and prices that look like pounds are asked where they are
+  // answered: the order in a choice, the units by the source's own tick, its row marked.
+  void theOrderOfDatesAndTheUnitsAreAskedInPlace() {
+    QTemporaryDir home;
+    const std::filesystem::path folder = home.filePath("data").toStdString();
+    const QString history = home.filePath("history");
+    QVERIFY(QDir().mkpath(history));
+    writeText(history + "/AMBER.csv", "Date,Close\n02/02/2026,0.125\n03/02/2026,0.13\n04/02/2026,0.135\n");
+
+    FirstRunDialog dialog(folder);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    click(dialog, "btnImport");
+    addFolder(dialog, history);
+    auto* order = control<QComboBox>(dialog, "cmbDateOrder");
+    QVERIFY(!order->isVisible());
+    click(dialog, "btnRunImport");
+    auto* messages = control<QPlainTextEdit>(dialog, "txtMessages");
+    QTRY_VERIFY(messages->toPlainText().contains("Nothing was imported"));
+    QVERIFY2(messages->toPlainText().contains("order of day and month") &&
+                 messages->toPlainText().contains("in pounds for " + history),
+             qPrintable(messages->toPlainText()));
+    QVERIFY(order->isVisible());
+    QCOMPARE(order->currentIndex(), -1);
+    auto* sources = control<QTableWidget>(dialog, "tblSources");
+    const QBrush marked = sources->item(0, 0)->background();
+    QVERIFY(marked.style() != Qt::NoBrush);
+
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);  // the choice's label's mnemonic
+    QCOMPARE(QApplication::focusWidget(), order);
+    QTest::keyClick(order, Qt::Key_Down);
+    QCOMPARE(order->currentText(), QString("Day/month/year"));
+    auto* pounds = control<QCheckBox>(dialog, "chkPounds");
+    QTest::mouseClick(pounds, Qt::LeftButton, {}, QPoint(8, pounds->height() / 2));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    click(dialog, "btnRunImport");
+    QTRY_VERIFY2(accepted.count() == 1, qPrintable(messages->toPlainText()));
+    const auto store = loadPricesFile(folder, "dat");
+    QVERIFY(store);
+    QCOMPARE(isoDateText(store->DayDates[DayCount - 1]), std::string("2026-02-04"));  // the 4th of February
+    QCOMPARE(priceValue(store->row(0)[DayCount - 1]), 13.5f);                         // £0.135
   }
 };
 

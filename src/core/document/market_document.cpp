@@ -218,4 +218,10 @@ void MarketDocument::commitDownload(PriceStore updated, const std::vector<std::s
   storeChanged();
 }
 
+void MarketDocument::commitImport(PriceStore imported) {
+  store_ = std::move(imported);
+  pricesUnsaved_ = true;
+  storeChanged();
+}
+
 }  // namespace tarnwick

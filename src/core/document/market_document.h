@@ -1,6 +1,6 @@
 // The investor's data and its rules, in one place: the price store and the facts derived
 // from it, the portfolio shown, which of them have unsaved changes, and the program's
-// verbs on them (load, save, revert, delete, combine, take a download over).
+// verbs on them (load, save, revert, delete, combine, take a download or an import over).
 //
 // Everything the window shows of the data is read from here; nothing else changes the
 // store. The derived facts (the penny flag of every slot, the market average series, the
@@ -110,6 +110,11 @@ class MarketDocument {
   // Takes a finished download's store over in one step; the holdings of the shares it
   // removed from the market leave the portfolio shown.
   void commitDownload(PriceStore updated, const std::vector<std::string>& removed);
+
+  // --- The import of price history ---
+  // Takes an import into the prices over in one step: the store with the shares it added
+  // or replaced, over the same market days. The holdings stay, valued at the new prices.
+  void commitImport(PriceStore imported);
 
  private:
   // Recomputes every fact derived from the store.

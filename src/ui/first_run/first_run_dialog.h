@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <vector>
 
-class QCheckBox;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tarnwick {
+
+class ImportPanel;
+namespace importer {
+struct ImportOutcome;
+}
 
 class FirstRunDialog : public QDialog {
   Q_OBJECT
@@ -26,32 +27,19 @@ class FirstRunDialog : public QDialog {
   ~FirstRunDialog() override;
 
  private:
-  // The sources of an import, as Add Files and Add Folder add them.
-  void addSources(const QStringList& paths);
   QWidget* choicePage();
-  QWidget* importPage();
-  void addFilesClick();
-  void addFolderClick();
-  void removeClick();
+  ImportPanel* importPage();
   void makeDemoClick();
-  void runImportClick();
-  void importFinished();
+  // Writes the imported store as the folder's prices file and ends the dialog.
+  void imported(importer::ImportOutcome* outcome);
   // One page at a time, the dialog sized to it.
   void showPage(QWidget* page);
-  void setBusy(bool busy);
-  void showMessages(const QString& text);
 
   std::filesystem::path folder_;
   QDate today_;
-  QWidget *choice, *import;
-  QListWidget* lstSources;
-  QCheckBox* chkPounds;
-  QProgressBar* prgImport;
-  QPlainTextEdit* txtMessages;
-  QPushButton *btnImport, *btnDemo, *btnQuit, *btnAddFiles, *btnAddFolder, *btnRemove, *btnRunImport, *btnBack;
-
-  struct ImportRun;
-  std::unique_ptr<ImportRun> run_;
+  QWidget* choice;
+  ImportPanel* import;
+  QPushButton *btnImport, *btnDemo, *btnQuit, *btnBack;
 };
 
 }  // namespace tarnwick
