@@ -283,7 +283,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     }
     const PriceField price = readPriceField(fields[layout->close]);
     if (price.kind == PriceField::Kind::Refused) {
-      fail("the close " + price.problem);
+      fail("correct the close: " + price.problem);
       continue;
     }
     if (price.kind == PriceField::Kind::None || price.value.digits == 0) continue;

@@ -28,10 +28,10 @@ void addFolderFiles(const fs::path& folder, std::size_t source, std::vector<Hist
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     if (hasCsvExtension(it->path()) && it->is_regular_file(error)) found.push_back(it->path());
   if (error) {
-    problems.add({folder, 0, "cannot be read: " + error.message()});
+    problems.add({folder, 0, "check that the folder can be read: " + error.message()});
     return;
   }
-  if (found.empty()) problems.add({folder, 0, "holds no .csv files"});
+  if (found.empty()) problems.add({folder, 0, "add .csv files to the folder or give another: it holds none"});
   std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
   for (fs::path& file : found) files.push_back({std::move(file), source});
 }
@@ -84,7 +84,7 @@ ProblemList addRenamesFile(ImportOptions& options, const fs::path& file) {
   ProblemList problems;
   const auto bytes = readWholeFile(file);
   if (!bytes) {
-    problems.add({file, 0, "cannot be read"});
+    problems.add({file, 0, "check that the renames file can be read: it cannot"});
     return problems;
   }
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -130,7 +130,7 @@ std::vector<HistoryFileEntry> historyFiles(const std::vector<fs::path>& sources,
     else if (fs::exists(status))
       files.push_back({sources[source], source});
     else
-      problems.add({sources[source], 0, "no such file or folder"});
+      problems.add({sources[source], 0, "give a file or folder that exists: there is no such file or folder"});
   }
   return files;
 }
@@ -150,7 +150,7 @@ ImportOutcome importHistory(const std::vector<fs::path>& sources, const ImportOp
   readHistoryFiles(paths, options.dateOrder, [&](std::size_t index, const history::HistoryFile* file) {
     const HistoryFileEntry& entry = files[index];
     if (!file) {
-      market.addProblem({entry.path, 0, "cannot be read"});
+      market.addProblem({entry.path, 0, "check that the file can be read: it cannot"});
     } else {
       if (file->orderUndecided) outcome.undecidedOrder.push_back({entry.path, file->orderExample});
       const auto pounds = poundsGivenFor(entry.path, options);

@@ -69,9 +69,10 @@ std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare
     if (stored.tooLong) {
       longNames_.push_back({std::string(shortGiven), files_[file], given.line});
     } else if (!stored.name) {
-      std::string message = std::move(stored.problem);
-      if (!given.name.empty()) message += "; store it under another name with --rename \"" + given.name + "=NEW\"";
-      problems_.add({files_[file], given.line, std::move(message)});
+      problems_.add({files_[file], given.line,
+                     given.name.empty() ? "name the share of this row: " + stored.problem
+                                        : "store it under another name with --rename \"" + given.name +
+                                              "=NEW\": " + stored.problem});
     } else {
       const auto [found, added] = shareByStoredName_.emplace(*stored.name, std::uint32_t(shares_.size()));
       if (added) {

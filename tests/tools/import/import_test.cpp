@@ -366,7 +366,7 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
     std::vector<const char*> expected;  // in the error output
   };
   const Case cases[] = {
-      {"no name", "m.csv", "Date,Name,Close\n2024-03-04,,1\n", {"m.csv:2: a share has no name"}},
+      {"no name", "m.csv", "Date,Name,Close\n2024-03-04,,1\n", {"m.csv:2: name the share of this row: a share has no name"}},
       {"long name",
        "m.csv",
        "Date,Name,Close\n2024-03-04,A,1\n2024-03-04,TENLETTERS,1\n",
@@ -376,7 +376,7 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
       {"not Windows-1252",
        "m.csv",
        "Date,Name,Close\n2024-03-04,\xE6\x97\xA5,1\n",
-       {"m.csv:2: the name \"\xE6\x97\xA5\" is not UTF-8 text that Windows-1252 can hold", "--rename"}},
+       {"m.csv:2: store it under another name with --rename \"\xE6\x97\xA5=NEW\": the name \"\xE6\x97\xA5\" is not UTF-8 text that Windows-1252 can hold"}},
       {"two prices on a date",
        "m.csv",
        "Date,Name,Close\n2024-03-04,A,1\n2024-03-04,A,2\n",
@@ -398,8 +398,8 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
       {"date after 2127", "m.csv", "Date,Name,Close\n2128-01-03,A,1\n",
        {"m.csv:2: leave out the rows after 2127: 2128-01-03 lies after"}},
       {"price that does not read", "m.csv", "Date,Name,Close\n2024-03-04,A,1x\n",
-       {"m.csv:2: the close \"1x\" is not a number"}},
-      {"negative price", "m.csv", "Date,Name,Close\n2024-03-04,A,-1\n", {"m.csv:2: the close \"-1\" is negative"}},
+       {"m.csv:2: correct the close: \"1x\" is not a number"}},
+      {"negative price", "m.csv", "Date,Name,Close\n2024-03-04,A,-1\n", {"m.csv:2: correct the close: \"-1\" is negative"}},
       {"names differing in case",
        "m.csv",
        "Date,Name,Close\n2024-03-04,Abc,1\n2024-03-04,ABC,1\n",
@@ -437,7 +437,7 @@ TEST_F(ImportTest, ListsTheFirstTwentyProblemsOfAllSourcesAndCountsTheRest) {
   const CommandRun result = run({"--out", out(), temp() / "nowhere", in()});
 
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("nowhere: no such file or folder"), std::string::npos);
+  EXPECT_NE(result.err.find("nowhere: give a file or folder that exists"), std::string::npos);
   EXPECT_NE(result.err.find("a.csv:2:"), std::string::npos);
   EXPECT_NE(result.err.find("b.csv:19:"), std::string::npos);
   EXPECT_EQ(result.err.find("b.csv:20:"), std::string::npos);
