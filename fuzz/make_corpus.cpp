@@ -251,6 +251,21 @@ void priceServiceInputs() {
   write("price_service", "listing", listing + text(priced::encodeListing(*kept)));
 }
 
+// Price history in the shapes data sites and spreadsheets export, each after its byte of
+// the date order to use when the file leaves it open.
+void historyFiles() {
+  const Bytes open{0}, monthFirst{2};
+  write("history_file", "data_site",
+        open + text("\xEF\xBB\xBF" "Date,Open,High,Low,Close,Adj Close,Volume\r\n2026-12-14,1,1,1,640.5,600,10\r\n") +
+            text("2026-12-15,null,null,null,null,null,null\r\n2026-12-16,1,1,1,6.41125,6,10\r\n"));
+  write("history_file", "spreadsheet",
+        open + text("\"Date\",\"Price\",\"Open\",\"Vol.\",\"Change %\"\n\"12/16/2026\",\"3,165.01\",\"1\",\"1.2M\",\"0.1%\"\n") +
+            text("\"Dec 15, 2026\",\"\xC2\xA3" "31.60\",\"1\",\"1M\",\"0%\"\n"));
+  write("history_file", "many_shares",
+        monthFirst + text("Date,Ticker,Close\n03/04/2026,VOD.L,64.5p\n03/04/2026,\"A \"\"B\"\"\",45\xC2\xBD\n") +
+            text("04/03/26,VOD.L,6450\n20260306,VOD.L,65\n16-Dec-2026,GAW,16616\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,5 +279,6 @@ int main(int argc, char** argv) {
   dayFiles();
   exchanges();
   priceServiceInputs();
+  historyFiles();
   return 0;
 }

@@ -320,6 +320,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
   if (settled == DateOrder::Undecided && dates.anySwappable()) {
     if (order == DateOrder::Undecided) {
       history.orderUndecided = true;
+      history.rows.clear();
       history.orderExample = dates.swappableExample();
       return history;
     }
