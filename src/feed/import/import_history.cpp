@@ -110,8 +110,9 @@ std::vector<std::string> questionLines(const ImportOutcome& outcome) {
     lines.push_back("choose the order of day and month: the dates of " + file.file.string() + " read either way (\"" +
                     file.example + "\")");
   for (const PoundsLikeSource& source : outcome.poundsLike)
-    lines.push_back("tick Prices are in pounds for " + source.source.string() +
-                    " if they are, or confirm they are in pence: read as pence, most of them are under 20p" +
+    lines.push_back("tick \"in pounds\" for " + source.source.string() +
+                    " if its prices are in pounds, or \"in pence\" if they are in pence: read as pence, most of them "
+                    "are under 20p" +
                     (source.example.empty() ? "" : ", such as \"" + source.example + "\" at " +
                                                         placeText(source.file, source.line)));
   for (const LongName& name : outcome.longNames)

@@ -33,9 +33,12 @@ namespace {
 enum SourceColumn { PathColumn, PoundsColumn, PenceColumn };
 enum ShortNameColumn { GivenColumn, ShortColumn };
 
+// Return runs the import from anywhere in the panel (a short name just typed, say), not
+// the button that last had the focus, such as Add Files.
 QPushButton* namedButton(const char* name, const QString& caption) {
   auto* button = new QPushButton(caption);
   button->setObjectName(name);
+  button->setAutoDefault(false);
   return button;
 }
 
@@ -77,8 +80,8 @@ ImportPanel::ImportPanel(QPushButton* leave, QWidget* parent) : QWidget(parent),
   tblSources->setObjectName("tblSources");
   tblSources->setHorizontalHeaderLabels({"Source", "Units", ""});
   tblSources->horizontalHeader()->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
-  tblSources->horizontalHeader()->setSectionResizeMode(PoundsColumn, QHeaderView::ResizeToContents);
-  tblSources->horizontalHeader()->setSectionResizeMode(PenceColumn, QHeaderView::ResizeToContents);
+  tblSources->horizontalHeader()->setSectionResizeMode(PoundsColumn, QHeaderView::Interactive);
+  tblSources->horizontalHeader()->setSectionResizeMode(PenceColumn, QHeaderView::Interactive);
   tblSources->verticalHeader()->hide();
   tblSources->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblSources->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -171,6 +174,9 @@ void ImportPanel::addSources(const QStringList& paths) {
     connect(pence, &QCheckBox::toggled, pounds, [pounds](bool on) { if (on) pounds->setChecked(false); });
     tblSources->setCellWidget(row, PoundsColumn, pounds);
     tblSources->setCellWidget(row, PenceColumn, pence);
+    // A column sized to its contents does not see the widgets in its cells.
+    for (const auto& [column, box] : {std::pair{int(PoundsColumn), pounds}, {int(PenceColumn), pence}})
+      tblSources->setColumnWidth(column, std::max(tblSources->columnWidth(column), box->sizeHint().width() + 8));
   }
   setBusy(false);
 }
@@ -293,10 +299,13 @@ void ImportPanel::askQuestions(const importer::ImportOutcome& outcome) {
     const int row = tblShortNames->rowCount();
     tblShortNames->insertRow(row);
     auto* givenItem = new QTableWidgetItem(given);
-    givenItem->setFlags(givenItem->flags() & ~Qt::ItemIsEditable);
+    // Only the short names take the keyboard's focus, so that typing goes into them.
+    givenItem->setFlags(Qt::ItemIsEnabled);
     tblShortNames->setItem(row, GivenColumn, givenItem);
     tblShortNames->setItem(row, ShortColumn, new QTableWidgetItem);
   }
+  if (tblShortNames->rowCount() > 0 && tblShortNames->currentColumn() != ShortColumn)
+    tblShortNames->setCurrentCell(0, ShortColumn);
   lblShortNames->setVisible(tblShortNames->rowCount() > 0);
   tblShortNames->setVisible(tblShortNames->rowCount() > 0);
 }
