@@ -201,7 +201,7 @@ class FirstRunTest : public QObject {
     auto* messages = control<QPlainTextEdit>(dialog, "txtMessages");
     QTRY_VERIFY(messages->toPlainText().contains("Nothing was imported"));
     QVERIFY2(messages->toPlainText().contains("order of day and month") &&
-                 messages->toPlainText().contains("in pounds for " + history),
+                 messages->toPlainText().contains("\"in pounds\" for " + history),
              qPrintable(messages->toPlainText()));
     QVERIFY(order->isVisible());
     QCOMPARE(order->currentIndex(), -1);
