@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
@@ -61,14 +62,19 @@ int main(int argc, char* argv[]) {
   // The current folder when it holds a prices file, else the user's data folder; a new
   // user with neither is offered an import of their own prices or the demo market.
   const std::filesystem::path folder = tarnwick::defaultDataFolder();
+  QStringList imported;
   if (!tarnwick::holdsPricesFile(folder)) {
     tarnwick::FirstRunDialog firstRun(folder);
     if (firstRun.exec() != QDialog::Accepted) return 0;
+    imported = firstRun.importSummary();
   }
 
   tarnwick::QtMessageBoxes boxes;
   tarnwick::TForm1 form({folder, QString(), &boxes});
   if (!form.FormCreate()) return 1;
   form.show();
+  // What the first import brought in, shown over the window that now holds it.
+  if (!imported.isEmpty())
+    QTimer::singleShot(0, &form, [&] { boxes.inform(&form, "Price history imported:\n" + imported.join('\n')); });
   return app.exec();
 }

@@ -173,6 +173,8 @@ class FirstRunTest : public QObject {
     QVERIFY(store);
     QCOMPARE(store->ShareCount(), 2);
     QCOMPARE(int(store->DelistedCount), 1);  // BETA's last price is before the last market day
+    QVERIFY2(dialog.importSummary().join('\n').contains("1 share listed, 1 delisted, 3 market days"),
+             qPrintable(dialog.importSummary().join('\n')));
 
     ScriptedBoxes boxes;
     TForm1 form({folder, home.filePath("settings.ini"), &boxes});

@@ -111,7 +111,9 @@ void FirstRunDialog::imported(importer::ImportOutcome* outcome) {
                                             : written.errors)
     lines << text(line);
   import->showMessages(lines);
-  if (written.ok) accept();
+  if (!written.ok) return;
+  importSummary_ = lines;
+  accept();
 }
 
 }  // namespace tarnwick

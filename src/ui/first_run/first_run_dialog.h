@@ -26,6 +26,10 @@ class FirstRunDialog : public QDialog {
   explicit FirstRunDialog(std::filesystem::path folder, QDate today = QDate::currentDate(), QWidget* parent = nullptr);
   ~FirstRunDialog() override;
 
+  // What an accepted import wrote, a line each, for the window to show once it is open
+  // (the dialog closes as soon as the prices are written); empty after the demo.
+  const QStringList& importSummary() const { return importSummary_; }
+
  private:
   QWidget* choicePage();
   ImportPanel* importPage();
@@ -37,6 +41,7 @@ class FirstRunDialog : public QDialog {
 
   std::filesystem::path folder_;
   QDate today_;
+  QStringList importSummary_;
   QWidget* choice;
   ImportPanel* import;
   QPushButton *btnImport, *btnDemo, *btnQuit, *btnBack;
