@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs scripts/demo as a new user would, on a fresh demo market, under a virtual display
 # with a window manager: waits for the main window, presses Update (Alt+U), waits for the
-# download to end, saves (Alt+S) and exits (Alt+E). Passes only when the saved prices
+# download to end, closes the message saying what arrived, saves (Alt+S) and exits (Alt+E). Passes only when the saved prices
 # file holds every market day that the demo's price service served.
 #
 #   tests/demo/demo_check.sh BUILD_DIR      (run it under xvfb-run)
@@ -55,19 +55,33 @@ before=$(latest_day "$folder")
 served=$(sed -n 's/^latest //p' "$folder/service/listing.txt")
 [[ "$served" > "$before" ]] || fail "the demo's service serves no day after $before (its latest: \"$served\")"
 
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+u
-# Save is refused while the download runs and writes nothing while nothing has changed,
-# so it is pressed until the new prices file is there: "tarnwick.bak" appears when the
-# first save with the downloaded days turns the old "tarnwick.dat" into the backup.
+# xdotool waits for a window to become active; a modal box in front would keep it waiting.
+press() { timeout 10 xdotool windowactivate --sync "$1" key --clearmodifiers "$2" || true; }
+# The id of a visible "Tarnwick" window other than the main one: a message box.
+message_box() { xdotool search --onlyvisible --name '^Tarnwick$' 2>/dev/null | grep -vx "$window" | head -n 1; }
+
+press "$window" alt+u
+# When the download ends the window says what arrived in a box, which is read and closed
+# with Return, as a user would. Save is refused while the download runs and writes
+# nothing while nothing has changed, so it is pressed until the new prices file is there:
+# "tarnwick.bak" appears when the first save with the downloaded days turns the old
+# "tarnwick.dat" into the backup.
+told=""
 for _ in $(seq 120); do
   sleep 0.5
   xdotool search --onlyvisible --name '^Downloading Prices$' >/dev/null 2>&1 && continue
-  xdotool windowactivate --sync "$window" key --clearmodifiers alt+s
+  if box=$(message_box) && [ -n "$box" ]; then
+    told=yes
+    press "$box" Return
+    continue
+  fi
+  press "$window" alt+s
   sleep 0.5
   [ -f "$folder/tarnwick.bak" ] && break
 done
 [ -f "$folder/tarnwick.bak" ] || fail "no prices saved within a minute of Update (a message may have stopped it)"
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+e
+[ -n "$told" ] || fail "no message said which market days arrived"
+press "$window" alt+e
 
 for _ in $(seq 100); do
   kill -0 "$demo_pid" 2>/dev/null || break
