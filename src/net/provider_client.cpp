@@ -133,23 +133,7 @@ class Fetch {
         url = target;
         continue;
       }
-      if (status >= 200 && status < 300) {
-        if (attempt.cutShort())
-          return failure(Outcome::Unreachable, status,
-                         QStringLiteral("the reply from %1 was cut short: %2 of %3 bytes arrived (%4)")
-                             .arg(shown)
-                             .arg(attempt.body.size())
-                             .arg(attempt.announcedLength >= 0 ? QString::number(attempt.announcedLength)
-                                                               : QStringLiteral("an unknown number of"))
-                             .arg(attempt.error == QNetworkReply::NoError ? QStringLiteral("the connection ended")
-                                                                          : attempt.errorText));
-        ProviderReply reply;
-        reply.outcome = Outcome::Ok;
-        reply.httpStatus = status;
-        reply.body = attempt.body;
-        reply.contentType = attempt.contentType;
-        return reply;
-      }
+      if (status >= 200 && status < 300) return delivered(attempt, shown);
       if (status == 401 || status == 403)
         return failure(Outcome::Refused, status,
                        QStringLiteral("%1 answered %2: the token was not accepted").arg(shown, statusText(attempt)));
@@ -181,6 +165,25 @@ class Fetch {
   // The wait before the next retry: the first one, doubled for each retry made.
   int backoffSeconds() const {
     return int(std::min<qint64>(qint64(settings_.firstRetryWaitSeconds) << std::min(retries_, 30), INT_MAX));
+  }
+
+  // A 2xx reply: its body, unless the body was cut short.
+  ProviderReply delivered(const ProviderAttempt& attempt, const QString& shown) const {
+    if (attempt.cutShort())
+      return failure(Outcome::Unreachable, attempt.status,
+                     QStringLiteral("the reply from %1 was cut short: %2 of %3 bytes arrived (%4)")
+                         .arg(shown)
+                         .arg(attempt.body.size())
+                         .arg(attempt.announcedLength >= 0 ? QString::number(attempt.announcedLength)
+                                                           : QStringLiteral("an unknown number of"))
+                         .arg(attempt.error == QNetworkReply::NoError ? QStringLiteral("the connection ended")
+                                                                      : attempt.errorText));
+    ProviderReply reply;
+    reply.outcome = Outcome::Ok;
+    reply.httpStatus = attempt.status;
+    reply.body = attempt.body;
+    reply.contentType = attempt.contentType;
+    return reply;
   }
 
   QString retriesText() const { return counted(retries_, "retry", "retries"); }
