@@ -14,6 +14,41 @@
 #include "feed/import/import_history.h"
 
 namespace tarnwick::priced {
+
+void reportTooLarge(std::ostream& err, const std::string& place, const std::vector<TooLargePrice>& shares) {
+  for (const TooLargePrice& share : shares) {
+    const std::string name = windows1252ToUtf8(share.name);
+    err << place << ":" << share.line << ": " << name << " reaches " << history::quarterPenceText(share.quarters)
+        << "; the prices file holds prices up to " << history::quarterPenceText(4 * WholePenceMask + 3) << ", so "
+        << name << " is left without a price on this day\n";
+  }
+}
+
+std::optional<DayNames> dayNames(const AddDayOptions& options, std::ostream& err) {
+  DayNames names;
+  names.keepSuffix = options.keepSuffix;
+  const std::filesystem::path kept = options.days / RenamesFileName;
+  std::error_code error;
+  const std::filesystem::path& source = options.renames ? *options.renames : kept;
+  if (!options.renames && !std::filesystem::exists(kept, error)) return names;
+  importer::ImportOptions read;
+  const importer::ProblemList problems = importer::addRenamesFile(read, source);
+  if (!problems.empty()) {
+    reportProblem(err, "correct the renames in " + source.string() + ": " +
+                           importer::problemText(problems.first().front()));
+    return std::nullopt;
+  }
+  for (auto& [given, stored] : read.rules.renames) names.renames.emplace(given, stored);
+  if (options.renames && !options.dryRun) {
+    const auto bytes = readWholeFile(source);
+    if (!bytes || replaceFile(kept, *bytes)) {
+      reportProblem(err, "cannot keep the renames as " + kept.string());
+      return std::nullopt;
+    }
+  }
+  return names;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,41 +79,8 @@ std::optional<std::vector<PriceEntry>> readCsvFile(const fs::path& path, PriceUn
     reportProblems(err, csv.longNames, path.string() + ": ");
     return std::nullopt;
   }
-  for (const TooLargePrice& share : csv.tooLarge) {
-    const std::string name = windows1252ToUtf8(share.name);
-    err << path.string() << ":" << share.line << ": " << name << " reaches "
-        << history::quarterPenceText(share.quarters) << "; the prices file holds prices up to "
-        << history::quarterPenceText(4 * WholePenceMask + 3) << ", so " << name
-        << " is left without a price on this day\n";
-  }
+  reportTooLarge(err, path.string(), csv.tooLarge);
   return std::move(csv.entries);
-}
-
-// The names of the day: the renames kept in the service folder, replaced first by a
-// --renames FILE, which is then kept there (unless on a dry run). nullopt when refused.
-std::optional<DayNames> dayNames(const AddDayOptions& options, std::ostream& err) {
-  DayNames names;
-  names.keepSuffix = options.keepSuffix;
-  const fs::path kept = options.days / RenamesFileName;
-  std::error_code error;
-  const fs::path& source = options.renames ? *options.renames : kept;
-  if (!options.renames && !fs::exists(kept, error)) return names;
-  importer::ImportOptions read;
-  const importer::ProblemList problems = importer::addRenamesFile(read, source);
-  if (!problems.empty()) {
-    reportProblem(err, "correct the renames in " + source.string() + ": " +
-                           importer::problemText(problems.first().front()));
-    return std::nullopt;
-  }
-  for (auto& [given, stored] : read.rules.renames) names.renames.emplace(given, stored);
-  if (options.renames && !options.dryRun) {
-    const auto bytes = readWholeFile(source);
-    if (!bytes || replaceFile(kept, *bytes)) {
-      reportProblem(err, "cannot keep the renames as " + kept.string());
-      return std::nullopt;
-    }
-  }
-  return names;
 }
 
 // The first ten names, for the one-line summary of a day written.
@@ -140,41 +142,31 @@ std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t liste
   return std::nullopt;
 }
 
-int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err) {
-  const std::string dateText = isoDateText(options.date);
-  if (const CalendarDate day = marketDateParts(options.date); isWeekend(day)) {
-    reportProblem(err, "give the date of the market day the prices are for: " + dateText + " is a " +
-                           weekdayName(day) + ", and markets do not trade at weekends");
-    return 1;
-  }
-  if (options.date > makeMarketDate(today)) {
-    reportProblem(err, "give the date of a market day that has ended: " + dateText + " is after today, " +
-                           isoDateText(today));
-    return 1;
-  }
-  const auto names = dayNames(options, err);
-  if (!names) return 1;
-  const auto prices = readCsvFile(options.prices, options.unit, *names, err);
-  if (!prices) return 1;
-  std::vector<PriceEntry> revisions;
-  if (options.revisions) {
-    auto read = readCsvFile(*options.revisions, options.unit, *names, err);
-    if (!read) return 1;
-    revisions = std::move(*read);
-  }
+std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today) {
+  const std::string dateText = isoDateText(date);
+  if (const CalendarDate day = marketDateParts(date); isWeekend(day))
+    return "give the date of the market day the prices are for: " + dateText + " is a " + weekdayName(day) +
+           ", and markets do not trade at weekends";
+  if (date > makeMarketDate(today))
+    return "give the date of a market day that has ended: " + dateText + " is after today, " + isoDateText(today);
+  return std::nullopt;
+}
 
-  PlannedDay plan = planDay(options.days, options.date, *prices, revisions);
+int addDayEntries(const AddDayOptions& options, const std::vector<PriceEntry>& prices,
+                  const std::vector<PriceEntry>& revisions, const std::string& pricesSource, std::ostream& out,
+                  std::ostream& err) {
+  PlannedDay plan = planDay(options.days, options.date, prices, revisions);
   if (!plan.outcome.ok) {
     reportProblems(err, plan.outcome.errors);
     return 1;
   }
-  if (options.dryRun) describeDay(out, options, plan, *prices, revisions);
+  if (options.dryRun) describeDay(out, options, plan, prices, revisions);
 
   const std::size_t leaving = plan.day.delisted.size();
   if (const auto reason = tooManyLeaving(leaving, plan.listedBefore); reason && !options.allowDelistings) {
     reportProblem(err, "the day would take " + std::to_string(leaving) + " of " + std::to_string(plan.listedBefore) +
                            " listed shares off the market (" + *reason +
-                           "); check PRICES.csv or give --allow-delistings");
+                           "); check " + pricesSource + " or give --allow-delistings");
     return 1;
   }
   if (options.dryRun) {
@@ -189,6 +181,24 @@ int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostr
   }
   summariseDay(out, added);
   return 0;
+}
+
+int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err) {
+  if (const auto refusal = dateRefusal(options.date, today)) {
+    reportProblem(err, *refusal);
+    return 1;
+  }
+  const auto names = dayNames(options, err);
+  if (!names) return 1;
+  const auto prices = readCsvFile(options.prices, options.unit, *names, err);
+  if (!prices) return 1;
+  std::vector<PriceEntry> revisions;
+  if (options.revisions) {
+    auto read = readCsvFile(*options.revisions, options.unit, *names, err);
+    if (!read) return 1;
+    revisions = std::move(*read);
+  }
+  return addDayEntries(options, *prices, revisions, "PRICES.csv", out, err);
 }
 
 }  // namespace tarnwick::priced

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
@@ -39,6 +40,26 @@ inline constexpr const char* RenamesFileName = "renames.txt";
 // --allow-delistings: "more than a tenth" when leaving > listed / 10 (exactly, 10 * leaving
 // > listed), else "more than 50" when leaving > 50; nullopt when neither holds.
 std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t listed);
+
+// Why a day cannot be added on `date`: a Saturday, a Sunday or a date after `today`, the
+// reason starting with what to do; nullopt for a weekday that has come.
+std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today);
+
+// The names of the day: the renames kept in the service folder, replaced first by a
+// --renames FILE, which is then kept there (unless on a dry run). nullopt when refused,
+// the reason written to `err`.
+std::optional<DayNames> dayNames(const AddDayOptions& options, std::ostream& err);
+
+// One line on `err` for each share left without a price because the prices file cannot
+// hold its price; `place` names where the prices came from.
+void reportTooLarge(std::ostream& err, const std::string& place, const std::vector<TooLargePrice>& shares);
+
+// Adds the day of the prices read (and the revisions of the day before): the day
+// planned against the folder, the delisting guard (whose refusal asks to check
+// `pricesSource`), a dry run's report, the day file.
+int addDayEntries(const AddDayOptions& options, const std::vector<PriceEntry>& prices,
+                  const std::vector<PriceEntry>& revisions, const std::string& pricesSource, std::ostream& out,
+                  std::ostream& err);
 
 // Runs the command: the report goes to `out`, problems and notes to `err`. A Saturday, a
 // Sunday, a date after `today` and a name longer than a name slot (and not renamed) are

@@ -1,6 +1,9 @@
 // tarnwick-priced: the price service Tarnwick downloads its prices from, and the tools
 // that feed it one market day at a time.
 
+#include <QCoreApplication>
+#include <cstdlib>
+#include <ctime>
 #include <signal.h>
 
 #include <atomic>
@@ -95,6 +98,18 @@ int init(const InitOptions& options) {
   return 0;
 }
 
+// The fetch runs Qt's network on this thread's event loop.
+int fetch(const FetchOptions& options, int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  net::ProviderRequestSettings settings;
+  if (options.caFile) settings.caFile = QString::fromStdString(options.caFile->string());
+  const char* token = std::getenv("TARNWICK_FETCH_TOKEN");
+  FetchContext context{latestClosedLondonDay(std::time(nullptr)),
+                       token ? std::optional<std::string>(token) : std::nullopt,
+                       [&settings](const QUrl& url) { return net::fetchFromProvider(url, settings); }};
+  return runFetch(options, context, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +128,7 @@ int main(int argc, char** argv) {
       Overloaded{[](const ServeOptions& options) { return serve(options); },
                  [](const InitOptions& options) { return init(options); },
                  [](const AddDayOptions& options) { return runAddDay(options, localToday(), std::cout, std::cerr); },
-                 [](const ExportWebOptions& options) { return runExportWeb(options, std::cout, std::cerr); }},
+                 [](const ExportWebOptions& options) { return runExportWeb(options, std::cout, std::cerr); },
+                 [argc, argv](const FetchOptions& options) { return fetch(options, argc, argv); }},
       parsed.command);
 }

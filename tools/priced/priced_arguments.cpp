@@ -128,6 +128,51 @@ ExportWebOptions readExportWeb(const std::vector<std::string>& args) {
   return options;
 }
 
+FetchOptions readFetch(const std::vector<std::string>& args) {
+  FetchOptions options;
+  CLI::App app;
+  std::string days, provider, tokenFile, caFile, dateText;
+  app.add_option("--days", days);
+  app.add_option("--provider", provider);
+  app.add_option("--exchange", options.exchange);
+  app.add_option("--base-url", options.baseUrl);
+  app.add_option("--url", options.urlTemplate);
+  app.add_option("--token-file", tokenFile);
+  app.add_option("--ca-file", caFile);
+  app.add_option("--date", dateText);
+  app.add_flag("--catch-up", options.catchUp);
+  app.add_flag("--allow-delistings", options.allowDelistings);
+  app.add_flag("--keep-suffix", options.keepSuffix);
+  expectNoWords("fetch", readInto(app, args));
+  if (!app.count("--days") || !app.count("--provider")) throw UsageError{"fetch needs --days DIR and --provider"};
+  options.days = days;
+  if (provider == "eodhd") {
+    options.provider = FetchOptions::Provider::BulkEndOfDay;
+    if (options.exchange.empty()) throw UsageError{"--provider eodhd needs --exchange, such as LSE"};
+    if (app.count("--url")) throw UsageError{"--url goes with --provider csv-url"};
+  } else if (provider == "csv-url") {
+    options.provider = FetchOptions::Provider::CsvUrl;
+    if (options.urlTemplate.empty()) throw UsageError{"--provider csv-url needs --url TEMPLATE"};
+    if (app.count("--exchange") || app.count("--base-url"))
+      throw UsageError{"--exchange and --base-url go with --provider eodhd"};
+  } else {
+    throw UsageError{"--provider wants eodhd or csv-url, not \"" + provider + "\""};
+  }
+  for (const std::string& url : {options.baseUrl, options.urlTemplate})
+    if (!url.empty() && !url.starts_with("https://") && !url.starts_with("http://"))
+      throw UsageError{"a provider's address starts with https:// (or http:// for a stand-in), not \"" + url + "\""};
+  if (app.count("--token-file")) options.tokenFile = tokenFile;
+  if (app.count("--ca-file")) options.caFile = caFile;
+  if (app.count("--date")) {
+    if (options.catchUp) throw UsageError{"give --date or --catch-up, not both"};
+    const auto date = parseIsoDate(dateText);
+    if (!date || date->year < 2000 || date->year > 2099)
+      throw UsageError{"--date wants a date from 2000 to 2099 as YYYY-MM-DD, not \"" + dateText + "\""};
+    options.date = makeMarketDate(*date);
+  }
+  return options;
+}
+
 PricedCommand readCommand(const std::vector<std::string>& args) {
   if (args.empty()) throw UsageError{"no command given"};
   const std::string& command = args.front();
@@ -136,6 +181,7 @@ PricedCommand readCommand(const std::vector<std::string>& args) {
   if (command == "init") return readInit(rest);
   if (command == "add-day") return readAddDay(rest);
   if (command == "export-web") return readExportWeb(rest);
+  if (command == "fetch") return readFetch(rest);
   throw UsageError{"unknown command " + command};
 }
 
@@ -164,6 +210,10 @@ const std::string& pricedUsage() {
     "                               [--pounds] [--renames FILE] [--keep-suffix]\n"
     "                               [--allow-delistings] [--dry-run]\n"
     "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
+    "       tarnwick-priced fetch --days DIR --provider eodhd --exchange LSE [--base-url URL]\n"
+    "                             [--token-file FILE] [--ca-file FILE] [--date YYYY-MM-DD | --catch-up]\n"
+    "                             [--allow-delistings] [--keep-suffix]\n"
+    "       tarnwick-priced fetch --days DIR --provider csv-url --url TEMPLATE [...]\n"
     "       tarnwick-priced --help | --version\n"
     "\n"
     "serve    Runs the price server (binary, --port, default 8080) and the web host\n"
@@ -207,7 +257,23 @@ const std::string& pricedUsage() {
     "         untouched; it never removes a file. A day file serve would refuse stops\n"
     "         the export there (status 1): the days before it are exported, it and the\n"
     "         later ones are not, so that no client skips it. Ends with one line:\n"
-    "           exported 3 new day files, 120 unchanged, to WEBROOT\n";
+    "           exported 3 new day files, 120 unchanged, to WEBROOT\n"
+    "fetch    Fetches one day's closing prices of a whole exchange from a market-data\n"
+    "         provider and adds them as add-day does (renames.txt, suffixes, the\n"
+    "         delisting guard, prices beyond the file), putting back a price about a\n"
+    "         hundred times, or a hundredth of, the share's price the day before.\n"
+    "         --provider eodhd: GET BASE/api/eod-bulk-last-day/EXCHANGE?api_token=..&\n"
+    "         date=..&fmt=csv (--base-url, default https://eodhd.com); --provider\n"
+    "         csv-url: --url with {date}, {yyyymmdd} and {token} in it. The token comes\n"
+    "         from --token-file FILE (readable by its owner alone) or the environment\n"
+    "         variable TARNWICK_FETCH_TOKEN, and is never shown. HTTPS certificates are\n"
+    "         checked (--ca-file adds an authority); redirects only to HTTPS.\n"
+    "         --date        the day (default: the latest weekday whose London market\n"
+    "                       has closed)\n"
+    "         --catch-up    every weekday after the folder's latest day up to it, at\n"
+    "                       most 255; a holiday is skipped\n"
+    "         Exit status: 0 days added, 1 failure (the days before it stay), 3 nothing\n"
+    "         new (not yet published, a holiday, the folder up to date).\n";
   return usage;
 }
 

@@ -10,6 +10,7 @@
 #include "feed/service/price_service.h"
 #include "tools/priced/add_day_command.h"
 #include "tools/priced/export_web.h"
+#include "tools/priced/fetch_command.h"
 
 namespace tarnwick::priced {
 
@@ -22,7 +23,7 @@ struct InitOptions {
   friend bool operator==(const InitOptions&, const InitOptions&) = default;
 };
 
-using PricedCommand = std::variant<ServeOptions, InitOptions, AddDayOptions, ExportWebOptions>;
+using PricedCommand = std::variant<ServeOptions, InitOptions, AddDayOptions, ExportWebOptions, FetchOptions>;
 
 struct PricedArguments {
   enum class Outcome { Run, Help, UsageError };

@@ -137,8 +137,13 @@ void removeSlots(PriceStore& store, const std::vector<bool>& gone) {
 
 }  // namespace
 
-std::optional<DayContent> parseDayPriceFile(std::span<const std::uint8_t> body, int listedShares) {
-  if (body.size() < 2 + MinZlibStreamBytes || body.size() > MaxDayFileBytes || listedShares < 0) return std::nullopt;
+namespace {
+
+// Reads a day file whose count of day prices follows from its counts of delistings and
+// new shares by `pricesOf`.
+template <typename PricesOf>
+std::optional<DayContent> parseDay(std::span<const std::uint8_t> body, PricesOf pricesOf) {
+  if (body.size() < 2 + MinZlibStreamBytes || body.size() > MaxDayFileBytes) return std::nullopt;
   const std::size_t estimate = std::size_t(body[0] | body[1] << 8);
   const auto inflated = inflateDay(body.subspan(2), estimate);
   if (!inflated || inflated->size() < MinInflatedDayBytes) return std::nullopt;
@@ -161,8 +166,7 @@ std::optional<DayContent> parseDayPriceFile(std::span<const std::uint8_t> body, 
   day.newShares.reserve(newShares);
   for (std::size_t i = 0; i < newShares; ++i) day.newShares.push_back(in.name());
 
-  const long long prices =
-      static_cast<long long>(listedShares) - static_cast<long long>(delistings) + static_cast<long long>(newShares);
+  const long long prices = pricesOf(static_cast<long long>(delistings), static_cast<long long>(newShares));
   if (prices < 0 || !in.has(std::size_t(prices) * 2)) return std::nullopt;
   day.prices.resize(std::size_t(prices));
   for (auto& price : day.prices) price = in.u16();
@@ -172,6 +176,20 @@ std::optional<DayContent> parseDayPriceFile(std::span<const std::uint8_t> body, 
   // rather than merged.
   if (in.overran() || !in.atEnd()) return std::nullopt;
   return day;
+}
+
+}  // namespace
+
+std::optional<DayContent> parseDayPriceFile(std::span<const std::uint8_t> body, int listedShares) {
+  if (listedShares < 0) return std::nullopt;
+  return parseDay(body, [listedShares](long long delistings, long long newShares) {
+    return listedShares - delistings + newShares;
+  });
+}
+
+std::optional<DayContent> parseDayPriceFileListing(std::span<const std::uint8_t> body, int listedAfter) {
+  if (listedAfter < 0) return std::nullopt;
+  return parseDay(body, [listedAfter](long long, long long) { return static_cast<long long>(listedAfter); });
 }
 
 bool fitsStore(const DayContent& content, const PriceStore& store) {

@@ -36,6 +36,9 @@ struct DayContent {
 // the cap, or its counts overrun the data. `listedShares` (ShareCount - DelistedCount of
 // the store it will be merged into) fixes the number of day prices, which is not written.
 std::optional<DayContent> parseDayPriceFile(std::span<const std::uint8_t> body, int listedShares);
+// The same for a day whose listing after it is known, as a price service knows its latest
+// day's: `listedAfter` is the number of day prices.
+std::optional<DayContent> parseDayPriceFileListing(std::span<const std::uint8_t> body, int listedAfter);
 
 // True when every position of the content lies within the listed shares of the store,
 // no share is delisted twice, there is one day price per share listed after the merge,

@@ -46,6 +46,22 @@ const char* weekdayName(const CalendarDate& date) {
   return Names[weekdayOf(date).c_encoding()];
 }
 
+namespace {
+
+CalendarDate movedBy(const CalendarDate& date, int days) {
+  const std::chrono::sys_days day = std::chrono::sys_days{std::chrono::year{date.year} /
+                                                          std::chrono::month{unsigned(date.month)} /
+                                                          std::chrono::day{unsigned(date.day)}} +
+                                    std::chrono::days{days};
+  const std::chrono::year_month_day moved{day};
+  return {int(moved.year()), int(unsigned(moved.month())), int(unsigned(moved.day()))};
+}
+
+}  // namespace
+
+CalendarDate nextCalendarDay(const CalendarDate& date) { return movedBy(date, 1); }
+CalendarDate previousCalendarDay(const CalendarDate& date) { return movedBy(date, -1); }
+
 bool isWeekend(const CalendarDate& date) {
   const std::chrono::weekday weekday = weekdayOf(date);
   return weekday == std::chrono::Saturday || weekday == std::chrono::Sunday;

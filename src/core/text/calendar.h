@@ -24,6 +24,10 @@ const char* weekdayName(const CalendarDate& date);
 // True on a Saturday or a Sunday, when markets do not trade.
 bool isWeekend(const CalendarDate& date);
 
+// The day after and the day before a real date.
+CalendarDate nextCalendarDay(const CalendarDate& date);
+CalendarDate previousCalendarDay(const CalendarDate& date);
+
 // Today's date where the program runs, in the local time zone.
 CalendarDate localToday();
 

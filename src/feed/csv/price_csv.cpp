@@ -172,16 +172,46 @@ bool hasControlCharacter(std::string_view name) {
   });
 }
 
+DayPriceList::DayPriceList(const DayNames& names) : names_(names) {}
+
+void DayPriceList::fail(int line, const std::string& message) {
+  result_.errors.push_back("line " + std::to_string(line) + ": " + message);
+}
+
+void DayPriceList::add(std::string_view rawName, PriceReading price, int line) {
+  auto fail = [this, line](const std::string& message) { this->fail(line, message); };
+  const std::string_view given = names_.keepSuffix ? rawName : importer::withoutExchangeSuffix(rawName);
+  auto renamed = names_.renames.find(rawName);
+  if (renamed == names_.renames.end()) renamed = names_.renames.find(given);
+  const auto converted =
+      renamed != names_.renames.end() ? std::optional<std::string>(renamed->second) : utf8ToWindows1252(given);
+  if (!converted) return fail("the name \"" + std::string(rawName) + "\" is not UTF-8 text that Windows-1252 can hold");
+  if (hasControlCharacter(*converted)) return fail("the name holds a control character");
+  std::string name = canonicalName(*converted);
+  if (name.empty()) return fail("no share name");
+  if (price.tooLargeQuarters > 0) {
+    result_.tooLarge.push_back({name, price.tooLargeQuarters, line});
+    price.price = 0;
+  }
+  if (!price.price) return fail(price.problem);
+  const auto [seen, inserted] = lineOf_.emplace(name, line);
+  if (!inserted) {
+    const bool cut = converted->size() > std::size_t(NameWidth);
+    return fail(windows1252ToUtf8(name) + " is given twice (first on line " + std::to_string(seen->second) + ")" +
+                (cut ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
+  }
+  if (converted->size() > std::size_t(NameWidth))
+    result_.longNames.push_back("line " + std::to_string(line) + ": " + std::string(given));
+  result_.entries.push_back({std::move(name), *price.price, line});
+}
+
 CsvResult parsePriceCsv(std::string_view text, PriceUnit unit, const DayNames& names) {
-  CsvResult result;
+  DayPriceList day(names);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::unordered_map<std::string, int> lineOf;
   std::vector<std::string> fields;
   bool firstRecord = true;
   int lineNumber = 0;
-  auto fail = [&result, &lineNumber](const std::string& message) {
-    result.errors.push_back("line " + std::to_string(lineNumber) + ": " + message);
-  };
+  auto fail = [&day, &lineNumber](const std::string& message) { day.fail(lineNumber, message); };
 
   while (!text.empty()) {
     ++lineNumber;
@@ -202,45 +232,9 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit, const DayNames& n
     firstRecord = false;
     if (header) continue;
 
-    const std::string_view given = names.keepSuffix ? std::string_view(rawName) : importer::withoutExchangeSuffix(rawName);
-    auto renamed = names.renames.find(rawName);
-    if (renamed == names.renames.end()) renamed = names.renames.find(given);
-    const auto converted = renamed != names.renames.end() ? std::optional<std::string>(renamed->second)
-                                                          : utf8ToWindows1252(given);
-    if (!converted) {
-      fail("the name \"" + rawName + "\" is not UTF-8 text that Windows-1252 can hold");
-      continue;
-    }
-    if (hasControlCharacter(*converted)) {
-      fail("the name holds a control character");
-      continue;
-    }
-    std::string name = canonicalName(*converted);
-    if (name.empty()) {
-      fail("no share name");
-      continue;
-    }
-    auto price = readPrice(priceText, unit);
-    if (price.tooLargeQuarters > 0) {
-      result.tooLarge.push_back({name, price.tooLargeQuarters, lineNumber});
-      price.price = 0;
-    }
-    if (!price.price) {
-      fail(price.problem);
-      continue;
-    }
-    const auto [seen, inserted] = lineOf.emplace(name, lineNumber);
-    if (!inserted) {
-      const bool cut = converted->size() > std::size_t(NameWidth);
-      fail(windows1252ToUtf8(name) + " is given twice (first on line " + std::to_string(seen->second) + ")" +
-           (cut ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
-      continue;
-    }
-    if (converted->size() > std::size_t(NameWidth))
-      result.longNames.push_back("line " + std::to_string(lineNumber) + ": " + std::string(given));
-    result.entries.push_back({std::move(name), *price.price, lineNumber});
+    day.add(rawName, readPrice(priceText, unit), lineNumber);
   }
-  return result;
+  return day.take();
 }
 
 }  // namespace tarnwick::priced

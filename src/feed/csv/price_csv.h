@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,26 @@ struct CsvResult {
 struct DayNames {
   std::map<std::string, std::string, std::less<>> renames;
   bool keepSuffix = false;
+};
+
+// A day's prices gathered one share at a time, as parsePriceCsv and the provider fetch
+// read them: names are renamed or lose their exchange suffix as `names` says, converted to
+// Windows-1252, checked for control characters and cut to NameWidth (a longer one is
+// listed in longNames); a name given twice is an error; a price beyond the file leaves its
+// share without a price and is listed in tooLarge.
+class DayPriceList {
+ public:
+  explicit DayPriceList(const DayNames& names);
+  // The share `rawName` (UTF-8) with its price as read, from line `line`.
+  void add(std::string_view rawName, PriceReading price, int line);
+  // A problem of the line: "line N: message" joins the errors.
+  void fail(int line, const std::string& message);
+  CsvResult take() { return std::move(result_); }
+
+ private:
+  const DayNames& names_;
+  std::unordered_map<std::string, int> lineOf_;
+  CsvResult result_;
 };
 
 // Reads "name,price" lines. Blank lines and lines starting with '#' are skipped, as is a
