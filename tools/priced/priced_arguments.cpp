@@ -164,7 +164,6 @@ FetchOptions readFetch(const std::vector<std::string>& args) {
   if (app.count("--token-file")) options.tokenFile = tokenFile;
   if (app.count("--ca-file")) options.caFile = caFile;
   if (app.count("--date")) {
-    if (options.catchUp) throw UsageError{"give --date or --catch-up, not both"};
     const auto date = parseIsoDate(dateText);
     if (!date || date->year < 2000 || date->year > 2099)
       throw UsageError{"--date wants a date from 2000 to 2099 as YYYY-MM-DD, not \"" + dateText + "\""};
@@ -211,7 +210,7 @@ const std::string& pricedUsage() {
     "                               [--allow-delistings] [--dry-run]\n"
     "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
     "       tarnwick-priced fetch --days DIR --provider eodhd --exchange LSE [--base-url URL]\n"
-    "                             [--token-file FILE] [--ca-file FILE] [--date YYYY-MM-DD | --catch-up]\n"
+    "                             [--token-file FILE] [--ca-file FILE] [--date YYYY-MM-DD] [--catch-up]\n"
     "                             [--allow-delistings] [--keep-suffix]\n"
     "       tarnwick-priced fetch --days DIR --provider csv-url --url TEMPLATE [...]\n"
     "       tarnwick-priced --help | --version\n"
@@ -270,8 +269,8 @@ const std::string& pricedUsage() {
     "         checked (--ca-file adds an authority); redirects only to HTTPS.\n"
     "         --date        the day (default: the latest weekday whose London market\n"
     "                       has closed)\n"
-    "         --catch-up    every weekday after the folder's latest day up to it, at\n"
-    "                       most 255; a holiday is skipped\n"
+    "         --catch-up    every weekday after the folder's latest day up to the\n"
+    "                       day, at most 255; a holiday is skipped\n"
     "         Exit status: 0 days added, 1 failure (the days before it stay), 3 nothing\n"
     "         new (not yet published, a holiday, the folder up to date).\n";
   return usage;
