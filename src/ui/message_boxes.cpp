@@ -38,4 +38,9 @@ void QtMessageBoxes::inform(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QApplication::applicationName(), text);
 }
 
+void QtMessageBoxes::tell(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
 }  // namespace tarnwick

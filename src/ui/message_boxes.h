@@ -22,6 +22,8 @@ class MessageBoxes {
   virtual bool errorOffering(QWidget* parent, const QString& text, const QString& action) = 0;
   // An information box with an OK button.
   virtual void inform(QWidget* parent, const QString& text) = 0;
+  // A plain box with an OK button and no icon.
+  virtual void tell(QWidget* parent, const QString& text) = 0;
 };
 
 // The real modal message boxes.
@@ -31,6 +33,7 @@ class QtMessageBoxes final : public MessageBoxes {
   void error(QWidget* parent, const QString& text) override;
   bool errorOffering(QWidget* parent, const QString& text, const QString& action) override;
   void inform(QWidget* parent, const QString& text) override;
+  void tell(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace tarnwick

@@ -68,12 +68,17 @@ PriceStore datedMarket() {
   return store;
 }
 
+// The model keeps the clamped count, which the date axis labels are worked out for.
 TEST(GraphRange, SpanIsMonthsOfTheStoredDaysAndOutOfRangeCountsAreClamped) {
-  const std::pair<int, int> cases[] = {{1, 20},   {2, 41},   {3, 62},   {6, 125}, {12, 250},
-                                       {18, 375}, {23, 479}, {24, 500}, {0, 20},  {99, 500}};
-  for (const auto& [months, span] : cases) {
+  struct Case {
+    int months, kept, span;
+  };
+  const Case cases[] = {{1, 1, 20},     {2, 2, 41},     {3, 3, 62},     {6, 6, 125}, {12, 12, 250},
+                        {18, 18, 375}, {23, 23, 479}, {24, 24, 500}, {0, 1, 20},  {99, 24, 500}};
+  for (const auto& [months, kept, span] : cases) {
     SCOPED_TRACE(months);
     const GraphModel model = calculateGraph(datedMarket(), FlatMarket, marketRequest(months));
+    EXPECT_EQ(model.months, kept);
     EXPECT_EQ(model.GraphSpan, span);
     EXPECT_EQ(model.rangeStart(), DayCount - span);
   }

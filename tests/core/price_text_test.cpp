@@ -123,6 +123,30 @@ TEST(ParsePrice, ReadsBackEveryPriceText) {
   }
 }
 
+// A price to be kept refuses whole pence that would wrap round into another price, and
+// reads every other text as parsePrice does.
+TEST(ParseKeepablePrice, RefusesWholePenceBeyondFourteenBits) {
+  struct Case {
+    const char* label;
+    std::string text;
+    std::optional<SharePrice> price;
+  };
+  const Case cases[] = {
+      {"largest whole pence", "16383" + ThreeQuarters, SharePrice(Q3 + 16383)},
+      {"one past the largest", "16384", std::nullopt},
+      {"far past, with a fraction", "20000" + Half, std::nullopt},
+      {"beyond 32 bits", "99999999999", std::nullopt},
+      {"negative", "-5", std::nullopt},
+      {"sign then symbol", "-" + Half, Q2},
+      {"unit letter", "12p", 12},
+      {"no digits", "abc", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(parseKeepablePrice(c.text), c.price);
+  }
+}
+
 TEST(TwoDigits, PadsSingleDigits) {
   struct Case {
     std::uint16_t n;

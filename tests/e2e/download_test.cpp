@@ -75,6 +75,7 @@ class BoxesWatchingTheDialog final : public MessageBoxes {
     return false;
   }
   void inform(QWidget* parent, const QString& text) override { shown(parent, text); }
+  void tell(QWidget* parent, const QString& text) override { shown(parent, text); }
   QStringList messages;
   QList<bool> dialogShown;
 

@@ -36,7 +36,6 @@ struct Scene {
     drawing.model = &model;
     drawing.width = width;
     drawing.height = height;
-    drawing.monthCount = request.months;
     drawing.showGrid = showGrid;
     drawing.average1Colour = QColor(Average1);
     drawing.average2Colour = QColor(Average2);
@@ -55,7 +54,7 @@ struct Scene {
   }
   std::vector<MonthRun> runs() const {
     const QFontMetrics metrics(drawing.font, &image);
-    return monthRuns(store, model, scale(), drawing.monthCount,
+    return monthRuns(store, model, scale(), model.months,
                      [&](const std::string& text) { return metrics.horizontalAdvance(toQt(text)); });
   }
 };

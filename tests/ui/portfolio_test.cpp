@@ -181,10 +181,15 @@ class PortfolioTest : public QObject {
 
       typeIntoCell(*form, 0, PricePaidColumn, "12.3");
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
-      for (const char* refused : {"0", "0.1", "-5", "", "abc"}) {
+      // Whole pence hold 0 to 16383: a larger price is refused rather than wrapped round.
+      for (const char* refused : {"0", "0.1", "-5", "", "abc", "16384", "20000", "16383.9"}) {
         typeIntoCell(*form, 0, PricePaidColumn, refused);
         QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
+        QCOMPARE(cell(*form, 0, PurchaseValueColumn), QString("1"));
       }
+      typeIntoCell(*form, 0, PricePaidColumn, "16383.75");
+      QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("16383\xBE"));
+      QCOMPARE(cell(*form, 0, PurchaseValueColumn), QString("1638"));
       typeIntoCell(*form, 0, PricePaidColumn, QString::fromLatin1("250\xBD"));
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("250\xBD"));
       typeIntoCell(*form, 0, SharesColumn, "2x");
@@ -217,7 +222,8 @@ class PortfolioTest : public QObject {
     Started started;
     auto& [folder, boxes, form] = started;
     addHolding(*form, "OLD      ");
-    QCOMPARE(boxes.errors, QStringList{"You cannot add this share because it has been delisted."});
+    QCOMPARE(boxes.told, QStringList{"You cannot add this share because it has been delisted."});
+    QVERIFY(boxes.errors.isEmpty());
     QCOMPARE(table(*form)->rowCount(), 1);
   }
 

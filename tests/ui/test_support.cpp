@@ -31,6 +31,8 @@ bool ScriptedBoxes::errorOffering(QWidget*, const QString& text, const QString&)
 
 void ScriptedBoxes::inform(QWidget*, const QString& text) { informed << text; }
 
+void ScriptedBoxes::tell(QWidget*, const QString& text) { told << text; }
+
 void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers) {
   const auto items = list->findItems(text, Qt::MatchExactly);
   QVERIFY2(!items.isEmpty(), qPrintable(list->objectName() + " has no entry \"" + text + '"'));

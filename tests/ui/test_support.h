@@ -25,11 +25,13 @@ class ScriptedBoxes final : public MessageBoxes {
   // Recorded among the errors; Yes from the script chooses the action.
   bool errorOffering(QWidget*, const QString& text, const QString& action) override;
   void inform(QWidget*, const QString& text) override;
+  void tell(QWidget*, const QString& text) override;
 
   std::deque<Answer> answers;  // taken in order; an empty script answers No (Cancel if offered)
   QStringList asked;           // every question, in order
   QStringList errors;          // every error shown, in order
   QStringList informed;        // every information shown, in order
+  QStringList told;            // every plain message shown, in order
 };
 
 // The control of that object name and type in the window; the test program stops with

@@ -79,7 +79,8 @@ class WidgetsTest : public QObject {
 
  private slots:
   // The message boxes as the user meets them: an error is an error box with OK alone, a
-  // question offers Yes and No (and Cancel where asked) and Escape is No (or Cancel).
+  // plain message has OK alone and no icon, a question offers Yes and No (and Cancel
+  // where asked) and Escape is No (or Cancel).
   void messageBoxesLookAsTheyMean() {
     tarnwick::QtMessageBoxes boxes;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -94,8 +95,12 @@ class WidgetsTest : public QObject {
       });
     };
     answerWith(Qt::Key_Return);
-    boxes.error(nullptr, "You cannot add this share because it has been delisted.");
+    boxes.error(nullptr, "This file is damaged or cannot be found.");
     QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    answerWith(Qt::Key_Return);
+    boxes.tell(nullptr, "You cannot add this share because it has been delisted.");
+    QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     answerWith(Qt::Key_Escape);
     QCOMPARE(boxes.confirm(nullptr, "Save changes?", true), tarnwick::MessageBoxes::Answer::Cancel);

@@ -233,6 +233,31 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(!graph->currentDrawing().showGrid);
   }
 
+  // A month count the spin edit refuses (0 or 99, pasted whole) leaves the graph as it
+  // was drawn, its date axis included: the labels suit the months the range covers.
+  void refusedMonthCountLeavesTheGraphAsDrawn() {
+    auto form = folder.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* months = control<SpinEdit>(*form, "spnMonths");
+    auto* graph = control<GraphPaintBox>(*form, "Graph");
+    const auto paste = [months](const char* text) {
+      QApplication::clipboard()->setText(text);
+      QTest::keyClick(months, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(months, Qt::Key_V, Qt::ControlModifier);
+      return months->text() == text;
+    };
+    for (const auto& [accepted, span] : {std::pair("24", 500), {"12", 250}}) {
+      QVERIFY(paste(accepted));
+      QCOMPARE(graph->currentDrawing().model->GraphSpan, span);
+      const QImage drawn = graph->grab().toImage();
+      for (const char* refused : {"0", "99"}) {
+        QVERIFY(paste(refused));
+        QVERIFY2(graph->grab().toImage() == drawn, refused);
+      }
+    }
+  }
+
   void helpModeShowsTopicsUntilItsButtonIsClickedAgain() {
     auto form = folder.started(boxes);
     form->show();

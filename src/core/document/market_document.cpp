@@ -17,13 +17,16 @@ std::string extensionOf(RevertTarget target) { return target == RevertTarget::La
 bool entered(int column) { return column == PricePaidColumn || column == PurchaseDateColumn || column == SharesColumn; }
 
 // A typed price paid: a decimal number is taken to the nearest quarter penny, a text with
-// a quarter symbol as it stands; nullopt for anything that would be no price at all.
+// a quarter symbol as it stands; nullopt for anything that would be no price at all or
+// whose whole pence do not fit a price.
 std::optional<std::string> pricePaidText(const std::string& typed) {
   char* end = nullptr;
   const float pence = std::strtof(typed.c_str(), &end);
   const bool decimal = !typed.empty() && end && *end == '\0';
   const std::string text = decimal ? penceText(pence) : typed;
-  if (text.empty() || text == "0" || parsePrice(text) == 0) return std::nullopt;
+  if (text.empty() || text == "0") return std::nullopt;
+  const auto price = parseKeepablePrice(text);
+  if (!price || *price == 0) return std::nullopt;
   return text;
 }
 

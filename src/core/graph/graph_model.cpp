@@ -76,12 +76,13 @@ GraphModel calculateGraph(const PriceStore& store, const std::vector<float>& mar
                           const GraphRequest& request) {
   GraphModel model;
   // A month count the spin edit cannot hold (0 or 99 typed over it) is taken into its
-  // bounds, so the range always covers 1..24 months of day columns.
+  // bounds, so the range always covers 1..24 months of day columns; the date axis labels
+  // are worked out for the same count.
   // The range never reaches into day columns without a date (a store built from a shorter
   // history), so the graph spreads the days there are over its width.
-  const int months = std::clamp(request.months, 1, 24);
+  model.months = std::clamp(request.months, 1, 24);
   const int firstDay = std::min(firstMarketDay(store), DayCount - 1);
-  model.GraphSpan = std::min(months * DayCount / 24, DayCount - firstDay);
+  model.GraphSpan = std::min(model.months * DayCount / 24, DayCount - firstDay);
   int first = DayCount - model.GraphSpan;
 
   model.periods = periodsOf(std::clamp(request.periods.lower, 1, DayCount - 1),
@@ -186,8 +187,8 @@ std::string tickLabel(float value) {
 
 std::vector<MonthRun> monthRuns(const PriceStore& store, const GraphModel& model, const GraphScale& scale,
                                 int monthCount, const std::function<int(const std::string&)>& textWidth) {
-  // The label rule divides the width by the month count as the spin edit reads; a count
-  // it could not hold counts as 12, as for text that is no number.
+  // The label rule divides the width by the month count; a count outside 1..24 counts
+  // as 12, so it never divides by 0.
   if (monthCount < 1 || monthCount > 24) monthCount = 12;
   const bool fullNames = scale.width / monthCount > MonthNameWidth;
 

@@ -29,6 +29,7 @@ struct GraphRequest {
 
 // The result of one computation: the series, the first days, and the price range.
 struct GraphModel {
+  int months = 24;           // the month count the range was worked out for, 1..24
   int GraphSpan = DayCount;  // day columns covered: months * DayCount / 24
   GraphSeries series;        // with FirstDataDay and FirstShownDay
   int averageCount = 0;      // 0, 1 (period `periods.higher` in slot 1) or 2 (lower in 1, higher in 2)
@@ -77,8 +78,8 @@ struct MonthRun {
   std::string label;  // empty when the label does not fit right of the mark
   int labelX = 0;
 };
-// `monthCount` is the graph's month count as its spin edit reads; `textWidth` measures a
-// label in the paint box's font.
+// `monthCount` is the month count of the model's range (a count outside 1..24 counts as
+// 12); `textWidth` measures a label in the paint box's font.
 std::vector<MonthRun> monthRuns(const PriceStore& store, const GraphModel& model, const GraphScale& scale,
                                 int monthCount, const std::function<int(const std::string&)>& textWidth);
 

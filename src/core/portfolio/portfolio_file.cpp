@@ -29,7 +29,6 @@ constexpr std::size_t ThreeBitHeaderSize = 4;
 constexpr std::size_t ThreeBitRecordSize = 13;
 constexpr std::size_t HeaderlessRecordSize = 12;
 constexpr std::uint8_t HeaderlessLengthByte = NameWidth;
-constexpr int MaxWholePence = WholePenceMask;
 
 std::uint16_t read16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t read32(const std::uint8_t* p) {
@@ -46,22 +45,13 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 // 0, or a real calendar date: the one text form reads back as the same value.
 bool validPurchaseDate(PurchaseDate date) { return date == 0 || parsePurchaseDate(purchaseDateText(date)) == date; }
 
-// A price text the save may write: "-" for no price, or one whose leading whole pence
-// (as parsePrice reads them) fit the 14 bits and which does not read as 0. This keeps a
-// mistyped or negative price from being stored as some other price or as none.
+// A price text the save may write: "-" for no price, or one whose whole pence fit the
+// 14 bits and which does not read as 0. This keeps a mistyped or negative price from being
+// stored as some other price or as none.
 std::optional<SharePrice> storablePrice(std::string_view text) {
   if (text == "-") return SharePrice{0};
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  long whole = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    whole = std::min<long>(whole * 10 + (text[i] - '0'), MaxWholePence + 1);
-  }
-  if (whole > MaxWholePence || (negative && whole > 0)) return std::nullopt;
-  const SharePrice price = parsePrice(text);
-  if (price == 0) return std::nullopt;
+  const auto price = parseKeepablePrice(text);
+  if (!price || *price == 0) return std::nullopt;
   return price;
 }
 

@@ -142,6 +142,12 @@ SharePrice parsePrice(std::string_view text) {
   return static_cast<SharePrice>(quarter * 16384 + whole);
 }
 
+std::optional<SharePrice> parseKeepablePrice(std::string_view text) {
+  const IntegerScan scan = scanInteger(text);
+  if (scan.converts && (scan.value < 0 || scan.value > WholePenceMask)) return std::nullopt;
+  return parsePrice(text);
+}
+
 std::optional<int> parseWholeNumber(std::string_view text) {
   const IntegerScan scan = scanInteger(text);
   if (!scan.converts || scan.stop != text.size()) return std::nullopt;

@@ -28,6 +28,10 @@ std::string priceText(SharePrice price);
 std::string penceText(float pence);
 // Reads a typed price: leading whole number, then an optional quarter symbol.
 SharePrice parsePrice(std::string_view text);
+// parsePrice for a price that is to be kept: nullopt when the leading whole number is
+// negative or beyond the 14 bits of whole pence (16384 and up), which parsePrice would
+// turn into some other price.
+std::optional<SharePrice> parseKeepablePrice(std::string_view text);
 // A whole number as the standard string-to-integer conversion reads it (leading blanks,
 // an optional sign, digits); nullopt when any character is left over or none is a digit.
 std::optional<int> parseWholeNumber(std::string_view text);

@@ -120,7 +120,7 @@ void plotGraph(QPainter& painter, const GraphDrawing& drawing) {
     // Date axis: a mark at the start of every month run, the grid above it, the label.
     if (drawing.store != nullptr) {
       const auto textWidth = [&](const std::string& text) { return metrics.horizontalAdvance(toQt(text)); };
-      for (const MonthRun& run : monthRuns(*drawing.store, model, scale, drawing.monthCount, textWidth)) {
+      for (const MonthRun& run : monthRuns(*drawing.store, model, scale, model.months, textWidth)) {
         pen.line(run.markX, H, run.markX, plotBottom);
         if (drawing.showGrid) {
           pen.setColour(Silver);

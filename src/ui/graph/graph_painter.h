@@ -17,7 +17,6 @@ struct GraphDrawing {
   const PriceStore* store = nullptr;  // the dates of the month runs
   const GraphModel* model = nullptr;  // the series and price range; nothing is plotted without one
   int width = 0, height = 0;          // the paint box's size at this paint
-  int monthCount = 24;                // the month count as its spin edit reads (it chooses the label form)
   bool showGrid = true;
   QColor average1Colour = Qt::red;   // the line of the average in slot 1
   QColor average2Colour = Qt::blue;  // the line of the average in slot 2

@@ -131,7 +131,6 @@ GraphDrawing GraphPanel::graphDrawing() const {
   drawing.model = &Model;
   drawing.width = Graph->width();
   drawing.height = Graph->height();
-  drawing.monthCount = spnMonths->value();
   drawing.showGrid = chkShowGrid->isChecked();
   drawing.average1Colour = fontColour(lblAvg1);
   drawing.average2Colour = fontColour(lblAvg2);

@@ -219,7 +219,7 @@ void PortfolioSheet::addPortfolioShare() {
     case AddHolding::NoSuchShare:
       return;
     case AddHolding::Delisted:
-      services_.boxes->error(services_.window, "You cannot add this share because it has been delisted.");
+      services_.boxes->tell(services_.window, "You cannot add this share because it has been delisted.");
       return;
     case AddHolding::Added:
       showHoldings();
