@@ -104,16 +104,6 @@ void whenModalOpens(QWidget& window, const std::function<bool(QWidget*)>& isIt,
 
 QString failureText(const QString& tried) { return QString(ConnectionFailedMessage) + "\n\n" + tried; }
 
-// A price server that takes the connection and never says a word.
-class SilentServer {
- public:
-  SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
-  quint16 port() const { return server_.serverPort(); }
-
- private:
-  QTcpServer server_;  // holds the connections it took, unanswered, until the test ends
-};
-
 }  // namespace
 
 class DownloadTest : public QObject {

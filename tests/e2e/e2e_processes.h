@@ -1,12 +1,13 @@
 // Fixtures for the end-to-end tests: a demo market, a free loopback port nobody listens
-// on, a running tarnwick-priced, and tarnwick-update run with settings of its own. The
-// programs' paths come from the compile definitions TARNWICK_DEMO, TARNWICK_PRICED and
-// TARNWICK_UPDATE.
+// on, a price server that never answers, a running tarnwick-priced, and tarnwick-update
+// run with settings of its own. The programs' paths come from the compile definitions
+// TARNWICK_DEMO, TARNWICK_PRICED and TARNWICK_UPDATE.
 #pragma once
 
 #include <QProcess>
 #include <QSettings>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -28,6 +29,16 @@ inline quint16 closedPort() {
   server.close();
   return port;
 }
+
+// A price server that takes the connection and never says a word.
+class SilentServer {
+ public:
+  SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
+  quint16 port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;  // holds the connections it took, unanswered, until the test ends
+};
 
 // A running tarnwick-priced on free loopback ports, stopped with the test.
 class PriceService {

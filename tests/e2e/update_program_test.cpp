@@ -34,16 +34,6 @@ QString firstLine(const QString& text) { return text.section('\n', 0, 0); }
 
 QString localEndpoint(quint16 port) { return QString("127.0.0.1:%1").arg(port); }
 
-// A price server that takes the connection and never says a word.
-class SilentServer {
- public:
-  SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
-  quint16 port() const { return server_.serverPort(); }
-
- private:
-  QTcpServer server_;  // holds the connections it took, unanswered, until the test ends
-};
-
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
