@@ -18,9 +18,8 @@ namespace tarnwick::priced {
 void reportTooLarge(std::ostream& err, const std::string& place, const std::vector<TooLargePrice>& shares) {
   for (const TooLargePrice& share : shares) {
     const std::string name = windows1252ToUtf8(share.name);
-    err << place << ":" << share.line << ": " << name << " reaches " << history::quarterPenceText(share.quarters)
-        << "; the prices file holds prices up to " << history::quarterPenceText(4 * WholePenceMask + 3) << ", so "
-        << name << " is left without a price on this day\n";
+    err << place << ":" << share.line << ": " << history::beyondTheFileText(name, share.quarters) << ", so " << name
+        << " is left without a price on this day\n";
   }
 }
 

@@ -180,11 +180,9 @@ void DayPriceList::fail(int line, const std::string& message) {
 
 void DayPriceList::add(std::string_view rawName, PriceReading price, int line) {
   auto fail = [this, line](const std::string& message) { this->fail(line, message); };
-  const std::string_view given = names_.keepSuffix ? rawName : importer::withoutExchangeSuffix(rawName);
-  auto renamed = names_.renames.find(rawName);
-  if (renamed == names_.renames.end()) renamed = names_.renames.find(given);
-  const auto converted =
-      renamed != names_.renames.end() ? std::optional<std::string>(renamed->second) : utf8ToWindows1252(given);
+  const importer::NameLookup lookup = importer::lookUpName(rawName, names_.renames, names_.keepSuffix);
+  const std::string_view given = lookup.withoutSuffix;
+  const auto converted = lookup.rename ? std::optional<std::string>(lookup.rename->second) : utf8ToWindows1252(given);
   if (!converted) return fail("the name \"" + std::string(rawName) + "\" is not UTF-8 text that Windows-1252 can hold");
   if (hasControlCharacter(*converted)) return fail("the name holds a control character");
   std::string name = canonicalName(*converted);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <unordered_map>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "core/store/price_store.h"
 #include "core/text/windows1252.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::priced {
 
@@ -84,7 +83,7 @@ struct CsvResult {
 // (UTF-8 to Windows-1252) is stored under it; otherwise ".L", ".LON" and ".UK" are dropped
 // from its end unless `keepSuffix`.
 struct DayNames {
-  std::map<std::string, std::string, std::less<>> renames;
+  importer::Renames renames;
   bool keepSuffix = false;
 };
 

@@ -132,6 +132,11 @@ std::string quarterPenceText(std::uint64_t quarters) {
   return whole + Fractions[quarters % 4] + "p";
 }
 
+std::string beyondTheFileText(std::string_view name, std::uint64_t quarters) {
+  return std::string(name) + " reaches " + quarterPenceText(quarters) + "; the prices file holds prices up to " +
+         quarterPenceText(4 * std::uint64_t(WholePenceMask) + 3);
+}
+
 PriceField readPriceField(std::string_view text) {
   PriceField field;
   text = priced::trimBlanks(text);

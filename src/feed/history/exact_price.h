@@ -32,6 +32,10 @@ std::optional<SharePrice> storedPrice(const ExactPrice& price);
 // A count of quarter pence in words a person reads: "16,616p", "16,383¾p".
 std::string quarterPenceText(std::uint64_t quarters);
 
+// Why a share's price cannot be stored, for a message: "GAW reaches 16,616p; the prices
+// file holds prices up to 16,383¾p" (the name in UTF-8).
+std::string beyondTheFileText(std::string_view name, std::uint64_t quarters);
+
 enum class PriceMark : std::uint8_t { None, Pence, Pounds };
 
 // One price field of a history file: "3165.01", "3,165.01" (thousands separated),

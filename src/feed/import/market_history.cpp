@@ -56,13 +56,12 @@ std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare
   if (const auto known = shareByGivenName_.find(given.name); known != shareByGivenName_.end()) {
     share = known->second;
   } else {
-    const std::string_view shortGiven = rules_.keepSuffix ? std::string_view(given.name) : withoutExchangeSuffix(given.name);
-    auto rename = rules_.renames.find(given.name);
-    if (rename == rules_.renames.end()) rename = rules_.renames.find(shortGiven);
+    const NameLookup lookup = lookUpName(given.name, rules_.renames, rules_.keepSuffix);
+    const std::string_view shortGiven = lookup.withoutSuffix;
     StoredName stored;
-    if (rename != rules_.renames.end()) {
-      usedRenames_.insert(rename->first);
-      stored.name = rename->second;
+    if (lookup.rename) {
+      usedRenames_.insert(lookup.rename->first);
+      stored.name = lookup.rename->second;
     } else {
       stored = storedName(shortGiven);
     }
@@ -77,7 +76,7 @@ std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare
       const auto [found, added] = shareByStoredName_.emplace(*stored.name, std::uint32_t(shares_.size()));
       if (added) {
         shares_.push_back({std::move(*stored.name), file, given.line, given.namedByFile, false, {}});
-        if (rename != rules_.renames.end())
+        if (lookup.rename)
           ++counted_.renamed;
         else if (shortGiven.size() != given.name.size())
           ++counted_.suffixesDropped;

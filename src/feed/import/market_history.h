@@ -18,11 +18,9 @@
 #include "core/store/price_store.h"
 #include "feed/history/history_file.h"
 #include "feed/import/import_problem.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
-
-// Names as the input gives them (UTF-8) and the Windows-1252 names they are stored under.
-using Renames = std::map<std::string, std::string, std::less<>>;
 
 // How the history is turned into stored shares.
 struct MarketRules {

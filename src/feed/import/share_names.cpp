@@ -60,6 +60,14 @@ std::string_view withoutExchangeSuffix(std::string_view name) {
   return name;
 }
 
+NameLookup lookUpName(std::string_view given, const Renames& renames, bool keepSuffix) {
+  NameLookup lookup{keepSuffix ? given : withoutExchangeSuffix(given)};
+  auto found = renames.find(given);
+  if (found == renames.end()) found = renames.find(lookup.withoutSuffix);
+  if (found != renames.end()) lookup.rename = &*found;
+  return lookup;
+}
+
 std::string caseFolded(std::string_view windows1252) {
   std::string folded(windows1252);
   for (char& c : folded) {

@@ -1,11 +1,6 @@
 #include "feed/import/unit_slips.h"
 
 namespace tarnwick::importer {
-namespace {
-
-enum class Step { Ordinary, Up, Down };
-
-// How the price moved from one day to the next: by about a hundredfold, or as prices move.
 Step stepBetween(double before, double after) {
   constexpr double Least = 30, Most = 300;
   const double ratio = after / before;
@@ -13,8 +8,6 @@ Step stepBetween(double before, double after) {
   if (ratio <= 1 / Least && ratio >= 1 / Most) return Step::Down;
   return Step::Ordinary;
 }
-
-}  // namespace
 
 std::vector<SlipRun> findUnitSlips(const std::vector<history::ExactPrice>& prices) {
   std::vector<SlipRun> runs;

@@ -67,9 +67,7 @@ std::vector<std::string> repairLines(const ImportSummary& summary) {
                     history::quarterPenceText(slip.storedQuarters) + ")");
   for (const TooLargeShare& share : summary.tooLarge) {
     const std::string name = windows1252ToUtf8(share.name);
-    lines.push_back(name + " reaches " + history::quarterPenceText(share.highestQuarters) +
-                    "; the prices file holds prices up to " + history::quarterPenceText(4 * WholePenceMask + 3) +
-                    ", so " + name + " is left out");
+    lines.push_back(history::beyondTheFileText(name, share.highestQuarters) + ", so " + name + " is left out");
   }
   return lines;
 }

@@ -1,8 +1,10 @@
 #include "feed/provider/provider_day.h"
 
+#include "core/store/price_text.h"
 #include "feed/history/exact_price.h"
 #include "feed/history/history_file.h"
 #include "feed/import/share_names.h"
+#include "feed/import/unit_slips.h"
 
 namespace tarnwick::provider {
 namespace {
@@ -16,18 +18,14 @@ bool looksLikeWebPage(std::string_view body) {
 // The price the share had the day before, by the name it is stored under.
 std::optional<SharePrice> previousPrice(std::string_view given, const priced::DayNames& names,
                                         const std::map<std::string, SharePrice, std::less<>>& previous) {
-  const std::string_view shortName = names.keepSuffix ? given : importer::withoutExchangeSuffix(given);
-  auto renamed = names.renames.find(given);
-  if (renamed == names.renames.end()) renamed = names.renames.find(shortName);
-  const auto stored = renamed != names.renames.end() ? std::optional<std::string>(renamed->second)
-                                                     : utf8ToWindows1252(shortName);
+  const importer::NameLookup lookup = importer::lookUpName(given, names.renames, names.keepSuffix);
+  const auto stored =
+      lookup.rename ? std::optional<std::string>(lookup.rename->second) : utf8ToWindows1252(lookup.withoutSuffix);
   if (!stored) return std::nullopt;
   const auto found = previous.find(priced::canonicalName(*stored));
   if (found == previous.end() || found->second == 0) return std::nullopt;
   return found->second;
 }
-
-double pence(SharePrice price) { return (price & WholePenceMask) + (price >> 14) / 4.0; }
 
 }  // namespace
 
@@ -54,10 +52,9 @@ ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced
     const std::string& given = file.shares[row.share].name;
     history::ExactPrice price = row.mark == history::PriceMark::Pounds ? row.price.timesHundred() : row.price;
     if (const auto before = previousPrice(given, names, previous)) {
-      const double ratio = price.approximate() / pence(*before);
-      const bool tooLarge = ratio >= 30 && ratio <= 300, tooSmall = ratio <= 1.0 / 30 && ratio >= 1.0 / 300;
-      if (tooLarge || tooSmall) {
-        const history::ExactPrice kept = tooLarge ? price.hundredth() : price.timesHundred();
+      const importer::Step step = importer::stepBetween(priceValue(*before), price.approximate());
+      if (step != importer::Step::Ordinary) {
+        const history::ExactPrice kept = step == importer::Step::Up ? price.hundredth() : price.timesHundred();
         day.putBack.push_back({std::string(given), history::quarterPence(price), history::quarterPence(kept)});
         price = kept;
       }
