@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/text/ascii.h"
+
 namespace tarnwick {
 
 namespace {
@@ -20,7 +22,6 @@ std::string wholeDigits(double whole) {
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The quarter that a fraction symbol stands for; 0 for any other character.
 int quarterOf(char c) {
@@ -52,7 +53,7 @@ IntegerScan scanInteger(std::string_view text) {
   }
   const std::int64_t limit = negative ? std::int64_t{2147483648} : std::int64_t{2147483647};
   std::int64_t magnitude = 0;
-  while (i < text.size() && isDigit(text[i])) {
+  while (i < text.size() && isAsciiDigit(text[i])) {
     const std::int64_t next = magnitude * 10 + (text[i] - '0');
     if (next > limit) break;  // the digit that would overflow is not accepted
     magnitude = next;
@@ -69,7 +70,7 @@ std::optional<int> dateField(std::string_view field, std::size_t minDigits, std:
   if (field.size() < minDigits || field.size() > maxDigits) return std::nullopt;
   int value = 0;
   for (char c : field) {
-    if (!isDigit(c)) return std::nullopt;
+    if (!isAsciiDigit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
   }
   return value;

@@ -1,5 +1,6 @@
 #include "feed/csv/price_csv.h"
 
+#include "core/text/ascii.h"
 #include "feed/history/exact_price.h"
 #include "feed/import/share_names.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int MaxWholePence = WholePenceMask;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Fraction {
   std::string_view text;
@@ -38,7 +38,7 @@ constexpr std::array<Fraction, 9> Fractions = {{
 std::optional<int> decimalQuarters(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   for (const char c : digits)
-    if (!isDigit(c)) return std::nullopt;
+    if (!isAsciiDigit(c)) return std::nullopt;
   while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
   if (digits.empty()) return 0;
   if (digits == "25") return 1;
@@ -49,7 +49,7 @@ std::optional<int> decimalQuarters(std::string_view digits) {
 
 bool hasDigit(std::string_view text) {
   for (const char c : text)
-    if (isDigit(c)) return true;
+    if (isAsciiDigit(c)) return true;
   return false;
 }
 
@@ -129,7 +129,7 @@ std::optional<SharePrice> parsePenceText(std::string_view text) {
 
   int pence = 0;
   for (const char c : whole) {
-    if (!isDigit(c)) return std::nullopt;
+    if (!isAsciiDigit(c)) return std::nullopt;
     pence = pence * 10 + (c - '0');
     if (pence > MaxWholePence) return std::nullopt;
   }

@@ -4,20 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "core/text/ascii.h"
 #include "feed/csv/price_csv.h"
 
 namespace tarnwick::history {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool sameIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  if (text.size() != lowerCase.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (lower(text[i]) != lowerCase[i]) return false;
-  return true;
-}
 
 constexpr int KeptDigits = 18;  // fit in 64 bits
 constexpr std::uint64_t Saturated = std::uint64_t(1) << 62;
@@ -47,9 +38,9 @@ bool readDecimal(std::string_view text, PriceField& field) {
       if (whole[at] != ',') return false;
   }
   for (std::size_t i = 0; i < whole.size(); ++i)
-    if (!isDigit(whole[i]) && !(whole[i] == ',' && firstComma != std::string_view::npos)) return false;
+    if (!isAsciiDigit(whole[i]) && !(whole[i] == ',' && firstComma != std::string_view::npos)) return false;
   for (const char c : fraction)
-    if (!isDigit(c)) return false;
+    if (!isAsciiDigit(c)) return false;
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
   field.decimals = int(fraction.size());
 
@@ -140,13 +131,13 @@ std::string beyondTheFileText(std::string_view name, std::uint64_t quarters) {
 PriceField readPriceField(std::string_view text) {
   PriceField field;
   text = priced::trimBlanks(text);
-  if (text.empty() || text == "-" || sameIgnoringCase(text, "null") || sameIgnoringCase(text, "n/a")) return field;
+  if (text.empty() || text == "-" || equalsIgnoringCase(text, "null") || equalsIgnoringCase(text, "n/a")) return field;
 
   field.kind = PriceField::Kind::Price;
   std::string_view number = text;
   if (takePoundSign(number)) {
     field.mark = PriceMark::Pounds;
-  } else if (number.size() > 1 && lower(number.back()) == 'p') {
+  } else if (number.size() > 1 && asciiLower(number.back()) == 'p') {
     field.mark = PriceMark::Pence;
     number.remove_suffix(1);
   }

@@ -2,12 +2,10 @@
 
 #include <array>
 
+#include "core/text/ascii.h"
+
 namespace tarnwick::history {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 
 // A run of digits or of letters, and the separator that came before it.
 struct Token {
@@ -32,7 +30,7 @@ int monthNamed(std::string_view word) {
     const std::string_view name = Names[std::size_t(month)];
     if (word.size() > name.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) same = lower(word[i]) == name[i];
+    for (std::size_t i = 0; i < word.size() && same; ++i) same = asciiLower(word[i]) == name[i];
     // "Sept" is as common as "Sep"; other abbreviations are three letters or the whole name.
     if (same && (word.size() == 3 || word.size() == name.size() || (month == 8 && word.size() == 4)))
       return month + 1;
@@ -69,11 +67,11 @@ std::optional<HistoryDate> readHistoryDate(std::string_view text) {
   char separator = 0;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    if (isDigit(c) || isLetter(c)) {
+    if (isAsciiDigit(c) || isAsciiLetter(c)) {
       if (count == tokens.size()) return std::nullopt;
-      const bool number = isDigit(c);
+      const bool number = isAsciiDigit(c);
       std::size_t end = i;
-      while (end < text.size() && (number ? isDigit(text[end]) : isLetter(text[end]))) ++end;
+      while (end < text.size() && (number ? isAsciiDigit(text[end]) : isAsciiLetter(text[end]))) ++end;
       tokens[count++] = {text.substr(i, end - i), separator, number};
       separator = 0;
       i = end;

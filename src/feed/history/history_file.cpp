@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/store/price_text.h"
+#include "core/text/ascii.h"
 #include "feed/csv/price_csv.h"
 #include "feed/import/share_names.h"
 
@@ -19,7 +20,7 @@ using importer::ImportProblem;
 std::string headerWord(std::string_view text) {
   std::string word;
   for (const char c : text)
-    if (c != ' ' && c != '\t') word.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+    if (c != ' ' && c != '\t') word.push_back(asciiLower(c));
   return word;
 }
 

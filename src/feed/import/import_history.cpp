@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/store/generation_file.h"
+#include "core/text/ascii.h"
 #include "feed/csv/price_csv.h"
 #include "feed/history/history_file.h"
 #include "feed/import/history_reading.h"
@@ -14,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hasCsvExtension(const fs::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
-  return extension == ".csv";
-}
+bool hasCsvExtension(const fs::path& file) { return equalsIgnoringCase(file.extension().string(), ".csv"); }
 
 void addFolderFiles(const fs::path& folder, std::size_t source, std::vector<HistoryFileEntry>& files,
                     ProblemList& problems) {

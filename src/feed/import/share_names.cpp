@@ -1,6 +1,7 @@
 #include "feed/import/share_names.h"
 
 #include "core/store/price_store.h"
+#include "core/text/ascii.h"
 #include "core/text/windows1252.h"
 #include "feed/csv/price_csv.h"
 
@@ -21,16 +22,6 @@ StoredName storedName(std::string_view given) {
 }
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view lowerCaseEnd) {
-  if (text.size() < lowerCaseEnd.size()) return false;
-  text.remove_prefix(text.size() - lowerCaseEnd.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (lower(text[i]) != lowerCaseEnd[i]) return false;
-  return true;
-}
 
 // " (1)" .. " (99)" at the end, as browsers number a second download of a file.
 std::size_t browserCopyMark(std::string_view name) {
