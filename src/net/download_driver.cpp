@@ -74,11 +74,20 @@ void DownloadDriver::progressed() {
 }
 
 // A service that accepts the connection and then says nothing, or a connection that
-// neither succeeds nor fails, would otherwise keep the download waiting for ever.
+// neither succeeds nor fails, would otherwise keep the download waiting for ever. A price
+// server that keeps quiet counts as one that cannot be reached, so the download goes on
+// to the web host; a web host that keeps quiet ends the download.
 void DownloadDriver::secondWithoutProgress() {
   emit waiting(endpoint_, ++secondsWaited_);
   if (secondsWaited_ < endpoints_.noProgressSeconds) return;
   emit message(QString("No answer from %1 for %2 s").arg(endpoint_).arg(secondsWaited_));
+  const DownloadState state = exchange_.state();
+  if (state == DownloadState::Direct || state == DownloadState::Alternative) {
+    socket_.abort();
+    waitClock_.stop();
+    apply(exchange_.error(webHostReachable()));
+    return;
+  }
   cancel();
   emit finished(DownloadEnd::ConnectionFailed, ConnectionFailedMessage);
 }

@@ -361,10 +361,12 @@ class DownloadTest : public QObject {
 
   // A server that takes the connection and then says nothing: the dialog shows whom it is
   // waiting for and for how long, and after the DownloadTimeout setting's seconds without
-  // progress the download ends as a failed connection does.
+  // progress the server counts as unreachable; with no web host either, the download ends
+  // as a failed connection does.
   void aSilentServerEndsAsAFailedConnection() {
     SilentServer silent;
-    pointAt(silent.port(), closedPort());
+    const quint16 web = closedPort();
+    pointAt(silent.port(), web);
     setDownloadTimeout(3);
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
@@ -382,9 +384,27 @@ class DownloadTest : public QObject {
 
     QTRY_VERIFY_WITH_TIMEOUT(control<QPushButton>(*form, "btnUpdate")->isEnabled(), 10000);
     QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString("gave up after %1 ms").arg(clock.elapsed())));
-    QCOMPARE(boxes.errors, QStringList{failureText("Tried the price server at " + endpoint + ".")});
+    QCOMPARE(boxes.errors, QStringList{failureText(QString("Tried the price server at %1 and the web host at 127.0.0.1:%2.")
+                                                       .arg(endpoint)
+                                                       .arg(web))});
     QCOMPARE(storeOf(*form), saved);
     QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
+  }
+
+  // A price server that takes the connection and keeps quiet counts as one that cannot be
+  // reached: after the timeout the download goes on to the web host and brings every day.
+  void aSilentServerFallsBackToTheWebHost() {
+    SilentServer silent;
+    PriceService service(serviceFolder());
+    pointAt(silent.port(), service.webPort);
+    setDownloadTimeout(1);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    update(*form);
+    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
+    const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
+    QCOMPARE(storeOf(*form).DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
+    QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
   }
 
   // The message about how a download ended comes once the dialog has gone: the dialog
@@ -467,7 +487,9 @@ class DownloadTest : public QObject {
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
 
     QTRY_VERIFY_WITH_TIMEOUT(settingsOpened, 15000);
-    QCOMPARE(boxText, failureText(QString("Tried the price server at 127.0.0.1:%1.").arg(silent.port())));
+    QCOMPARE(boxText, failureText(QString("Tried the price server at 127.0.0.1:%1 and the web host at 127.0.0.1:%2.")
+                                      .arg(silent.port())
+                                      .arg(web)));
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Close", "Price Service Settings..."}));
     QCOMPARE(serverPort, QString::number(silent.port()));

@@ -89,19 +89,21 @@ class UpdateProgramTest : public QObject {
     QCOMPARE(update.out, savedLine());
   }
 
-  // It waits as long as the DownloadTimeout setting says, then fails naming the server it
-  // tried, and writes nothing.
+  // It waits as long as the DownloadTimeout setting says, then tries the web host, and
+  // with none fails naming both, and writes nothing.
   void givesUpAfterTheSettingsTimeout() {
     SilentServer silent;
     QTemporaryDir home;
-    writeUpdateSettings(home, silent.port(), closedPort(), 1);
+    const quint16 web = closedPort();
+    writeUpdateSettings(home, silent.port(), web, 1);
     const QByteArray dat = fileBytes(folder.filePath("tarnwick.dat"));
     const UpdateRun update = runUpdate(home, folder.path());
     QCOMPARE(update.exitCode, 1);
     const QString server = localEndpoint(silent.port());
     QCOMPARE(update.err, QString(Prefix) + "contacting the price server at " + server + "\n" + Prefix +
                              "Talking with server\n" + Prefix + "No answer from " + server + " for 1 s\n" + Prefix +
-                             ConnectionFailedMessage + "\n" + Prefix + "Tried the price server at " + server + ".\n");
+                             ConnectionFailedMessage + "\n" + Prefix + "Tried the price server at " + server +
+                             " and the web host at " + localEndpoint(web) + ".\n");
     QCOMPARE(update.out, QString());
     QCOMPARE(fileBytes(folder.filePath("tarnwick.dat")), dat);
   }
