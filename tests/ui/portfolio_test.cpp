@@ -17,6 +17,7 @@
 #include "support/write_protected_folder.h"
 #include "test_support.h"
 #include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
 
 using namespace tarnwick;
 using Answer = MessageBoxes::Answer;
@@ -154,6 +155,23 @@ class PortfolioTest : public QObject {
     QCOMPARE(control<QLabel>(*form, "lblTotal")->text(), QString::fromLatin1("Total value: \xA3"
                                                                              "0 (0% profit)"));
     QVERIFY(!button(*form, "btnRemove")->isEnabled());
+  }
+
+  // Deleting a held delisted share takes its holding out of the table, and the window
+  // shows the market average, not the holding that moves up into its row.
+  void deletingAHeldShareShowsTheMarketAverage() {
+    Started started({holding("OLD      ", "100", "-", "10"), holding("ACME     ", "200", "-", "5")});
+    auto& [folder, boxes, form] = started;
+    clickCell(*form, 1, NameColumn);
+    auto* pages = control<PageControl>(*form, "PageControl2");
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+    clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
+    QTest::mouseClick(button(*form, "btnDelete"), Qt::LeftButton);
+    QCOMPARE(table(*form)->rowCount(), 2);
+    QCOMPARE(cell(*form, 0, NameColumn), QString("ACME     "));
+    QCOMPARE(control<ListBox>(*form, "lstAllShares")->currentRow(), 0);
+    QVERIFY2(graphTitle(*form).startsWith("AllShareAvg"), qPrintable(graphTitle(*form)));
+    QVERIFY(!button(*form, "btnAdd")->isEnabled());
   }
 
   void addTypeSaveAndLoadAgain() {
@@ -331,8 +349,27 @@ class PortfolioTest : public QObject {
     QVERIFY(picker->date() != QDate(2026, 12, 16));
     QCOMPARE(cell(*form, 0, PurchaseDateColumn), picker->date().toString("d/M/yyyy"));
     QVERIFY(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form));
-    QTest::keyClicks(grid, "9");  // typing on the table goes into the picker
-    QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("9/12/2026"));
+    const QString picked = cell(*form, 0, PurchaseDateColumn);
+
+    // While the picker merely lies over the cell the keys stay with the table: typing does
+    // nothing and the arrows move on. F2 hands the keys to the picker, Escape hands them back.
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    grid->setFocus();
+    QTest::keyClicks(grid, "9");
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), picked);
+    QCOMPARE(grid->findChildren<QLineEdit*>().size(), 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 1);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(picker->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), picker->date().toString("d/M/yyyy"));
+    QCOMPARE(picker->date().day(), 9);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 1);
 
     clickCell(*form, 1, PurchaseDateColumn);  // no date yet: the picker offers today's
     QVERIFY(picker->isVisible());

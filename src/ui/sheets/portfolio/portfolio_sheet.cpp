@@ -80,6 +80,7 @@ void PortfolioSheet::createControls() {
   DateTimePicker1->setFont(listFont());  // the grid's text, over a cell of the grid
   DateTimePicker1->setDateRange(QDate(1950, 1, 1), QDate(2077, 12, 31));
   DateTimePicker1->hide();
+  DateTimePicker1->installEventFilter(this);
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
   btnRemove =
       button(this, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
@@ -185,6 +186,16 @@ void PortfolioSheet::showDocumentPortfolio() {
     grdPortfolio->setCurrentCell(0, NameColumn);
   }
   emit shareChosen(portfolio.holdings.front()[NameColumn]);
+}
+
+// A rebuild after the prices changed chooses no share: where a holding has left the table
+// and the current row moves up onto another, that holding is not shown for it.
+void PortfolioSheet::refresh() {
+  {
+    const QSignalBlocker blocker(grdPortfolio);
+    updatePortfolioGrid();
+  }
+  placeDatePicker();
 }
 
 void PortfolioSheet::updatePortfolioGrid() {
@@ -295,15 +306,24 @@ void PortfolioSheet::DateTimePicker1Change(const QDate& date) {
   emit portfolioChanged();
 }
 
-// Typing while the picker lies over the current purchase date types into the picker, not
-// into an editor hidden under it.
-bool PortfolioSheet::typedIntoDatePicker(QEvent* event) {
+// While the picker merely lies over the current purchase date, the keys stay with the
+// table: the arrows move on, and typing, which would open an editor hidden under the
+// picker, does nothing. F2 or Enter hands the keys to the picker; Enter or Escape there
+// hands them back.
+bool PortfolioSheet::datePickerKey(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !DateTimePicker1->isVisible()) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  if (key->text().isEmpty() || !key->text().front().isPrint()) return false;
-  DateTimePicker1->setFocus();
-  QCoreApplication::sendEvent(DateTimePicker1, key);
-  return true;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (watched == DateTimePicker1) {
+    if (!enter && key->key() != Qt::Key_Escape) return false;
+    grdPortfolio->setFocus();
+    return true;
+  }
+  if (enter || key->key() == Qt::Key_F2) {
+    DateTimePicker1->setFocus();
+    return true;
+  }
+  return !key->text().isEmpty() && key->text().front().isPrint();
 }
 
 // Takes a typed entry over: a price paid to the nearest quarter penny, a whole number of
@@ -340,7 +360,7 @@ void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
 
 // The table takes a share dropped from any list, on the names or on the other columns.
 bool PortfolioSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grdPortfolio && typedIntoDatePicker(event)) return true;
+  if ((watched == grdPortfolio || watched == DateTimePicker1) && datePickerKey(watched, event)) return true;
   const bool dragging =
       event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
   const bool onTable = watched == grdPortfolio->viewport() || watched == grdPortfolio->nameColumn()->viewport();

@@ -28,7 +28,7 @@ class PortfolioSheet : public Sheet {
   // first holding as the share shown.
   void showDocumentPortfolio();
   // The holdings' cells again, after the store or the averages changed.
-  void refresh() override { updatePortfolioGrid(); }
+  void refresh() override;
   void autoSelect() override;
   void sheetShown() override;
   void applyLayout(const FormLayout& layout) override;
@@ -60,7 +60,7 @@ class PortfolioSheet : public Sheet {
   void grdPortfolioSelectCell(int row);
   void placeDatePicker();
   void DateTimePicker1Change(const QDate& date);
-  bool typedIntoDatePicker(QEvent* event);
+  bool datePickerKey(QObject* watched, QEvent* event);
   bool portfolioDrop(QEvent* event);
   int holdingCount() const;
 
