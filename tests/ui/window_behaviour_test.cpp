@@ -194,6 +194,19 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(!combine->isEnabled());
   }
 
+  // Select All chooses nothing to combine: with the delisted share never clicked and a
+  // real share chosen, Combine stays off.
+  void selectAllLeavesCombineAsItWas() {
+    auto form = shown();
+    auto* pages = control<PageControl>(*form, "PageControl2");
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+    clickEntry(control<ListBox>(*form, "lstAllShares"), "BARC     ");
+    QTest::mouseClick(control<QPushButton>(*form, "btnSelectAll"), Qt::LeftButton);
+    QCOMPARE(control<ListBox>(*form, "lstDelisted")->selectedItems().size(), 1);
+    QVERIFY(control<QPushButton>(*form, "btnDelete")->isEnabled());
+    QVERIFY(!control<QPushButton>(*form, "btnCombine")->isEnabled());
+  }
+
   void copyPutsTheNameWithoutPadding() {
     auto form = folder.started(boxes);
     form->show();

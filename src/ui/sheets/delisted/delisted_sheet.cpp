@@ -66,16 +66,23 @@ void DelistedSheet::setDownloadRunning(bool running) {
   updateButtons();
 }
 
-// Delete needs a selected delisted share; Combine exactly one, and another, real share
-// shown (chosen in the Shares list or another list) to take its history over; Select All
-// a delisted share not yet selected.
-void DelistedSheet::updateButtons() {
+// Delete needs a selected delisted share; Select All a delisted share not yet selected.
+void DelistedSheet::updateSelectionButtons() {
   const int selected = int(lstDelisted->selectedItems().size());
   const bool free = !downloadRunning_;
   btnDelete->setEnabled(free && selected > 0);
   btnSelectAll->setEnabled(free && selected < document_.store().DelistedCount);
-  btnCombine->setEnabled(free && !combined_ && selected == 1 && !shown_.marketAverage &&
-                         document_.findShare(shown_.name) && toStore(lstDelisted->currentText()) != shown_.name);
+}
+
+// Combine needs exactly one delisted share, chosen by a click (the current entry, selected),
+// and another, real share shown (chosen in the Shares list or another list) to take its
+// history over.
+void DelistedSheet::updateButtons() {
+  updateSelectionButtons();
+  const QListWidgetItem* chosen = lstDelisted->currentItem();
+  btnCombine->setEnabled(!downloadRunning_ && !combined_ && lstDelisted->selectedItems().size() == 1 && chosen &&
+                         chosen->isSelected() && !shown_.marketAverage && document_.findShare(shown_.name) &&
+                         toStore(chosen->text()) != shown_.name);
 }
 
 void DelistedSheet::updateRecentIssues() {
@@ -123,10 +130,12 @@ void DelistedSheet::btnCombineClick() {
   emit sharesCombined();
 }
 
+// Selecting every entry is no choice of a share: it never turns Combine on, and turns it
+// off once more than the one delisted share it would take is selected.
 void DelistedSheet::btnSelectAllClick() {
   lstDelisted->selectAll();
-  combined_ = false;
-  updateButtons();
+  updateSelectionButtons();
+  btnCombine->setEnabled(btnCombine->isEnabled() && lstDelisted->selectedItems().size() == 1);
 }
 
 void DelistedSheet::applyLayout(const FormLayout& l) {

@@ -37,6 +37,7 @@ class DelistedSheet : public Sheet {
  private:
   void createControls();
   void updateRecentIssues();
+  void updateSelectionButtons();
   void updateButtons();
   void spnRecentDaysChange();
   void lstRecentIssuesClick();
