@@ -13,6 +13,7 @@
 #include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
 #include "ui/controls.h"
+#include "ui/dialog_stacking.h"
 #include "ui/download/download_form.h"
 #include "net/download_settings.h"
 #include "ui/download/service_settings_dialog.h"
@@ -199,16 +200,28 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 // The window opens centred on its screen at its restored (or design) size. A stored size
-// and the minimum are outer sizes, so they become client sizes less the window frame,
-// which is known only once the window is shown.
+// and the minimum are outer sizes, so they become client sizes less the window frame. A
+// window manager makes the frame known only once it has framed the shown window, which
+// may be after the first show: until then the frame counts as none, and the window is
+// placed again as soon as it is known.
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  const QSize frame = frameGeometry().size() - geometry().size();
+  if (placement_ == Placement::NotYet) placeOnScreen();
+}
+
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (placement_ == Placement::FrameUnknown && frameGeometry().size() != size()) placeOnScreen();
+  return handled;
+}
+
+void TForm1::placeOnScreen() {
+  const QSize frame = frameGeometry().size() - size();
+  placement_ = frame.isNull() ? Placement::FrameUnknown : Placement::Framed;
   setMinimumSize(MinimumOuterSize - frame);
   if (pendingOuterSize.isValid()) resize(pendingOuterSize - frame);
-  pendingOuterSize = QSize();
+  if (placement_ == Placement::Framed) pendingOuterSize = QSize();
+  FormResize();  // the layout follows the outer size, which a frame made known changes
   if (isMaximized() || !screen()) return;
   const QSize outer = frameGeometry().size();
   move(screen()->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
@@ -280,8 +293,9 @@ void TForm1::btnRevertClick() {
                                 "last-saved version)?") != MessageBoxes::Answer::Yes) {
     return;
   }
-  // The share shown before stays shown if the reverted store holds it.
-  const std::string shown = shares_->shown().name;
+  // The share shown before stays shown if the reverted store holds it; the market average
+  // stays shown as it is, which refreshLists shows.
+  const ShownShare shown = shares_->shown();
   if (!document_.revert()) {
     env.boxes->error(this, "This file is damaged or cannot be found.");
     return;
@@ -289,7 +303,7 @@ void TForm1::btnRevertClick() {
   delisted_->fillDelistedList();
   portfolio_->showDocumentPortfolio();
   refreshLists();
-  shares_->chooseInList(shown);
+  if (!shown.marketAverage) shares_->chooseInList(shown.name);
   updateButtons();
 }
 
@@ -332,6 +346,7 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
 
 void TForm1::serviceSettingsClick() {
   ServiceSettingsDialog dialog([this] { return openSettings(); }, this);
+  openAboveWindowsOnTop(&dialog);
   dialog.exec();
 }
 

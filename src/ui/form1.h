@@ -80,6 +80,7 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void createControls();
@@ -111,6 +112,7 @@ class TForm1 : public QWidget {
 
   // The window's own behaviour.
   void FormResize();
+  void placeOnScreen();
   void btnHelpClick();
   void btnHintClick();
   void btnExitClick();
@@ -161,7 +163,10 @@ class TForm1 : public QWidget {
   // The pop-up of a help-mode press, shown once the press is released.
   std::optional<std::pair<int, QPoint>> pendingPopup;
   QSize pendingOuterSize;  // a stored outer size, applied once the frame is known
-  bool placed_ = false;    // sized and centred at the first show
+  // Sized and centred at the first show, and again once the window manager has made the
+  // frame known.
+  enum class Placement { NotYet, FrameUnknown, Framed };
+  Placement placement_ = Placement::NotYet;
 };
 
 }  // namespace tarnwick

@@ -48,6 +48,8 @@ class Form1Test : public QObject {
   void fallsBackToTheBackup();
   void endsWhenNeitherFileLoads();
   void saveAndRevertFollowTheStateTable();
+  void revertKeepsTheShareShown_data();
+  void revertKeepsTheShareShown();
   void failedSaveKeepsEverything();
   void closeAsksWhileThereAreUnsavedChanges();
   void settingsSurviveCloseAndRestart();
@@ -221,6 +223,35 @@ void Form1Test::saveAndRevertFollowTheStateTable() {
   QCOMPARE(storeOf(*form), second);
   QVERIFY(!save->isEnabled());
   QCOMPARE(control<ListBox>(*form, "lstAllShares")->count(), 4);
+}
+
+void Form1Test::revertKeepsTheShareShown_data() {
+  QTest::addColumn<QString>("chosenAfterDelete");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("a share chosen") << "S3       " << "S3       ";
+  QTest::newRow("the market average that Delete shows") << "" << "AllShareAvg";
+}
+
+// Revert shows again the entry of the Shares list that was shown: the market average that
+// a Delete has shown, not the share chosen before it.
+void Form1Test::revertKeepsTheShareShown() {
+  QFETCH(QString, chosenAfterDelete);
+  QFETCH(QString, shown);
+  WorkingFolder folder;
+  folder.writePrices(sampleStore(4, 1));
+  ScriptedBoxes boxes;
+  auto form = folder.started(boxes);
+  form->show();
+  auto* shares = control<ListBox>(*form, "lstAllShares");
+  clickEntry(shares, "S2       ");
+  deleteDelisted(*form, "S0       ");
+  if (!chosenAfterDelete.isEmpty()) clickEntry(shares, chosenAfterDelete);
+  QCOMPARE(shares->currentItem()->text(), shown);
+  boxes.answers = {Answer::Yes};
+  QTest::mouseClick(control<QPushButton>(*form, "btnRevert"), Qt::LeftButton);
+  QCOMPARE(boxes.asked, QStringList{"Are you sure you want to revert to the last-saved version?"});
+  QCOMPARE(shares->currentItem()->text(), shown);
+  QVERIFY(control<QLabel>(*form, "lblGraphTitle")->text().startsWith(shown.trimmed()));
 }
 
 void Form1Test::failedSaveKeepsEverything() {

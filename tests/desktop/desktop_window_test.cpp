@@ -1,0 +1,196 @@
+// The window on a real desktop: under Xvfb with a window manager (openbox), which frames
+// the windows, stacks them and owns the close box. The clicks here are the real pointer's
+// (XTEST, through xdotool), so each reaches whichever window the window manager shows at
+// that point, as a user's click does. Run by tests/desktop/run.sh, which starts the
+// window manager.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/settings/form_layout.h"
+#include "core/settings/form_settings.h"
+#include "e2e/e2e_processes.h"
+#include "test_support.h"
+#include "ui/download/download_form.h"
+#include "ui/widgets/page_control.h"
+
+using namespace tarnwick;
+
+namespace {
+
+// Moves the real pointer to a point of the screen and clicks there.
+void clickOnScreen(QPoint at) {
+  QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+QPoint centreOnScreen(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+// The frame the window manager put around a shown window; empty until it has framed it.
+QSize frameOf(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
+
+// Waits until the window is framed, shown and active.
+bool settled(QWidget& window) {
+  if (!QTest::qWaitForWindowExposed(&window)) return false;
+  return QTest::qWaitFor([&] { return !frameOf(window).isNull(); }, 10000) && QTest::qWaitForWindowActive(&window);
+}
+
+// The outer size the settings file holds.
+QSize storedOuterSize(const QString& settingsFile) {
+  FormSettings s;
+  unpackXy(QSettings(settingsFile, QSettings::IniFormat).value("xy").toUInt(), s);
+  return {s.width, s.height};
+}
+
+// What became of the first modal message box: opened, and shut by the test itself because
+// the user's answer never reached it.
+struct BoxWatch {
+  bool opened = false;
+  bool forcedShut = false;
+};
+
+// Calls `act` with the first modal message box once it is on the screen, from inside the
+// box's own event loop; a box still open 15 s later is shut.
+void whenBoxOpens(const std::function<void(QMessageBox*)>& act, BoxWatch& watch) {
+  auto* poll = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, act, &watch] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!watch.opened) {
+      if (!box || !box->isVisible()) return;
+      watch.opened = true;
+      clock->start();
+      QTest::qWait(300);  // the window manager has stacked it
+      act(box);
+      return;
+    }
+    if (box && clock->elapsed() > 15000) {
+      watch.forcedShut = true;
+      box->reject();
+    }
+    if (!box || watch.forcedShut) poll->deleteLater();
+  });
+  poll->start(50);
+}
+
+}  // namespace
+
+class DesktopWindowTest : public QObject {
+  Q_OBJECT
+
+  WorkingFolder folder;
+
+ private slots:
+  void initTestCase() { folder.writePrices(sampleStore(4, 1)); }
+
+  // The outer size the window is closed at is the outer size it opens at, start after
+  // start, centred on the screen, with the layout for that size and the outer minimum.
+  void outerSizeSurvivesRestarts() {
+    const QSize outer(1000, 700);
+    ScriptedBoxes boxes;
+    {
+      auto form = folder.started(boxes);
+      form->show();
+      QVERIFY(settled(*form));
+      form->resize(outer - frameOf(*form));
+      QTRY_COMPARE(form->frameGeometry().size(), outer);
+      QVERIFY(form->close());
+    }
+    for (int start = 1; start <= 5; ++start) {
+      QCOMPARE(storedOuterSize(folder.settingsFile()), outer);
+      auto form = folder.started(boxes);
+      form->show();
+      QVERIFY(settled(*form));
+      QTRY_COMPARE(form->frameGeometry().size(), outer);
+      const QPoint screenCentre = form->screen()->availableGeometry().center();
+      QTRY_VERIFY2((form->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+                   qPrintable(QString("start %1: the frame's centre is off the screen's").arg(start)));
+      QCOMPARE(form->minimumSize() + frameOf(*form), QSize(726, 400));
+      QCOMPARE(control<PageControl>(*form, "PageControl2")->height(),
+               formLayout(outer.width(), outer.height()).pageControlHeight);
+      QVERIFY(form->close());
+    }
+    QCOMPARE(storedOuterSize(folder.settingsFile()), outer);
+  }
+
+  // The window's close box closes it as Exit does, writing the settings.
+  void closeBoxClosesTheWindow() {
+    QFile::remove(folder.settingsFile());
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QVERIFY(settled(*form));
+    const QRect outer = form->frameGeometry();
+    const int titleHeight = form->geometry().top() - outer.top();
+    clickOnScreen({outer.right() - titleHeight / 2 - 2, outer.top() + titleHeight / 2});
+    QTRY_VERIFY(!form->isVisible());
+    QCOMPARE(storedOuterSize(folder.settingsFile()), outer.size());
+  }
+
+  // The download dialog opens above the window, and a question asked while it is open
+  // ("Save changes?" at Exit) opens above the dialog: a click on the question's Cancel,
+  // where the dialog lies too, answers the question, and a click on the dialog's Cancel,
+  // where the window lies too, ends the download.
+  void downloadDialogAndQuestionsOpenOnTop() {
+    SilentServer silent;
+    {
+      QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+      settings.setValue("PriceServerAddress", "127.0.0.1");
+      settings.setValue("PriceServerPort", silent.port());
+      settings.setValue("WebHost", "127.0.0.1");
+      settings.setValue("WebPort", closedPort());
+      settings.setValue("DownloadTimeout", 60);
+    }
+    QtMessageBoxes boxes;
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    QVERIFY(form.FormCreate());
+    form.show();
+    QVERIFY(settled(form));
+    clickEntry(control<QListWidget>(form, "lstAllShares"), "S1       ");
+    QTest::mouseClick(control<QPushButton>(form, "btnAdd"), Qt::LeftButton);
+    QVERIFY(control<QPushButton>(form, "btnSave")->isEnabled());
+
+    clickOnScreen(centreOnScreen(control(form, "btnUpdate")));
+    TfrmDownload* dialog = nullptr;
+    QTRY_VERIFY((dialog = form.findChild<TfrmDownload*>()) && dialog->isVisible());
+    QVERIFY(settled(*dialog));
+
+    BoxWatch watch;
+    QString question;
+    QPoint cancelAt;
+    whenBoxOpens(
+        [&](QMessageBox* box) {
+          question = box->text();
+          cancelAt = centreOnScreen(box->button(QMessageBox::Cancel));
+          clickOnScreen(cancelAt);
+        },
+        watch);
+    const QPoint exitAt = centreOnScreen(control(form, "btnExit"));
+    QVERIFY2(!dialog->frameGeometry().contains(exitAt), "the dialog covers Exit");
+    clickOnScreen(exitAt);
+    QTRY_VERIFY(watch.opened);
+    QCOMPARE(question, QString("Save changes?"));
+    QVERIFY2(dialog->frameGeometry().contains(cancelAt), "the question's Cancel lies outside the dialog");
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+    QVERIFY2(!watch.forcedShut, "the click on the question's Cancel did not reach it");
+    QVERIFY(form.isVisible());
+    QVERIFY(dialog->isVisible());
+
+    const QPoint stopAt = centreOnScreen(control(*dialog, "btnCancel"));
+    QVERIFY(form.frameGeometry().contains(stopAt));
+    clickOnScreen(stopAt);
+    QTRY_VERIFY(!form.findChild<TfrmDownload*>());
+    QVERIFY(control<QPushButton>(form, "btnUpdate")->isEnabled());
+    QVERIFY(control<QPushButton>(form, "btnSave")->isEnabled());
+  }
+};
+
+QTEST_MAIN(DesktopWindowTest)
+#include "desktop_window_test.moc"
