@@ -159,6 +159,15 @@ class DownloadTest : public QObject {
     QTRY_VERIFY(!form.findChild<TfrmDownload*>());
   }
 
+  // The download ended well, without a message, and brought every day served: they follow
+  // the latest day saved, and are an unsaved change.
+  void checkEveryServedDayArrived(const TForm1& form, const ScriptedBoxes& boxes) {
+    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
+    const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
+    QCOMPARE(storeOf(form).DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
+    QVERIFY(control<QPushButton>(form, "btnSave")->isEnabled());
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(writeDemoMarket(QString::fromStdString(folder.path().string())));
@@ -175,11 +184,8 @@ class DownloadTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     update(*form);
-    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
-    const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
-    QCOMPARE(storeOf(*form).DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
     QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
-    QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
+    checkEveryServedDayArrived(*form, boxes);
     QCOMPARE(*loadPricesFile(folder.path(), "dat"), saved);  // nothing written until Save
     QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
     QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
@@ -401,10 +407,7 @@ class DownloadTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     update(*form);
-    QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
-    const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
-    QCOMPARE(storeOf(*form).DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
-    QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
+    checkEveryServedDayArrived(*form, boxes);
   }
 
   // The message about how a download ended comes once the dialog has gone: the dialog
