@@ -14,6 +14,7 @@
 #include "core/download/up_to_date.h"
 #include "ui/controls.h"
 #include "ui/dialog_stacking.h"
+#include "ui/window_frame.h"
 #include "ui/download/download_form.h"
 #include "net/download_settings.h"
 #include "ui/download/service_settings_dialog.h"
@@ -211,20 +212,24 @@ void TForm1::showEvent(QShowEvent* event) {
 
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  if (placement_ == Placement::FrameUnknown && frameGeometry().size() != size()) placeOnScreen();
+  if (placement_ == Placement::FrameUnknown && !windowFrame(*this).isNull()) placeOnScreen();
   return handled;
 }
 
 void TForm1::placeOnScreen() {
-  const QSize frame = frameGeometry().size() - size();
+  const QMargins margins = windowFrame(*this);
+  const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
   placement_ = frame.isNull() ? Placement::FrameUnknown : Placement::Framed;
   setMinimumSize(MinimumOuterSize - frame);
   if (pendingOuterSize.isValid()) resize(pendingOuterSize - frame);
   if (placement_ == Placement::Framed) pendingOuterSize = QSize();
   FormResize();  // the layout follows the outer size, which a frame made known changes
   if (isMaximized() || !screen()) return;
-  const QSize outer = frameGeometry().size();
-  move(screen()->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+  // Placed by its client area, which does not depend on how up to date the widget's own
+  // idea of its frame is.
+  const QSize outer = size() + frame;
+  const QPoint outerTopLeft = screen()->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+  setGeometry(QRect(outerTopLeft + QPoint(margins.left(), margins.top()), size()));
 }
 
 void TForm1::refreshLists() {

@@ -17,6 +17,7 @@
 #include "ui/sheets/sheet.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
+#include "ui/window_frame.h"
 
 namespace tarnwick {
 
@@ -27,7 +28,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 // The stretching controls follow the window's outer size.
 void TForm1::FormResize() {
-  const QSize outer = frameGeometry().size();
+  const QSize outer = outerSize(*this);
   const FormLayout l = formLayout(outer.width(), outer.height());
   PageControl2->resize(PageControl2->width(), std::max(l.pageControlHeight, 0));
   shares_->applyLayout(l);

@@ -8,6 +8,7 @@
 #include "ui/graph/graph_panel.h"
 #include "ui/shares/shares_panel.h"
 #include "ui/sheets/sheet.h"
+#include "ui/window_frame.h"
 
 namespace tarnwick {
 
@@ -62,7 +63,7 @@ void TForm1::restoreSettings() {
 void TForm1::writeSettings() {
   FormSettings s;
   s.maximised = isMaximized() || (windowState() & Qt::WindowMaximized);
-  const QSize outer = frameGeometry().size();
+  const QSize outer = outerSize(*this);
   s.width = outer.width();
   s.height = outer.height();
   shares_->saveSettings(s);

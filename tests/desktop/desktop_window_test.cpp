@@ -4,6 +4,7 @@
 // that point, as a user's click does. Run by tests/desktop/run.sh, which starts the
 // window manager.
 #include <QApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include "test_support.h"
 #include "ui/download/download_form.h"
 #include "ui/widgets/page_control.h"
+#include "ui/window_frame.h"
 
 using namespace tarnwick;
 
@@ -34,12 +36,39 @@ void clickOnScreen(QPoint at) {
 QPoint centreOnScreen(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 // The frame the window manager put around a shown window; empty until it has framed it.
-QSize frameOf(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
+QSize frameOf(const QWidget& window) { return outerSize(window) - window.size(); }
 
-// Waits until the window is framed, shown and active.
-bool settled(QWidget& window) {
-  if (!QTest::qWaitForWindowExposed(&window)) return false;
-  return QTest::qWaitFor([&] { return !frameOf(window).isNull(); }, 10000) && QTest::qWaitForWindowActive(&window);
+// Where the window stands on the screen with its frame.
+QRect outerRect(const QWidget& window) { return window.geometry().marginsAdded(windowFrame(window)); }
+
+// Waits until the window is shown, framed and active; says what it waited for in vain.
+QByteArray settled(QWidget& window) {
+  if (!QTest::qWaitForWindowExposed(&window)) return "never shown";
+  if (!QTest::qWaitFor([&] { return !frameOf(window).isNull(); }, 10000)) {
+    QString where;
+    QDebug(&where) << "never framed: at" << window.geometry();
+    return where.toUtf8();
+  }
+  if (!QTest::qWaitForWindowActive(&window)) return "never active";
+  return {};
+}
+
+// Where the window manager draws the window's close box: the last button of the title bar.
+QPoint closeBoxOf(const QWidget& window) {
+  const QRect outer = outerRect(window);
+  const int titleHeight = window.geometry().top() - outer.top();
+  return {outer.right() - titleHeight / 2 - 2, outer.top() + titleHeight / 2};
+}
+
+// Points the window's downloads at a price server that takes the connection and keeps
+// quiet, and at no web host.
+void pointAtSilentServer(const QString& settingsFile, const SilentServer& silent) {
+  QSettings settings(settingsFile, QSettings::IniFormat);
+  settings.setValue("PriceServerAddress", "127.0.0.1");
+  settings.setValue("PriceServerPort", silent.port());
+  settings.setValue("WebHost", "127.0.0.1");
+  settings.setValue("WebPort", closedPort());
+  settings.setValue("DownloadTimeout", 60);
 }
 
 // The outer size the settings file holds.
@@ -98,20 +127,25 @@ class DesktopWindowTest : public QObject {
     {
       auto form = folder.started(boxes);
       form->show();
-      QVERIFY(settled(*form));
+      QCOMPARE(settled(*form), QByteArray());
       form->resize(outer - frameOf(*form));
-      QTRY_COMPARE(form->frameGeometry().size(), outer);
+      QTRY_COMPARE(outerRect(*form).size(), outer);
       QVERIFY(form->close());
     }
     for (int start = 1; start <= 5; ++start) {
       QCOMPARE(storedOuterSize(folder.settingsFile()), outer);
       auto form = folder.started(boxes);
       form->show();
-      QVERIFY(settled(*form));
-      QTRY_COMPARE(form->frameGeometry().size(), outer);
+      QCOMPARE(settled(*form), QByteArray());
+      QTRY_COMPARE(outerRect(*form).size(), outer);
       const QPoint screenCentre = form->screen()->availableGeometry().center();
-      QTRY_VERIFY2((form->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
-                   qPrintable(QString("start %1: the frame's centre is off the screen's").arg(start)));
+      QTRY_VERIFY2((outerRect(*form).center() - screenCentre).manhattanLength() <= 2,
+                   qPrintable(QString("start %1: the frame's centre is off the screen's: %2,%3 %4x%5")
+                                         .arg(start)
+                                         .arg(outerRect(*form).x())
+                                         .arg(outerRect(*form).y())
+                                         .arg(outerRect(*form).width())
+                                         .arg(outerRect(*form).height())));
       QCOMPARE(form->minimumSize() + frameOf(*form), QSize(726, 400));
       QCOMPARE(control<PageControl>(*form, "PageControl2")->height(),
                formLayout(outer.width(), outer.height()).pageControlHeight);
@@ -126,12 +160,32 @@ class DesktopWindowTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     form->show();
-    QVERIFY(settled(*form));
-    const QRect outer = form->frameGeometry();
-    const int titleHeight = form->geometry().top() - outer.top();
-    clickOnScreen({outer.right() - titleHeight / 2 - 2, outer.top() + titleHeight / 2});
+    QCOMPARE(settled(*form), QByteArray());
+    const QSize outer = outerRect(*form).size();
+    clickOnScreen(closeBoxOf(*form));
     QTRY_VERIFY(!form->isVisible());
-    QCOMPARE(storedOuterSize(folder.settingsFile()), outer.size());
+    QCOMPARE(storedOuterSize(folder.settingsFile()), outer);
+  }
+
+  // The download dialog opens in the middle of the screen, and its close box ends the
+  // download as Cancel does.
+  void downloadDialogIsCentredAndItsCloseBoxCancels() {
+    SilentServer silent;
+    pointAtSilentServer(folder.settingsFile(), silent);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    form->show();
+    QCOMPARE(settled(*form), QByteArray());
+    clickOnScreen(centreOnScreen(control(*form, "btnUpdate")));
+    TfrmDownload* dialog = nullptr;
+    QTRY_VERIFY((dialog = form->findChild<TfrmDownload*>()) && dialog->isVisible());
+    QCOMPARE(settled(*dialog), QByteArray());
+    const QPoint screenCentre = dialog->screen()->availableGeometry().center();
+    QVERIFY((outerRect(*dialog).center() - screenCentre).manhattanLength() <= 2);
+    clickOnScreen(closeBoxOf(*dialog));
+    QTRY_VERIFY(!form->findChild<TfrmDownload*>());
+    QVERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
+    QVERIFY(boxes.errors.isEmpty());
   }
 
   // The download dialog opens above the window, and a question asked while it is open
@@ -140,19 +194,12 @@ class DesktopWindowTest : public QObject {
   // where the window lies too, ends the download.
   void downloadDialogAndQuestionsOpenOnTop() {
     SilentServer silent;
-    {
-      QSettings settings(folder.settingsFile(), QSettings::IniFormat);
-      settings.setValue("PriceServerAddress", "127.0.0.1");
-      settings.setValue("PriceServerPort", silent.port());
-      settings.setValue("WebHost", "127.0.0.1");
-      settings.setValue("WebPort", closedPort());
-      settings.setValue("DownloadTimeout", 60);
-    }
+    pointAtSilentServer(folder.settingsFile(), silent);
     QtMessageBoxes boxes;
     TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
     QVERIFY(form.FormCreate());
     form.show();
-    QVERIFY(settled(form));
+    QCOMPARE(settled(form), QByteArray());
     clickEntry(control<QListWidget>(form, "lstAllShares"), "S1       ");
     QTest::mouseClick(control<QPushButton>(form, "btnAdd"), Qt::LeftButton);
     QVERIFY(control<QPushButton>(form, "btnSave")->isEnabled());
@@ -160,7 +207,7 @@ class DesktopWindowTest : public QObject {
     clickOnScreen(centreOnScreen(control(form, "btnUpdate")));
     TfrmDownload* dialog = nullptr;
     QTRY_VERIFY((dialog = form.findChild<TfrmDownload*>()) && dialog->isVisible());
-    QVERIFY(settled(*dialog));
+    QCOMPARE(settled(*dialog), QByteArray());
 
     BoxWatch watch;
     QString question;
@@ -173,18 +220,18 @@ class DesktopWindowTest : public QObject {
         },
         watch);
     const QPoint exitAt = centreOnScreen(control(form, "btnExit"));
-    QVERIFY2(!dialog->frameGeometry().contains(exitAt), "the dialog covers Exit");
+    QVERIFY2(!outerRect(*dialog).contains(exitAt), "the dialog covers Exit");
     clickOnScreen(exitAt);
     QTRY_VERIFY(watch.opened);
     QCOMPARE(question, QString("Save changes?"));
-    QVERIFY2(dialog->frameGeometry().contains(cancelAt), "the question's Cancel lies outside the dialog");
+    QVERIFY2(outerRect(*dialog).contains(cancelAt), "the question's Cancel lies outside the dialog");
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
     QVERIFY2(!watch.forcedShut, "the click on the question's Cancel did not reach it");
     QVERIFY(form.isVisible());
     QVERIFY(dialog->isVisible());
 
     const QPoint stopAt = centreOnScreen(control(*dialog, "btnCancel"));
-    QVERIFY(form.frameGeometry().contains(stopAt));
+    QVERIFY(outerRect(form).contains(stopAt));
     clickOnScreen(stopAt);
     QTRY_VERIFY(!form.findChild<TfrmDownload*>());
     QVERIFY(control<QPushButton>(form, "btnUpdate")->isEnabled());

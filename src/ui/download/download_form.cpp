@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/window_frame.h"
+
 namespace tarnwick {
 
 TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
@@ -49,7 +51,7 @@ void TfrmDownload::downloadPrices() {
 // frame, taken to be as thick as the owner's, is centred on the screen's free area.
 void TfrmDownload::centreOnScreen() {
   const QWidget* owner = parentWidget()->window();
-  QRect outer(QPoint(), size() + (owner->frameGeometry().size() - owner->size()));
+  QRect outer(QPoint(), size() + (outerSize(*owner) - owner->size()));
   outer.moveCenter(owner->screen()->availableGeometry().center());
   move(outer.topLeft());
 }
