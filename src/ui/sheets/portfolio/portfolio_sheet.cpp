@@ -1,6 +1,5 @@
 #include "ui/sheets/portfolio/portfolio_sheet.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDropEvent>
 #include <QHeaderView>
