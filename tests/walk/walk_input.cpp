@@ -1,0 +1,45 @@
+#include "walk_input.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include "ui/widgets/page_control.h"
+
+namespace tarnwick::walk {
+
+namespace {
+QWidget* keyboardTarget(TForm1& form) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus : &form;
+}
+}  // namespace
+
+void pressKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(keyboardTarget(form), key, modifiers);
+}
+
+void typeText(TForm1& form, const QString& text) {
+  for (const QChar character : text) QTest::keyClick(keyboardTarget(form), character.toLatin1());
+}
+
+void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
+  list->scrollToItem(list->item(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+}
+
+void showSheet(TForm1& form, int sheet) {
+  auto* pages = control<PageControl>(form, "PageControl2");
+  if (pages->currentIndex() != sheet) QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(sheet).center());
+}
+
+QString entryText(const QListWidget* list, int row) { return list->item(row)->text().trimmed(); }
+
+void settle() {
+  for (int round = 0; round < 3; ++round) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+}  // namespace tarnwick::walk

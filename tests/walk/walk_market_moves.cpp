@@ -1,0 +1,91 @@
+// The moves on the New & Delisted sheet (choosing delisted shares, Delete, Combine, Select
+// All) and the Update button against the running price service and against a server
+// that never answers.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/download/download_form.h"
+#include "ui/widgets/list_box.h"
+#include "walk_input.h"
+#include "walk_moves.h"
+
+namespace tarnwick::walk {
+
+namespace {
+
+QString chooseDelisted(World& world, const Action& action) {
+  auto* delisted = control<ListBox>(world.form(), "lstDelisted");
+  if (delisted->count() == 0) return "the Delisted? list is empty";
+  const int row = int(action.pick % std::uint32_t(delisted->count()));
+  const QString entry = entryText(delisted, row);
+  clickRow(delisted, row, action.flag ? Qt::ControlModifier : Qt::NoModifier);
+  return QString("click lstDelisted entry %1 \"%2\"%3").arg(row).arg(entry, action.flag ? " with Ctrl" : "");
+}
+
+QString clickSheetButton(World& world, const char* name) {
+  auto* button = control<QPushButton>(world.form(), name);
+  const bool enabled = button->isEnabled();
+  QTest::mouseClick(button, Qt::LeftButton);
+  return QString("click %1%2").arg(name, enabled ? "" : " (disabled)");
+}
+
+TfrmDownload* downloadDialog(World& world) { return world.form().findChild<TfrmDownload*>(); }
+
+// Waits until the download has ended and its dialog has gone; false when it never does.
+bool downloadEnds(World& world, int milliseconds) {
+  auto* update = control<QPushButton>(world.form(), "btnUpdate");
+  return QTest::qWaitFor([&] { return update->isEnabled() && !downloadDialog(world); }, milliseconds);
+}
+
+// Clicks Update and, when `cancel`, Cancel on the dialog once it shows `waitFor` (at once
+// when that is empty); then waits for the end.
+QString update(World& world, const QString& server, bool cancel, const QString& waitFor = {}) {
+  auto* button = control<QPushButton>(world.form(), "btnUpdate");
+  if (!button->isEnabled()) return "Update is disabled";
+  const qsizetype errorsBefore = world.boxes().errors.size();
+  QTest::mouseClick(button, Qt::LeftButton);
+  QString done = "click btnUpdate (" + server + ")";
+  TfrmDownload* dialog = downloadDialog(world);
+  if (cancel && dialog) {
+    if (!waitFor.isEmpty())  // a dialog that never shows it is cancelled all the same
+      static_cast<void>(QTest::qWaitFor([&] { return !downloadDialog(world) || control<QLabel>(*dialog, "lblMessage")->text() == waitFor; },
+                                        5000));
+    if (downloadDialog(world)) {
+      QTest::mouseClick(control<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+      done += ", click Cancel";
+    }
+  }
+  if (!downloadEnds(world, 30000)) return done + ": THE DOWNLOAD NEVER ENDED";
+  const QStringList& errors = world.boxes().errors;
+  return done + (errors.size() == errorsBefore ? QString() : ": \"" + errors.back().section('\n', 0, 0) + '"');
+}
+
+}  // namespace
+
+QString performOnMarket(World& world, const Action& action) {
+  const Servers& servers = world.servers();
+  switch (action.move) {
+    case Move::UpdateFromService:
+      world.pointUpdateAt(servers.servicePort, servers.serviceWebPort, 10);
+      return update(world, "the price service", action.flag);
+    case Move::UpdateSilentCancel:
+      world.pointUpdateAt(servers.silentPort, servers.closedPort, 60);
+      return update(world, "a silent server", true, "Talking with server");
+    case Move::UpdateSilentTimeout:
+      world.pointUpdateAt(servers.silentPort, servers.closedPort, 1);
+      return update(world, "a silent server, 1 s timeout", false);
+    default:
+      break;
+  }
+  showSheet(world.form(), DelistedSheetIndex);
+  switch (action.move) {
+    case Move::ChooseDelisted: return chooseDelisted(world, action);
+    case Move::Delete: return clickSheetButton(world, "btnDelete");
+    case Move::Combine: return clickSheetButton(world, "btnCombine");
+    case Move::SelectAll: return clickSheetButton(world, "btnSelectAll");
+    default: return "not a market move";
+  }
+}
+
+}  // namespace tarnwick::walk

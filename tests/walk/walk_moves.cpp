@@ -1,0 +1,202 @@
+// The moves on the lists, the spin edits and check boxes, the scope, the search box, the
+// sheets, the keyboard, help, Save and Revert.
+#include "walk_moves.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <array>
+
+#include "ui/store_text.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/page_control.h"
+#include "ui/widgets/spin_edit.h"
+#include "walk_input.h"
+
+namespace tarnwick::walk {
+
+namespace {
+
+template <class T, std::size_t N>
+const T& chosen(const std::array<T, N>& table, std::uint32_t number) {
+  return table[number % N];
+}
+
+// Texts a user types into a spin edit: in range, out of range, and no number at all.
+constexpr std::array<const char*, 12> SpinTexts{"1", "5", "12", "30", "0", "99", "250", "-3", "", "x", "07", " 20"};
+
+constexpr std::array<std::pair<Qt::Key, const char*>, 6> ListKeys{
+    {{Qt::Key_Up, "Up"},
+     {Qt::Key_Down, "Down"},
+     {Qt::Key_Home, "Home"},
+     {Qt::Key_End, "End"},
+     {Qt::Key_PageDown, "PageDown"},
+     {Qt::Key_PageUp, "PageUp"}}};
+
+struct KeyPress {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* name;
+};
+const std::array<KeyPress, 5> FreeKeys{{{Qt::Key_Tab, {}, "Tab"},
+                                        {Qt::Key_Escape, {}, "Escape"},
+                                        {Qt::Key_F1, {}, "F1"},
+                                        {Qt::Key_Return, {}, "Enter"},
+                                        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"}}};
+
+QString clickList(World& world, const Action& action) {
+  QList<ListBox*> lists;
+  for (ListBox* list : inView<ListBox>(world.form()))
+    if (list->count() > 0) lists << list;
+  if (lists.isEmpty()) return "no list in view has entries";
+  ListBox* list = lists[int(action.pick % lists.size())];
+  const int row = int(action.detail % list->count());
+  const QString entry = entryText(list, row);
+  clickRow(list, row, action.flag ? Qt::ControlModifier : Qt::NoModifier);
+  return QString("click %1 entry %2 \"%3\"%4").arg(list->objectName()).arg(row).arg(entry, action.flag ? " with Ctrl" : "");
+}
+
+QString arrowInList(World& world, const Action& action) {
+  const QList<ListBox*> lists = inView<ListBox>(world.form());
+  if (lists.isEmpty()) return "no list in view";
+  ListBox* list = lists[int(action.pick % lists.size())];
+  const auto& [key, name] = chosen(ListKeys, action.detail);
+  QTest::keyClick(list, key);
+  return QString("%1 in %2, now at \"%3\"")
+      .arg(name, list->objectName(), list->currentItem() ? list->currentItem()->text().trimmed() : QString());
+}
+
+SpinEdit* spinInView(World& world, const Action& action) {
+  const QList<SpinEdit*> spins = inView<SpinEdit>(world.form());
+  return spins.isEmpty() ? nullptr : spins[int(action.pick % spins.size())];
+}
+
+QString stepSpin(World& world, const Action& action) {
+  SpinEdit* spin = spinInView(world, action);
+  if (!spin) return "no spin edit in view";
+  QTest::keyClick(spin, action.flag ? Qt::Key_Up : Qt::Key_Down);
+  return QString("%1 in %2, now \"%3\"").arg(action.flag ? "Up" : "Down", spin->objectName(), spin->text());
+}
+
+QString typeSpin(World& world, const Action& action) {
+  SpinEdit* spin = spinInView(world, action);
+  if (!spin) return "no spin edit in view";
+  const QString text = chosen(SpinTexts, action.detail);
+  QTest::mouseClick(spin, Qt::LeftButton);
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(spin, Qt::Key_Delete);
+  QTest::keyClicks(spin, text);
+  QTest::keyClick(spin, Qt::Key_Return);
+  return QString("type \"%1\" into %2, Enter").arg(text, spin->objectName());
+}
+
+QString clickCheckBox(World& world, const Action& action) {
+  const QList<QCheckBox*> boxes = inView<QCheckBox>(world.form());
+  if (boxes.isEmpty()) return "no check box in view";
+  QCheckBox* box = boxes[int(action.pick % boxes.size())];
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  return QString("click %1, now %2").arg(box->objectName(), box->isChecked() ? "ticked" : "clear");
+}
+
+QString changeScope(World& world, const Action& action) {
+  auto* scope = control<QComboBox>(world.form(), "lstPennies");
+  QTest::keyClick(scope, action.flag ? Qt::Key_Up : Qt::Key_Down);
+  return QString("%1 in lstPennies, now \"%2\"").arg(action.flag ? "Up" : "Down", scope->currentText());
+}
+
+// A name of the store cut short (as the user types part of one), or no name at all.
+QString searchText(World& world, const Action& action) {
+  const PriceStore& store = world.form().document().store();
+  if (action.flag || store.ShareCount() == 0) return chosen(std::array{"", "zz", "AllShareAvg", "a b", "99"}, action.detail);
+  const QString name = toQt(shareName(store, int(action.detail % store.ShareCount()))).trimmed();
+  return name.left(1 + int(action.pick % 9)).toLower();
+}
+
+QString search(World& world, const Action& action) {
+  const QString text = searchText(world, action);
+  auto* box = control<QLineEdit>(world.form(), "edtSearch");
+  QTest::mouseClick(box, Qt::LeftButton);
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+  auto* shares = control<ListBox>(world.form(), "lstAllShares");
+  return QString("search \"%1\", Enter: Shares list at \"%2\"")
+      .arg(text, shares->currentItem() ? shares->currentItem()->text().trimmed() : QString());
+}
+
+QString switchSheet(World& world, const Action& action) {
+  auto* pages = control<PageControl>(world.form(), "PageControl2");
+  const int sheet = int(action.pick % std::uint32_t(pages->count()));
+  QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(sheet).center());
+  return QString("click the tab \"%1\"").arg(pages->tabText(sheet));
+}
+
+QString freeKey(World& world, const Action& action) {
+  const KeyPress& press = chosen(FreeKeys, action.detail);
+  QWidget* focus = QApplication::focusWidget();
+  const QString where = focus ? focus->objectName() : QString("the window");
+  pressKey(world.form(), press.key, press.modifiers);
+  return QString("press %1 in %2").arg(press.name, where.isEmpty() ? focus->metaObject()->className() : where);
+}
+
+QString clickButton(World& world, const char* name) {
+  auto* button = control<QPushButton>(world.form(), name);
+  const bool enabled = button->isEnabled();
+  QTest::mouseClick(button, Qt::LeftButton);
+  return QString("click %1%2").arg(name, enabled ? "" : " (disabled)");
+}
+
+QString revert(World& world, const Action& action) {
+  world.boxes().answers = {action.flag ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No};
+  return clickButton(world, "btnRevert") + QString(", answering %1").arg(action.flag ? "Yes" : "No");
+}
+
+QString helpButton(World& world, const Action& action) {
+  if (action.flag) return clickButton(world, "btnHelp");
+  auto* hint = control<QToolButton>(world.form(), "btnHint");
+  QTest::mouseClick(hint, Qt::LeftButton);
+  return QString("click \"?\": help mode %1").arg(hint->isChecked() ? "on" : "off");
+}
+
+}  // namespace
+
+QString perform(World& world, const Action& action) {
+  world.boxes().answers.clear();
+  QString done;
+  switch (action.move) {
+    case Move::ClickList: done = clickList(world, action); break;
+    case Move::ArrowInList: done = arrowInList(world, action); break;
+    case Move::StepSpin: done = stepSpin(world, action); break;
+    case Move::TypeSpin: done = typeSpin(world, action); break;
+    case Move::ClickCheckBox: done = clickCheckBox(world, action); break;
+    case Move::ChangeScope: done = changeScope(world, action); break;
+    case Move::Search: done = search(world, action); break;
+    case Move::SwitchSheet: done = switchSheet(world, action); break;
+    case Move::PressKey: done = freeKey(world, action); break;
+    case Move::Save: done = clickButton(world, "btnSave"); break;
+    case Move::SaveKey: pressKey(world.form(), Qt::Key_S, Qt::ControlModifier); done = "press Ctrl+S"; break;
+    case Move::Revert: done = revert(world, action); break;
+    case Move::HelpButton: done = helpButton(world, action); break;
+    case Move::TypeIntoCell:
+    case Move::ClickAdd:
+    case Move::RemoveHolding:
+    case Move::DragShareToTable:
+    case Move::DragHoldingRow:
+    case Move::DragColumnTitle:
+    case Move::SwitchPortfolio: done = performOnPortfolio(world, action); break;
+    case Move::ChooseDelisted:
+    case Move::Delete:
+    case Move::Combine:
+    case Move::SelectAll:
+    case Move::UpdateFromService:
+    case Move::UpdateSilentCancel:
+    case Move::UpdateSilentTimeout: done = performOnMarket(world, action); break;
+  }
+  settle();
+  world.boxes().answers.clear();
+  return done;
+}
+
+}  // namespace tarnwick::walk
