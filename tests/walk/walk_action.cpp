@@ -42,7 +42,8 @@ constexpr std::array Moves{
     MoveKind{Move::UpdateFromService, 2, "UpdateFromService"},
     MoveKind{Move::UpdateSilentCancel, 1, "UpdateSilentCancel"},
     MoveKind{Move::UpdateSilentTimeout, 1, "UpdateSilentTimeout"},
-    MoveKind{Move::HelpButton, 2, "HelpButton"},
+    MoveKind{Move::HelpButton, 3, "HelpButton"},
+    MoveKind{Move::ExitAndStart, 1, "ExitAndStart"},
 };
 
 constexpr int TotalWeight = std::accumulate(Moves.begin(), Moves.end(), 0,

@@ -36,7 +36,9 @@ enum class Move {
   UpdateFromService, // Update against the running price service; Cancel at once when `flag`
   UpdateSilentCancel,   // Update against a server that never answers, then Cancel
   UpdateSilentTimeout,  // the same, left to give up after its one-second timeout
-  HelpButton,        // the "?" button (help mode on or off), or Help when `flag`
+  HelpButton,        // the "?" button or Help (help mode is switched on for a while now and then)
+  ExitAndStart,      // Exit, answering "Save changes?"; a closed window is started again,
+                     // every other time after the starting files were put back
 };
 
 struct Action {

@@ -138,6 +138,7 @@ Check noDialogLeftOver(const TForm1& form) {
 }  // namespace
 
 std::optional<Broken> brokenRule(World& world) {
+  if (!world.started()) return Broken{"window starts", "the window did not start on the files left"};
   const TForm1& form = world.form();
   for (const Check& check : {storeIsSound(form.document().store()), delistedListShowsTheStore(form), filesLoad(world),
                              unsavedFlagsTellTheTruth(world), saveButtonShowsUnsaved(form), noDialogLeftOver(form)})

@@ -43,7 +43,7 @@ bool downloadEnds(World& world, int milliseconds) {
 QString update(World& world, const QString& server, bool cancel, const QString& waitFor = {}) {
   auto* button = control<QPushButton>(world.form(), "btnUpdate");
   if (!button->isEnabled()) return "Update is disabled";
-  const qsizetype errorsBefore = world.boxes().errors.size();
+  const qsizetype errorsBefore = world.boxes().errors.size(), informedBefore = world.boxes().informed.size();
   QTest::mouseClick(button, Qt::LeftButton);
   QString done = "click btnUpdate (" + server + ")";
   TfrmDownload* dialog = downloadDialog(world);
@@ -57,8 +57,13 @@ QString update(World& world, const QString& server, bool cancel, const QString& 
     }
   }
   if (!downloadEnds(world, 30000)) return done + ": THE DOWNLOAD NEVER ENDED";
+  settle();  // the days that arrived are told once the dialog has gone
+  // What the user was told at the end: the first line of an error, or the days that arrived.
   const QStringList& errors = world.boxes().errors;
-  return done + (errors.size() == errorsBefore ? QString() : ": \"" + errors.back().section('\n', 0, 0) + '"');
+  const QStringList& informed = world.boxes().informed;
+  if (errors.size() > errorsBefore) return done + ": \"" + errors.back().section('\n', 0, 0) + '"';
+  if (informed.size() > informedBefore) return done + ": \"" + informed.back() + '"';
+  return done;
 }
 
 }  // namespace

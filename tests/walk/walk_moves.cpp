@@ -153,11 +153,26 @@ QString revert(World& world, const Action& action) {
   return clickButton(world, "btnRevert") + QString(", answering %1").arg(action.flag ? "Yes" : "No");
 }
 
+// Help mode stays on until the next press of this kind, and is switched on by one in four
+// of the others, so most of the walk runs outside it.
 QString helpButton(World& world, const Action& action) {
-  if (action.flag) return clickButton(world, "btnHelp");
   auto* hint = control<QToolButton>(world.form(), "btnHint");
+  if (!hint->isChecked() && action.detail % 4 != 0) return clickButton(world, "btnHelp");
   QTest::mouseClick(hint, Qt::LeftButton);
   return QString("click \"?\": help mode %1").arg(hint->isChecked() ? "on" : "off");
+}
+
+QString exitAndStart(World& world, const Action& action) {
+  using Answer = MessageBoxes::Answer;
+  const Answer answer = std::array{Answer::Yes, Answer::No, Answer::Cancel}[action.detail % 3];
+  world.boxes().answers = {answer};
+  QTest::mouseClick(control<QPushButton>(world.form(), "btnExit"), Qt::LeftButton);
+  QString done = QString("click btnExit, answering %1 if asked")
+                     .arg(answer == Answer::Yes ? "Yes" : answer == Answer::No ? "No" : "Cancel");
+  if (world.form().isVisible()) return done + ": the window stays";
+  const bool startingFiles = action.pick % 2 == 0;
+  if (!world.startAgain(startingFiles)) return done + ": THE WINDOW DID NOT START AGAIN";
+  return done + (startingFiles ? ", put the starting files back, start again" : ", start again");
 }
 
 }  // namespace
@@ -179,6 +194,7 @@ QString perform(World& world, const Action& action) {
     case Move::SaveKey: pressKey(world.form(), Qt::Key_S, Qt::ControlModifier); done = "press Ctrl+S"; break;
     case Move::Revert: done = revert(world, action); break;
     case Move::HelpButton: done = helpButton(world, action); break;
+    case Move::ExitAndStart: done = exitAndStart(world, action); break;
     case Move::TypeIntoCell:
     case Move::ClickAdd:
     case Move::RemoveHolding:

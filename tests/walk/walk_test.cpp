@@ -6,18 +6,21 @@
 // fresh working folder and shrunk to the shortest list of actions that still breaks the
 // same rule, which is printed with the seed.
 //
-// TARNWICK_WALK_SEED (default 20261216) and TARNWICK_WALK_ACTIONS (default 600) choose the
+// TARNWICK_WALK_SEED (default 20261216) and TARNWICK_WALK_ACTIONS (default 3000) choose the
 // walk; TARNWICK_WALK_MINUTES walks until that many minutes have passed instead (with
 // TARNWICK_WALK_ACTIONS too, whichever ends first). TARNWICK_WALK_SHRINK_MINUTES (default
-// 10) bounds the shrinking; TARNWICK_WALK_TRACE=1 prints every action in words.
+// 8) bounds the shrinking; TARNWICK_WALK_TRACE=1 prints every action in words.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 
 #include "core/portfolio/portfolio_file.h"
 #include "core/store/prices_file.h"
 #include "e2e/e2e_processes.h"
+#include "quiet_server.h"
 #include "walk_replay.h"
 #include "walk_shrink.h"
 
@@ -71,22 +74,23 @@ class WalkTest : public QObject {
   QTemporaryDir market;  // the demo market and its price service's day files
   QTemporaryDir start;   // the files every walk starts from
   std::unique_ptr<PriceService> service;
-  SilentServer silent;
+  QuietServer silent;
   Servers servers;
 
   // The failing walk shrunk, replayed once more for its actions in words.
   QString shrunkReport(std::uint64_t seed, std::vector<Action> recorded, const Broken& found) {
     const Replay sameFailure = [&](const std::vector<Action>& actions) -> std::optional<std::size_t> {
       const Outcome outcome = replay(start.path(), servers, actions);
-      if (outcome.broken && outcome.broken->rule == found.rule) return outcome.actionsRun;
-      return std::nullopt;
+      if (!outcome.broken || outcome.broken->rule != found.rule) return std::nullopt;
+      qInfo("a walk of %zu actions still breaks it", outcome.actionsRun);
+      return outcome.actionsRun;
     };
     QString report = QString("seed %1: after %2 actions the rule \"%3\" broke: %4\n")
                          .arg(seed)
                          .arg(recorded.size())
                          .arg(found.rule, found.detail);
     if (!sameFailure(recorded)) return report + "and a replay from a fresh folder did not break it again\n";
-    const auto budget = std::chrono::minutes(setting("TARNWICK_WALK_SHRINK_MINUTES", 10));
+    const auto budget = std::chrono::minutes(setting("TARNWICK_WALK_SHRINK_MINUTES", 8));
     const std::vector<Action> shortest = shrink(recorded, sameFailure, budget);
     const Outcome outcome = replay(start.path(), servers, shortest);
     QStringList codes;
@@ -118,7 +122,7 @@ class WalkTest : public QObject {
   void walkLosesNothing() {
     const auto seed = std::uint64_t(setting("TARNWICK_WALK_SEED", 20261216));
     const qint64 minutes = setting("TARNWICK_WALK_MINUTES", 0);
-    const qint64 actions = setting("TARNWICK_WALK_ACTIONS", minutes > 0 ? -1 : 600);
+    const qint64 actions = setting("TARNWICK_WALK_ACTIONS", minutes > 0 ? -1 : 3000);
     const bool trace = setting("TARNWICK_WALK_TRACE", 0) != 0;
     QElapsedTimer clock;
     clock.start();
@@ -135,7 +139,7 @@ class WalkTest : public QObject {
     while (!broken && goOn(qint64(recorded.size()))) {
       recorded.push_back(dice.next());
       broken = step(*world, recorded.back(), done);
-      if (trace) qInfo("%zu. %s", recorded.size(), qPrintable(done.back()));
+      if (trace) std::printf("%zu. %s\n", recorded.size(), qPrintable(done.back()));  // no cap on lines
       if (recorded.size() % 500 == 0) qInfo("%zu actions in %lld s", recorded.size(), clock.elapsed() / 1000);
     }
     world.reset();  // the replays start windows of their own
@@ -145,5 +149,13 @@ class WalkTest : public QObject {
   }
 };
 
-QTEST_MAIN(WalkTest)
+// A long walk runs for longer than Qt Test lets one test function run by default.
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // an Exit in the walk starts the window again
+  WalkTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "walk_test.moc"

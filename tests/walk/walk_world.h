@@ -34,10 +34,18 @@ class World {
   ScriptedBoxes& boxes() { return boxes_; }
   const WorkingFolder& folder() const { return folder_; }
   const Servers& servers() const { return servers_; }
+  // Starts the window again on the working folder, as the user starts the program after
+  // an Exit; with `startingFiles` the files of the folder are first put back as the walk
+  // began with them (the prices' earlier days come back, and with them days to download).
+  bool startAgain(bool startingFiles);
   // The price server and web host the next Update asks, and how long it waits for a word.
   void pointUpdateAt(quint16 serverPort, quint16 webPort, int timeoutSeconds);
 
  private:
+  void copyStartingFiles();
+  bool startWindow();
+
+  QString startFolder_;
   WorkingFolder folder_;
   ScriptedBoxes boxes_;
   Servers servers_;
