@@ -130,6 +130,7 @@ class WalkTest : public QObject {
       return (actions < 0 || done < actions) && (minutes <= 0 || clock.elapsed() < minutes * 60000);
     };
 
+    qInfo("seed %llu", (unsigned long long)seed);
     auto world = std::make_unique<World>(start.path(), servers);
     QVERIFY(world->started());
     ActionDice dice(seed);
