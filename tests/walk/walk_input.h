@@ -13,7 +13,7 @@ class QWidget;
 
 namespace tarnwick::walk {
 
-// The window's controls of that type that are in view, in a fixed order.
+// The window's controls of that type that are in view and enabled, in a fixed order.
 template <class Control>
 QList<Control*> inView(const TForm1& form) {
   QList<Control*> shown;

@@ -66,18 +66,19 @@ std::optional<std::vector<std::uint8_t>> fileBytes(const World& world, const std
   return readWholeFile(world.folder().path() / file);
 }
 
-// Each file on disk is a whole generation that its loader reads.
+// Each file on disk is a whole generation that its loader reads: tarnwick.dat always, the
+// others when they are there.
 Check filesLoad(const World& world) {
-  for (const char* extension : {"dat", "bak"}) {
-    const std::string file = std::string("tarnwick.") + extension;
-    if ((fileBytes(world, file) || std::string(extension) == "dat") && !loadPricesFile(world.folder().path(), extension))
-      return broken("files load", QString::fromStdString(file) + " does not load");
+  const auto& folder = world.folder().path();
+  if (!loadPricesFile(folder, "dat")) return broken("files load", "tarnwick.dat does not load");
+  if (fileBytes(world, "tarnwick.bak") && !loadPricesFile(folder, "bak"))
+    return broken("files load", "tarnwick.bak does not load");
+  for (const char* extension : {".dat", ".bak"})
     for (int number : {1, 2}) {
-      const std::string portfolio = portfolioBaseName(number) + '.' + extension;
+      const std::string portfolio = portfolioBaseName(number) + extension;
       if (const auto bytes = fileBytes(world, portfolio); bytes && !parsePortfolioFile(*bytes))
         return broken("files load", QString::fromStdString(portfolio) + " does not load");
     }
-  }
   return std::nullopt;
 }
 
