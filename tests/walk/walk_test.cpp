@@ -1,10 +1,10 @@
 // A long random walk through the window that loses nothing: thousands of real clicks,
 // drags and keys chosen from one seed, on the lists, the spin edits, the search box, the
 // sheets, the portfolios, Save and Revert, the New & Delisted sheet, Update against a
-// running tarnwick-priced and against a server that never answers, and help mode. After
-// every action the rules of walk_invariants.h must hold. A failure is replayed from a
-// fresh working folder and shrunk to the shortest list of actions that still breaks the
-// same rule, which is printed with the seed.
+// running tarnwick-priced and against a server that never answers, help mode, and Exit
+// and a new start. After every action the rules of walk_invariants.h must hold. A failure
+// is replayed from a fresh working folder and shrunk to the shortest list of actions that
+// still breaks the same rule, which is printed with the seed.
 //
 // TARNWICK_WALK_SEED (default 20261216) and TARNWICK_WALK_ACTIONS (default 3000) choose the
 // walk; TARNWICK_WALK_MINUTES walks until that many minutes have passed instead (with
