@@ -46,8 +46,8 @@ constexpr std::array Moves{
     MoveKind{Move::ExitAndStart, 1, "ExitAndStart"},
 };
 
-constexpr int TotalWeight = std::accumulate(Moves.begin(), Moves.end(), 0,
-                                            [](int sum, const MoveKind& kind) { return sum + kind.weight; });
+constexpr int TotalWeight =
+    std::accumulate(Moves.begin(), Moves.end(), 0, [](int sum, const MoveKind& kind) { return sum + kind.weight; });
 
 }  // namespace
 

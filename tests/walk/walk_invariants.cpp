@@ -25,9 +25,9 @@ Broken broken(const char* rule, const QString& detail) { return {rule, detail}; 
 Check storeIsSound(const PriceStore& store) {
   if (store.NameBlock.size() % NameWidth != 0) return broken("store names", "the name block is cut");
   if (store.PriceMatrix.size() != std::size_t(store.ShareCount()) * DayCount)
-    return broken("store rows", QString("%1 price rows for %2 names")
-                                    .arg(store.PriceMatrix.size() / DayCount)
-                                    .arg(store.ShareCount()));
+    return broken(
+        "store rows",
+        QString("%1 price rows for %2 names").arg(store.PriceMatrix.size() / DayCount).arg(store.ShareCount()));
   if (store.DelistedCount > store.ShareCount())
     return broken("delisted count", QString("%1 delisted of %2").arg(store.DelistedCount).arg(store.ShareCount()));
   std::set<std::string> names;
@@ -36,7 +36,8 @@ Check storeIsSound(const PriceStore& store) {
     const auto end = name.find_last_not_of(' ');
     const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c >= 0x20; });
     const bool padded = end != std::string::npos && name.find(' ') >= end;  // blanks only after the text
-    if (name[0] == ' ' || !printable || !padded) return broken("store names", "slot " + QString::number(slot) + " is \"" + toQt(name) + '"');
+    if (name[0] == ' ' || !printable || !padded)
+      return broken("store names", "slot " + QString::number(slot) + " is \"" + toQt(name) + '"');
     if (!names.insert(name).second) return broken("store names", "\"" + toQt(name) + "\" twice");
   }
   return std::nullopt;
@@ -109,18 +110,20 @@ Check unsavedFlagsTellTheTruth(const World& world) {
   auto onDisk = load.portfolio.rows;
   std::sort(onDisk.begin(), onDisk.end());
   if (*shown != onDisk || load.portfolio.columns != portfolio.columns)
-    return broken("portfolio unsaved", QString("portfolio %1 (%2 holdings) differs from its file (%3), yet is not unsaved")
-                                           .arg(portfolio.number)
-                                           .arg(shown->size())
-                                           .arg(onDisk.size()));
+    return broken("portfolio unsaved",
+                  QString("portfolio %1 (%2 holdings) differs from its file (%3), yet is not unsaved")
+                      .arg(portfolio.number)
+                      .arg(shown->size())
+                      .arg(onDisk.size()));
   return std::nullopt;
 }
 
 Check saveButtonShowsUnsaved(const TForm1& form) {
   const bool enabled = control<QPushButton>(form, "btnSave")->isEnabled();
   if (enabled != form.document().unsaved())
-    return broken("Save button", QString("Save is %1 while %2 is unsaved")
-                                     .arg(enabled ? "enabled" : "disabled", form.document().unsaved() ? "something" : "nothing"));
+    return broken("Save button",
+                  QString("Save is %1 while %2 is unsaved")
+                      .arg(enabled ? "enabled" : "disabled", form.document().unsaved() ? "something" : "nothing"));
   return std::nullopt;
 }
 
@@ -131,7 +134,8 @@ Check noDialogLeftOver(const TForm1& form) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible() || top == &form || top == form.help().window()) continue;
     if (top->inherits("QWhatsThat") || top->inherits("QTipLabel")) continue;
-    return broken("dialog left over", QString("%1 \"%2\" is still up").arg(top->metaObject()->className(), top->objectName()));
+    return broken("dialog left over",
+                  QString("%1 \"%2\" is still up").arg(top->metaObject()->className(), top->objectName()));
   }
   return std::nullopt;
 }
@@ -139,6 +143,7 @@ Check noDialogLeftOver(const TForm1& form) {
 }  // namespace
 
 std::optional<Broken> brokenRule(World& world) {
+  if (auto noticed = world.takeNoticed()) return noticed;
   if (!world.started()) return Broken{"window starts", "the window did not start on the files left"};
   const TForm1& form = world.form();
   for (const Check& check : {storeIsSound(form.document().store()), delistedListShowsTheStore(form), filesLoad(world),

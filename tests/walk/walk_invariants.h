@@ -10,11 +10,7 @@
 
 namespace tarnwick::walk {
 
-struct Broken {
-  QString rule;    // which rule: a shrunk walk must break the same one
-  QString detail;  // what was found
-};
-
+// The first rule broken, a rule noticed broken during the action included.
 std::optional<Broken> brokenRule(World& world);
 
 }  // namespace tarnwick::walk

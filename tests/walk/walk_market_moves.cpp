@@ -1,9 +1,11 @@
 // The moves on the New & Delisted sheet (choosing delisted shares, Delete, Combine, Select
 // All) and the Update button against the running price service and against a server
-// that never answers.
+// that never answers, which is also tried with Save while it waits.
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "ui/download/download_form.h"
 #include "ui/widgets/list_box.h"
@@ -38,8 +40,30 @@ bool downloadEnds(World& world, int milliseconds) {
   return QTest::qWaitFor([&] { return update->isEnabled() && !downloadDialog(world); }, milliseconds);
 }
 
-// Clicks Update and, when `cancel`, Cancel on the dialog once it shows `waitFor` (at once
-// when that is empty); then waits for the end.
+// Every file of the working folder, by name.
+std::map<QString, QByteArray> filesOf(const World& world) {
+  std::map<QString, QByteArray> files;
+  const QDir folder(QString::fromStdString(world.folder().path().string()));
+  for (const QString& name : folder.entryList(QDir::Files)) files[name] = world.folder().readBytes(qPrintable(name));
+  return files;
+}
+
+// While a download runs nothing may change or write the prices: the buttons that would
+// wait, and Save and Ctrl+S are tried all the same.
+void trySavingMidDownload(World& world) {
+  TForm1& form = world.form();
+  for (const char* name : {"btnSave", "btnRevert", "btnUpdate", "btnDelete", "btnCombine", "btnSelectAll"})
+    if (control<QPushButton>(form, name)->isEnabled())
+      world.notice({"buttons wait for a download", QString("%1 is enabled while a download runs").arg(name)});
+  const auto before = filesOf(world);
+  QTest::mouseClick(control<QPushButton>(form, "btnSave"), Qt::LeftButton);
+  form.activateWindow();
+  pressKey(form, Qt::Key_S, Qt::ControlModifier);
+  if (filesOf(world) != before) world.notice({"files wait for a download", "Save wrote files while a download ran"});
+}
+
+// Clicks Update and, when `cancel`, once the dialog shows `waitFor` (at once when that is
+// empty) tries Save and clicks Cancel; then waits for the end.
 QString update(World& world, const QString& server, bool cancel, const QString& waitFor = {}) {
   auto* button = control<QPushButton>(world.form(), "btnUpdate");
   if (!button->isEnabled()) return "Update is disabled";
@@ -47,14 +71,19 @@ QString update(World& world, const QString& server, bool cancel, const QString& 
   QTest::mouseClick(button, Qt::LeftButton);
   QString done = "click btnUpdate (" + server + ")";
   TfrmDownload* dialog = downloadDialog(world);
-  if (cancel && dialog) {
-    if (!waitFor.isEmpty())  // a dialog that never shows it is cancelled all the same
-      static_cast<void>(QTest::qWaitFor([&] { return !downloadDialog(world) || control<QLabel>(*dialog, "lblMessage")->text() == waitFor; },
-                                        5000));
-    if (downloadDialog(world)) {
-      QTest::mouseClick(control<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
-      done += ", click Cancel";
-    }
+  if (cancel && dialog && !waitFor.isEmpty()) {  // a dialog that never shows it is cancelled all the same
+    const auto shows = [&] {
+      return !downloadDialog(world) || control<QLabel>(*dialog, "lblMessage")->text() == waitFor;
+    };
+    static_cast<void>(QTest::qWaitFor(shows, 5000));
+  }
+  if (cancel && downloadDialog(world)) {
+    trySavingMidDownload(world);
+    done += ", click btnSave, press Ctrl+S";
+  }
+  if (cancel && downloadDialog(world)) {
+    QTest::mouseClick(control<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+    done += ", click Cancel";
   }
   if (!downloadEnds(world, 30000)) return done + ": THE DOWNLOAD NEVER ENDED";
   settle();  // the days that arrived are told once the dialog has gone
@@ -85,11 +114,16 @@ QString performOnMarket(World& world, const Action& action) {
   }
   showSheet(world.form(), DelistedSheetIndex);
   switch (action.move) {
-    case Move::ChooseDelisted: return chooseDelisted(world, action);
-    case Move::Delete: return clickSheetButton(world, "btnDelete");
-    case Move::Combine: return clickSheetButton(world, "btnCombine");
-    case Move::SelectAll: return clickSheetButton(world, "btnSelectAll");
-    default: return "not a market move";
+    case Move::ChooseDelisted:
+      return chooseDelisted(world, action);
+    case Move::Delete:
+      return clickSheetButton(world, "btnDelete");
+    case Move::Combine:
+      return clickSheetButton(world, "btnCombine");
+    case Move::SelectAll:
+      return clickSheetButton(world, "btnSelectAll");
+    default:
+      return "not a market move";
   }
 }
 

@@ -28,13 +28,12 @@ const T& chosen(const std::array<T, N>& table, std::uint32_t number) {
 // Texts a user types into a spin edit: in range, out of range, and no number at all.
 constexpr std::array<const char*, 12> SpinTexts{"1", "5", "12", "30", "0", "99", "250", "-3", "", "x", "07", " 20"};
 
-constexpr std::array<std::pair<Qt::Key, const char*>, 6> ListKeys{
-    {{Qt::Key_Up, "Up"},
-     {Qt::Key_Down, "Down"},
-     {Qt::Key_Home, "Home"},
-     {Qt::Key_End, "End"},
-     {Qt::Key_PageDown, "PageDown"},
-     {Qt::Key_PageUp, "PageUp"}}};
+constexpr std::array<std::pair<Qt::Key, const char*>, 6> ListKeys{{{Qt::Key_Up, "Up"},
+                                                                   {Qt::Key_Down, "Down"},
+                                                                   {Qt::Key_Home, "Home"},
+                                                                   {Qt::Key_End, "End"},
+                                                                   {Qt::Key_PageDown, "PageDown"},
+                                                                   {Qt::Key_PageUp, "PageUp"}}};
 
 struct KeyPress {
   Qt::Key key;
@@ -56,7 +55,10 @@ QString clickList(World& world, const Action& action) {
   const int row = int(action.detail % list->count());
   const QString entry = entryText(list, row);
   clickRow(list, row, action.flag ? Qt::ControlModifier : Qt::NoModifier);
-  return QString("click %1 entry %2 \"%3\"%4").arg(list->objectName()).arg(row).arg(entry, action.flag ? " with Ctrl" : "");
+  return QString("click %1 entry %2 \"%3\"%4")
+      .arg(list->objectName())
+      .arg(row)
+      .arg(entry, action.flag ? " with Ctrl" : "");
 }
 
 QString arrowInList(World& world, const Action& action) {
@@ -110,7 +112,8 @@ QString changeScope(World& world, const Action& action) {
 // A name of the store cut short (as the user types part of one), or no name at all.
 QString searchText(World& world, const Action& action) {
   const PriceStore& store = world.form().document().store();
-  if (action.flag || store.ShareCount() == 0) return chosen(std::array{"", "zz", "AllShareAvg", "a b", "99"}, action.detail);
+  if (action.flag || store.ShareCount() == 0)
+    return chosen(std::array{"", "zz", "AllShareAvg", "a b", "99"}, action.detail);
   const QString name = toQt(shareName(store, int(action.detail % store.ShareCount()))).trimmed();
   return name.left(1 + int(action.pick % 9)).toLower();
 }
@@ -168,7 +171,9 @@ QString exitAndStart(World& world, const Action& action) {
   world.boxes().answers = {answer};
   QTest::mouseClick(control<QPushButton>(world.form(), "btnExit"), Qt::LeftButton);
   QString done = QString("click btnExit, answering %1 if asked")
-                     .arg(answer == Answer::Yes ? "Yes" : answer == Answer::No ? "No" : "Cancel");
+                     .arg(answer == Answer::Yes  ? "Yes"
+                          : answer == Answer::No ? "No"
+                                                 : "Cancel");
   if (world.form().isVisible()) return done + ": the window stays";
   const bool startingFiles = action.pick % 2 == 0;
   if (!world.startAgain(startingFiles)) return done + ": THE WINDOW DID NOT START AGAIN";
@@ -181,34 +186,67 @@ QString perform(World& world, const Action& action) {
   world.boxes().answers.clear();
   QString done;
   switch (action.move) {
-    case Move::ClickList: done = clickList(world, action); break;
-    case Move::ArrowInList: done = arrowInList(world, action); break;
-    case Move::StepSpin: done = stepSpin(world, action); break;
-    case Move::TypeSpin: done = typeSpin(world, action); break;
-    case Move::ClickCheckBox: done = clickCheckBox(world, action); break;
-    case Move::ChangeScope: done = changeScope(world, action); break;
-    case Move::Search: done = search(world, action); break;
-    case Move::SwitchSheet: done = switchSheet(world, action); break;
-    case Move::PressKey: done = freeKey(world, action); break;
-    case Move::Save: done = clickButton(world, "btnSave"); break;
-    case Move::SaveKey: pressKey(world.form(), Qt::Key_S, Qt::ControlModifier); done = "press Ctrl+S"; break;
-    case Move::Revert: done = revert(world, action); break;
-    case Move::HelpButton: done = helpButton(world, action); break;
-    case Move::ExitAndStart: done = exitAndStart(world, action); break;
+    case Move::ClickList:
+      done = clickList(world, action);
+      break;
+    case Move::ArrowInList:
+      done = arrowInList(world, action);
+      break;
+    case Move::StepSpin:
+      done = stepSpin(world, action);
+      break;
+    case Move::TypeSpin:
+      done = typeSpin(world, action);
+      break;
+    case Move::ClickCheckBox:
+      done = clickCheckBox(world, action);
+      break;
+    case Move::ChangeScope:
+      done = changeScope(world, action);
+      break;
+    case Move::Search:
+      done = search(world, action);
+      break;
+    case Move::SwitchSheet:
+      done = switchSheet(world, action);
+      break;
+    case Move::PressKey:
+      done = freeKey(world, action);
+      break;
+    case Move::Save:
+      done = clickButton(world, "btnSave");
+      break;
+    case Move::SaveKey:
+      pressKey(world.form(), Qt::Key_S, Qt::ControlModifier);
+      done = "press Ctrl+S";
+      break;
+    case Move::Revert:
+      done = revert(world, action);
+      break;
+    case Move::HelpButton:
+      done = helpButton(world, action);
+      break;
+    case Move::ExitAndStart:
+      done = exitAndStart(world, action);
+      break;
     case Move::TypeIntoCell:
     case Move::ClickAdd:
     case Move::RemoveHolding:
     case Move::DragShareToTable:
     case Move::DragHoldingRow:
     case Move::DragColumnTitle:
-    case Move::SwitchPortfolio: done = performOnPortfolio(world, action); break;
+    case Move::SwitchPortfolio:
+      done = performOnPortfolio(world, action);
+      break;
     case Move::ChooseDelisted:
     case Move::Delete:
     case Move::Combine:
     case Move::SelectAll:
     case Move::UpdateFromService:
     case Move::UpdateSilentCancel:
-    case Move::UpdateSilentTimeout: done = performOnMarket(world, action); break;
+    case Move::UpdateSilentTimeout:
+      done = performOnMarket(world, action);
+      break;
   }
   settle();
   world.boxes().answers.clear();

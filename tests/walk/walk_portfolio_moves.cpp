@@ -20,9 +20,9 @@ namespace tarnwick::walk {
 namespace {
 
 // What a user types into each entered cell: good entries, their edges and mistakes.
-constexpr std::array<const char*, 12> PriceTexts{"150", "12.5", "0.25", "16383", "16384", "0",
-                                                 "-5",  "abc",  "99.99", "1,234", "150p", "7.125"};
-constexpr std::array<const char*, 9> DateTexts{"7/3/2004", "29/2/2024", "31/2/2001", "1/1/1950", "31/12/2077",
+constexpr std::array<const char*, 12> PriceTexts{"150", "12.5", "0.25",  "16383", "16384", "0",
+                                                 "-5",  "abc",  "99.99", "1,234", "150p",  "7.125"};
+constexpr std::array<const char*, 9> DateTexts{"7/3/2004", "29/2/2024", "31/2/2001",  "1/1/1950", "31/12/2077",
                                                "1/1/2078", "x",         "12/13/2020", "-"};
 constexpr std::array<const char*, 8> ShareTexts{"0", "100", "-1", "2147483647", "2147483648", "1e3", "abc", " 7 "};
 
@@ -40,9 +40,9 @@ QString typeIntoCell(World& world, const Action& action) {
   const int row = int(action.pick % std::uint32_t(holdings(world)));
   const int column = std::array{PricePaidColumn, PurchaseDateColumn, SharesColumn}[action.detail % 3];
   const std::uint32_t which = action.detail / 3;
-  const QString text = column == PricePaidColumn  ? PriceTexts[which % PriceTexts.size()]
-                       : column == SharesColumn   ? ShareTexts[which % ShareTexts.size()]
-                                                  : DateTexts[which % DateTexts.size()];
+  const QString text = column == PricePaidColumn ? PriceTexts[which % PriceTexts.size()]
+                       : column == SharesColumn  ? ShareTexts[which % ShareTexts.size()]
+                                                 : DateTexts[which % DateTexts.size()];
   QTableWidget* grid = table(world);
   grid->scrollToItem(grid->item(row, column));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, column)).center());
@@ -134,14 +134,22 @@ QString switchPortfolio(World& world, const Action& action) {
 QString performOnPortfolio(World& world, const Action& action) {
   showSheet(world.form(), PortfolioSheetIndex);
   switch (action.move) {
-    case Move::TypeIntoCell: return typeIntoCell(world, action);
-    case Move::ClickAdd: return clickAdd(world);
-    case Move::RemoveHolding: return removeHolding(world, action);
-    case Move::DragShareToTable: return dragShareToTable(world, action);
-    case Move::DragHoldingRow: return dragHoldingRow(world, action);
-    case Move::DragColumnTitle: return dragColumnTitle(world, action);
-    case Move::SwitchPortfolio: return switchPortfolio(world, action);
-    default: return "not a portfolio move";
+    case Move::TypeIntoCell:
+      return typeIntoCell(world, action);
+    case Move::ClickAdd:
+      return clickAdd(world);
+    case Move::RemoveHolding:
+      return removeHolding(world, action);
+    case Move::DragShareToTable:
+      return dragShareToTable(world, action);
+    case Move::DragHoldingRow:
+      return dragHoldingRow(world, action);
+    case Move::DragColumnTitle:
+      return dragColumnTitle(world, action);
+    case Move::SwitchPortfolio:
+      return switchPortfolio(world, action);
+    default:
+      return "not a portfolio move";
   }
 }
 

@@ -95,9 +95,10 @@ class WalkTest : public QObject {
     const Outcome outcome = replay(start.path(), servers, shortest);
     QStringList codes;
     for (const Action& action : shortest) codes << actionCode(action);
-    return report + QString("the shortest walk found that breaks it (%1 actions) ends with: %2\n")
-                        .arg(shortest.size())
-                        .arg(outcome.broken ? outcome.broken->detail : QString("(no longer broke)")) +
+    return report +
+           QString("the shortest walk found that breaks it (%1 actions) ends with: %2\n")
+               .arg(shortest.size())
+               .arg(outcome.broken ? outcome.broken->detail : QString("(no longer broke)")) +
            numbered(outcome.done) + "as actions: " + codes.join(' ') + '\n';
   }
 

@@ -6,17 +6,26 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "test_support.h"
 
 namespace tarnwick::walk {
 
+// A rule the walk found broken: which one (a shrunk walk must break the same) and what was
+// found.
+struct Broken {
+  QString rule;
+  QString detail;
+};
+
 // The servers every walk shares; they outlive the walks and their replays.
 struct Servers {
   quint16 servicePort = 0;  // the running tarnwick-priced's price server
   quint16 serviceWebPort = 0;
-  quint16 silentPort = 0;   // takes the connection and never answers
-  quint16 closedPort = 0;   // nobody listens
+  quint16 silentPort = 0;  // takes the connection and never answers
+  quint16 closedPort = 0;  // nobody listens
 };
 
 class World {
@@ -38,6 +47,11 @@ class World {
   // an Exit; with `startingFiles` the files of the folder are first put back as the walk
   // began with them (the prices' earlier days come back, and with them days to download).
   bool startAgain(bool startingFiles);
+  // A rule found broken in the middle of an action, reported with the checks after it.
+  void notice(Broken broken) {
+    if (!noticed_) noticed_ = std::move(broken);
+  }
+  std::optional<Broken> takeNoticed() { return std::exchange(noticed_, std::nullopt); }
   // The price server and web host the next Update asks, and how long it waits for a word.
   void pointUpdateAt(quint16 serverPort, quint16 webPort, int timeoutSeconds);
 
@@ -50,6 +64,7 @@ class World {
   ScriptedBoxes boxes_;
   Servers servers_;
   std::unique_ptr<TForm1> form_;
+  std::optional<Broken> noticed_;
 };
 
 }  // namespace tarnwick::walk
