@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "ui/widgets/page_control.h"
@@ -26,6 +27,13 @@ void typeText(TForm1& form, const QString& text) {
 void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
   list->scrollToItem(list->item(row));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+}
+
+QString clickButton(TForm1& form, const char* name) {
+  auto* button = control<QPushButton>(form, name);
+  const bool enabled = button->isEnabled();
+  QTest::mouseClick(button, Qt::LeftButton);
+  return QString("click %1%2").arg(name, enabled ? "" : " (disabled)");
 }
 
 void showSheet(TForm1& form, int sheet) {

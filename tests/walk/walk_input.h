@@ -30,6 +30,9 @@ void typeText(TForm1& form, const QString& text);
 // Clicks a list's entry where the user sees it, after scrolling it into view.
 void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {});
 
+// Clicks the window's push button of that name, enabled or not, and says which it clicked.
+QString clickButton(TForm1& form, const char* name);
+
 // Clicks the tab of the page control's sheet unless that sheet is in view already.
 void showSheet(TForm1& form, int sheet);
 constexpr int DelistedSheetIndex = 2;

@@ -25,13 +25,6 @@ QString chooseDelisted(World& world, const Action& action) {
   return QString("click lstDelisted entry %1 \"%2\"%3").arg(row).arg(entry, action.flag ? " with Ctrl" : "");
 }
 
-QString clickSheetButton(World& world, const char* name) {
-  auto* button = control<QPushButton>(world.form(), name);
-  const bool enabled = button->isEnabled();
-  QTest::mouseClick(button, Qt::LeftButton);
-  return QString("click %1%2").arg(name, enabled ? "" : " (disabled)");
-}
-
 TfrmDownload* downloadDialog(World& world) { return world.form().findChild<TfrmDownload*>(); }
 
 // Waits until the download has ended and its dialog has gone; false when it never does.
@@ -117,11 +110,11 @@ QString performOnMarket(World& world, const Action& action) {
     case Move::ChooseDelisted:
       return chooseDelisted(world, action);
     case Move::Delete:
-      return clickSheetButton(world, "btnDelete");
+      return clickButton(world.form(), "btnDelete");
     case Move::Combine:
-      return clickSheetButton(world, "btnCombine");
+      return clickButton(world.form(), "btnCombine");
     case Move::SelectAll:
-      return clickSheetButton(world, "btnSelectAll");
+      return clickButton(world.form(), "btnSelectAll");
     default:
       return "not a market move";
   }

@@ -144,23 +144,16 @@ QString freeKey(World& world, const Action& action) {
   return QString("press %1 in %2").arg(press.name, where.isEmpty() ? focus->metaObject()->className() : where);
 }
 
-QString clickButton(World& world, const char* name) {
-  auto* button = control<QPushButton>(world.form(), name);
-  const bool enabled = button->isEnabled();
-  QTest::mouseClick(button, Qt::LeftButton);
-  return QString("click %1%2").arg(name, enabled ? "" : " (disabled)");
-}
-
 QString revert(World& world, const Action& action) {
   world.boxes().answers = {action.flag ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No};
-  return clickButton(world, "btnRevert") + QString(", answering %1").arg(action.flag ? "Yes" : "No");
+  return clickButton(world.form(), "btnRevert") + QString(", answering %1").arg(action.flag ? "Yes" : "No");
 }
 
 // Help mode stays on until the next press of this kind, and is switched on by one in four
 // of the others, so most of the walk runs outside it.
 QString helpButton(World& world, const Action& action) {
   auto* hint = control<QToolButton>(world.form(), "btnHint");
-  if (!hint->isChecked() && action.detail % 4 != 0) return clickButton(world, "btnHelp");
+  if (!hint->isChecked() && action.detail % 4 != 0) return clickButton(world.form(), "btnHelp");
   QTest::mouseClick(hint, Qt::LeftButton);
   return QString("click \"?\": help mode %1").arg(hint->isChecked() ? "on" : "off");
 }
@@ -214,7 +207,7 @@ QString perform(World& world, const Action& action) {
       done = freeKey(world, action);
       break;
     case Move::Save:
-      done = clickButton(world, "btnSave");
+      done = clickButton(world.form(), "btnSave");
       break;
     case Move::SaveKey:
       pressKey(world.form(), Qt::Key_S, Qt::ControlModifier);

@@ -56,13 +56,6 @@ QString typeIntoCell(World& world, const Action& action) {
            action.flag ? ", F2" : "", text);
 }
 
-QString clickAdd(World& world) {
-  auto* add = control<QPushButton>(world.form(), "btnAdd");
-  const bool enabled = add->isEnabled();
-  QTest::mouseClick(add, Qt::LeftButton);
-  return QString("click btnAdd%1").arg(enabled ? "" : " (disabled)");
-}
-
 QString removeHolding(World& world, const Action& action) {
   if (holdings(world) == 0) return "no holding to remove";
   const int row = int(action.pick % std::uint32_t(holdings(world)));
@@ -137,7 +130,7 @@ QString performOnPortfolio(World& world, const Action& action) {
     case Move::TypeIntoCell:
       return typeIntoCell(world, action);
     case Move::ClickAdd:
-      return clickAdd(world);
+      return clickButton(world.form(), "btnAdd");
     case Move::RemoveHolding:
       return removeHolding(world, action);
     case Move::DragShareToTable:
