@@ -11,6 +11,7 @@
 #include "ui/widgets/list_box.h"
 #include "walk_input.h"
 #include "walk_moves.h"
+#include "walk_snapshot.h"
 
 namespace tarnwick::walk {
 
@@ -61,6 +62,7 @@ QString update(World& world, const QString& server, bool cancel, const QString& 
   auto* button = control<QPushButton>(world.form(), "btnUpdate");
   if (!button->isEnabled()) return "Update is disabled";
   const qsizetype errorsBefore = world.boxes().errors.size(), informedBefore = world.boxes().informed.size();
+  const Snapshot before = snapshot(world.form());
   QTest::mouseClick(button, Qt::LeftButton);
   QString done = "click btnUpdate (" + server + ")";
   TfrmDownload* dialog = downloadDialog(world);
@@ -83,8 +85,11 @@ QString update(World& world, const QString& server, bool cancel, const QString& 
   // What the user was told at the end: the first line of an error, or the days that arrived.
   const QStringList& errors = world.boxes().errors;
   const QStringList& informed = world.boxes().informed;
-  if (errors.size() > errorsBefore) return done + ": \"" + errors.back().section('\n', 0, 0) + '"';
   if (informed.size() > informedBefore) return done + ": \"" + informed.back() + '"';
+  // Cancel or a failure leaves the prices exactly as they were, unsaved changes included.
+  if (snapshot(world.form()) != before)
+    world.notice({"a download that brought nothing changes nothing", "the prices or the portfolio changed"});
+  if (errors.size() > errorsBefore) return done + ": \"" + errors.back().section('\n', 0, 0) + '"';
   return done;
 }
 

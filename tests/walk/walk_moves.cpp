@@ -15,6 +15,7 @@
 #include "ui/widgets/page_control.h"
 #include "ui/widgets/spin_edit.h"
 #include "walk_input.h"
+#include "walk_snapshot.h"
 
 namespace tarnwick::walk {
 
@@ -144,9 +145,15 @@ QString freeKey(World& world, const Action& action) {
   return QString("press %1 in %2").arg(press.name, where.isEmpty() ? focus->metaObject()->className() : where);
 }
 
+// Revert answered No leaves everything as it was.
 QString revert(World& world, const Action& action) {
   world.boxes().answers = {action.flag ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No};
-  return clickButton(world.form(), "btnRevert") + QString(", answering %1").arg(action.flag ? "Yes" : "No");
+  const Snapshot before = snapshot(world.form());
+  const QString done =
+      clickButton(world.form(), "btnRevert") + QString(", answering %1").arg(action.flag ? "Yes" : "No");
+  if (!action.flag && snapshot(world.form()) != before)
+    world.notice({"Revert answered No changes nothing", "the prices or the portfolio changed"});
+  return done;
 }
 
 // Help mode stays on until the next press of this kind, and is switched on by one in four
@@ -158,18 +165,29 @@ QString helpButton(World& world, const Action& action) {
   return QString("click \"?\": help mode %1").arg(hint->isChecked() ? "on" : "off");
 }
 
+// Exit answered Cancel keeps the window as it was; answered Yes, the next start shows the
+// prices that were saved.
 QString exitAndStart(World& world, const Action& action) {
   using Answer = MessageBoxes::Answer;
   const Answer answer = std::array{Answer::Yes, Answer::No, Answer::Cancel}[action.detail % 3];
   world.boxes().answers = {answer};
+  const Snapshot before = snapshot(world.form());
+  const qsizetype errorsBefore = world.boxes().errors.size();
   QTest::mouseClick(control<QPushButton>(world.form(), "btnExit"), Qt::LeftButton);
   QString done = QString("click btnExit, answering %1 if asked")
                      .arg(answer == Answer::Yes  ? "Yes"
                           : answer == Answer::No ? "No"
                                                  : "Cancel");
-  if (world.form().isVisible()) return done + ": the window stays";
+  if (world.form().isVisible()) {
+    if (snapshot(world.form()) != before)
+      world.notice({"an Exit not taken changes nothing", "the prices or the portfolio changed"});
+    return done + ": the window stays";
+  }
+  const bool saved = answer == Answer::Yes && world.boxes().errors.size() == errorsBefore;
   const bool startingFiles = action.pick % 2 == 0;
   if (!world.startAgain(startingFiles)) return done + ": THE WINDOW DID NOT START AGAIN";
+  if (saved && !startingFiles && world.form().document().store() != before.store)
+    world.notice({"what Exit saved comes back", "the prices after a new start differ from those saved"});
   return done + (startingFiles ? ", put the starting files back, start again" : ", start again");
 }
 

@@ -2,7 +2,8 @@
 // drags and keys chosen from one seed, on the lists, the spin edits, the search box, the
 // sheets, the portfolios, Save and Revert, the New & Delisted sheet, Update against a
 // running tarnwick-priced and against a server that never answers, help mode, and Exit
-// and a new start. After every action the rules of walk_invariants.h must hold. A failure
+// and a new start. After every action the rules of walk_invariants.h must hold, and the
+// moves check their own (Cancel changes nothing, Save waits for a download). A failure
 // is replayed from a fresh working folder and shrunk to the shortest list of actions that
 // still breaks the same rule, which is printed with the seed.
 //
