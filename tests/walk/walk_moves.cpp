@@ -195,70 +195,56 @@ QString exitAndStart(World& world, const Action& action) {
 
 QString perform(World& world, const Action& action) {
   world.boxes().answers.clear();
-  QString done;
-  switch (action.move) {
-    case Move::ClickList:
-      done = clickList(world, action);
-      break;
-    case Move::ArrowInList:
-      done = arrowInList(world, action);
-      break;
-    case Move::StepSpin:
-      done = stepSpin(world, action);
-      break;
-    case Move::TypeSpin:
-      done = typeSpin(world, action);
-      break;
-    case Move::ClickCheckBox:
-      done = clickCheckBox(world, action);
-      break;
-    case Move::ChangeScope:
-      done = changeScope(world, action);
-      break;
-    case Move::Search:
-      done = search(world, action);
-      break;
-    case Move::SwitchSheet:
-      done = switchSheet(world, action);
-      break;
-    case Move::PressKey:
-      done = freeKey(world, action);
-      break;
-    case Move::Save:
-      done = clickButton(world.form(), "btnSave");
-      break;
-    case Move::SaveKey:
-      pressKey(world.form(), Qt::Key_S, Qt::ControlModifier);
-      done = "press Ctrl+S";
-      break;
-    case Move::Revert:
-      done = revert(world, action);
-      break;
-    case Move::HelpButton:
-      done = helpButton(world, action);
-      break;
-    case Move::ExitAndStart:
-      done = exitAndStart(world, action);
-      break;
-    case Move::TypeIntoCell:
-    case Move::ClickAdd:
-    case Move::RemoveHolding:
-    case Move::DragShareToTable:
-    case Move::DragHoldingRow:
-    case Move::DragColumnTitle:
-    case Move::SwitchPortfolio:
-      done = performOnPortfolio(world, action);
-      break;
-    case Move::ChooseDelisted:
-    case Move::Delete:
-    case Move::Combine:
-    case Move::SelectAll:
-    case Move::UpdateFromService:
-    case Move::UpdateSilentCancel:
-    case Move::UpdateSilentTimeout:
-      done = performOnMarket(world, action);
-      break;
-  }
+  const QString done = [&]() -> QString {
+    switch (action.move) {
+      case Move::ClickList:
+        return clickList(world, action);
+      case Move::ArrowInList:
+        return arrowInList(world, action);
+      case Move::StepSpin:
+        return stepSpin(world, action);
+      case Move::TypeSpin:
+        return typeSpin(world, action);
+      case Move::ClickCheckBox:
+        return clickCheckBox(world, action);
+      case Move::ChangeScope:
+        return changeScope(world, action);
+      case Move::Search:
+        return search(world, action);
+      case Move::SwitchSheet:
+        return switchSheet(world, action);
+      case Move::PressKey:
+        return freeKey(world, action);
+      case Move::Save:
+        return clickButton(world.form(), "btnSave");
+      case Move::SaveKey:
+        pressKey(world.form(), Qt::Key_S, Qt::ControlModifier);
+        return "press Ctrl+S";
+      case Move::Revert:
+        return revert(world, action);
+      case Move::HelpButton:
+        return helpButton(world, action);
+      case Move::ExitAndStart:
+        return exitAndStart(world, action);
+      case Move::TypeIntoCell:
+      case Move::ClickAdd:
+      case Move::RemoveHolding:
+      case Move::DragShareToTable:
+      case Move::DragHoldingRow:
+      case Move::DragColumnTitle:
+      case Move::SwitchPortfolio:
+        return performOnPortfolio(world, action);
+      case Move::ChooseDelisted:
+      case Move::Delete:
+      case Move::Combine:
+      case Move::SelectAll:
+      case Move::UpdateFromService:
+      case Move::UpdateSilentCancel:
+      case Move::UpdateSilentTimeout:
+        return performOnMarket(world, action);
+    }
+    return "an unknown move";
+  }();
   settle();
   world.boxes().answers.clear();
   return done;
