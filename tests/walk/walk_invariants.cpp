@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <algorithm>
 #include <set>
 
@@ -60,6 +61,26 @@ Check delistedListShowsTheStore(const TForm1& form) {
   const QString caption = control<QLabel>(form, "lblDelisted")->text();
   if (caption != QString("Delisted? (%1)").arg(store.DelistedCount))
     return broken("Delisted? caption", QString("\"%1\" with %2 delisted").arg(caption).arg(store.DelistedCount));
+  return std::nullopt;
+}
+
+// The portfolio table shows the holdings of the document, each entered cell as it is held,
+// with the empty row last.
+Check portfolioTableShowsTheHoldings(const TForm1& form) {
+  const auto& holdings = form.document().portfolio().holdings;
+  const auto* table = control<QTableWidget>(form, "grdPortfolio");
+  if (table->rowCount() != int(holdings.size()) + 1)
+    return broken("portfolio table", QString("%1 rows for %2 holdings").arg(table->rowCount()).arg(holdings.size()));
+  for (int row = 0; row < int(holdings.size()); ++row)
+    for (int column : {NameColumn, PricePaidColumn, PurchaseDateColumn, SharesColumn}) {
+      const QTableWidgetItem* item = table->item(row, column);
+      const QString held = toQt(holdings[std::size_t(row)][std::size_t(column)]);
+      if (!item || item->text() != held)
+        return broken("portfolio table", QString("cell (%1, %2) shows \"%3\" for \"%4\"")
+                                             .arg(row)
+                                             .arg(column)
+                                             .arg(item ? item->text() : QString(), held));
+    }
   return std::nullopt;
 }
 
@@ -146,8 +167,9 @@ std::optional<Broken> brokenRule(World& world) {
   if (auto noticed = world.takeNoticed()) return noticed;
   if (!world.started()) return Broken{"window starts", "the window did not start on the files left"};
   const TForm1& form = world.form();
-  for (const Check& check : {storeIsSound(form.document().store()), delistedListShowsTheStore(form), filesLoad(world),
-                             unsavedFlagsTellTheTruth(world), saveButtonShowsUnsaved(form), noDialogLeftOver(form)})
+  for (const Check& check :
+       {storeIsSound(form.document().store()), delistedListShowsTheStore(form), portfolioTableShowsTheHoldings(form),
+        filesLoad(world), unsavedFlagsTellTheTruth(world), saveButtonShowsUnsaved(form), noDialogLeftOver(form)})
     if (check) return check;
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // What must hold after every action of the walk, whatever the user did: the document's
-// own rules, the unsaved flags against the files on disk, the files themselves, the Save
-// button, and no dialog left over.
+// own rules, the Delisted? list and the portfolio table showing the document, the unsaved
+// flags against the files on disk, the files themselves, the Save button, and no dialog
+// left over.
 #pragma once
 
 #include <QString>
