@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTcpServer>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace tarnwick {
@@ -30,14 +30,22 @@ inline quint16 closedPort() {
   return port;
 }
 
-// A price server that takes the connection and never says a word.
+// A price server that takes every connection and never says a word, however many
+// downloads come to it; a connection goes when its client hangs up. (A server that never
+// takes its connections stops accepting new ones after a few dozen.)
 class SilentServer {
  public:
-  SilentServer() { server_.listen(QHostAddress::LocalHost, 0); }
+  SilentServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* client = server_.nextPendingConnection())
+        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    });
+  }
   quint16 port() const { return server_.serverPort(); }
 
  private:
-  QTcpServer server_;  // holds the connections it took, unanswered, until the test ends
+  QTcpServer server_;  // the parent of the connections it took, until the test ends
 };
 
 // A running tarnwick-priced on free loopback ports, stopped with the test.

@@ -21,7 +21,6 @@
 #include "core/portfolio/portfolio_file.h"
 #include "core/store/prices_file.h"
 #include "e2e/e2e_processes.h"
-#include "quiet_server.h"
 #include "walk_replay.h"
 #include "walk_shrink.h"
 
@@ -75,7 +74,7 @@ class WalkTest : public QObject {
   QTemporaryDir market;  // the demo market and its price service's day files
   QTemporaryDir start;   // the files every walk starts from
   std::unique_ptr<PriceService> service;
-  QuietServer silent;
+  SilentServer silent;
   Servers servers;
 
   // The failing walk shrunk, replayed once more for its actions in words.
