@@ -87,33 +87,8 @@ void removeHolding(TForm1& form, int row) {
   QTest::mouseClick(button(form, "btnRemove"), Qt::LeftButton);
 }
 
-// Presses on the name of row `from`, drags it down or up and lets go over row `to`.
-void dragRow(TForm1& form, int from, int to) {
-  QTableView* names = nameColumn(form);
-  QWidget* area = names->viewport();
-  const QPoint start = names->visualRect(names->model()->index(from, NameColumn)).center();
-  const QPoint end = names->visualRect(names->model()->index(to, NameColumn)).center();
-  QTest::mousePress(area, Qt::LeftButton, {}, start);
-  QTest::mouseMove(area, start + QPoint(0, to > from ? 3 : -3));
-  QTest::mouseMove(area, end);
-  QTest::mouseRelease(area, Qt::LeftButton, {}, end);
-}
-
-// Drags the title at grid column `from` and lets go over the title at grid column `to`,
-// past its middle, as a user does to put the column there.
-void dragTitle(TForm1& form, int from, int to) {
-  QHeaderView* titles = table(form)->horizontalHeader();
-  const auto at = [titles](int visual, int quarters) {
-    const int logical = titles->logicalIndex(visual);
-    return QPoint(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) * quarters / 4,
-                  titles->height() / 2);
-  };
-  const QPoint start = at(from, 2), end = at(to, to > from ? 3 : 1);
-  QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, start);
-  QTest::mouseMove(titles->viewport(), start + QPoint(to > from ? 8 : -8, 0));
-  QTest::mouseMove(titles->viewport(), end);
-  QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, end);
-}
+void dragRow(TForm1& form, int from, int to) { dragRowByName(nameColumn(form), from, to); }
+void dragTitle(TForm1& form, int from, int to) { dragColumnTitle(table(form), from, to); }
 
 // Clicks Save; true when everything was saved, which leaves Save disabled.
 bool save(TForm1& form) {

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QTest>
 
 #include <string>
@@ -38,6 +39,30 @@ void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers mo
   QVERIFY2(!items.isEmpty(), qPrintable(list->objectName() + " has no entry \"" + text + '"'));
   list->scrollToItem(items.first());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(items.first()).center());
+}
+
+void dragRowByName(QTableView* names, int from, int to) {
+  QWidget* area = names->viewport();
+  const auto centreOf = [names](int row) { return names->visualRect(names->model()->index(row, 0)).center(); };
+  const QPoint start = centreOf(from), end = centreOf(to);
+  QTest::mousePress(area, Qt::LeftButton, {}, start);
+  QTest::mouseMove(area, start + QPoint(0, to >= from ? 3 : -3));
+  QTest::mouseMove(area, end);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+}
+
+void dragColumnTitle(QTableWidget* grid, int from, int to) {
+  QHeaderView* titles = grid->horizontalHeader();
+  const auto at = [titles](int visual, int quarters) {
+    const int logical = titles->logicalIndex(visual);
+    return QPoint(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) * quarters / 4,
+                  titles->height() / 2);
+  };
+  const QPoint start = at(from, 2), end = at(to, to > from ? 3 : 1);
+  QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, start);
+  QTest::mouseMove(titles->viewport(), start + QPoint(to > from ? 8 : -8, 0));
+  QTest::mouseMove(titles->viewport(), end);
+  QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, end);
 }
 
 void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text) {

@@ -51,6 +51,13 @@ void clickEntry(QListWidget* list, const QString& text, Qt::KeyboardModifiers mo
 // types the text over the old one and presses Enter.
 void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text);
 
+// Presses on the name in row `from` of the portfolio's column of names, drags it up or
+// down and lets go over row `to`.
+void dragRowByName(QTableView* names, int from, int to);
+// Drags the title at grid column `from` and lets go over the title at grid column `to`,
+// past its middle, as a user does to put the column there.
+void dragColumnTitle(QTableWidget* grid, int from, int to);
+
 // What the window's data holds, read without reaching into its controls.
 const PriceStore& storeOf(const TForm1& form);
 bool portfolioUnsaved(const TForm1& form);

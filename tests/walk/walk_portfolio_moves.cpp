@@ -3,7 +3,6 @@
 // the two portfolios. Each first clicks the sheet's tab when another sheet is in view.
 #include <QApplication>
 #include <QDrag>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -88,29 +87,13 @@ QString dragHoldingRow(World& world, const Action& action) {
   const int count = holdings(world);
   if (count < 2) return "fewer than two holdings to reorder";
   const int from = int(action.pick % std::uint32_t(count)), to = int(action.detail % std::uint32_t(count));
-  QWidget* area = nameColumn(world)->viewport();
-  const QPoint start = nameCentre(world, from), end = nameCentre(world, to);
-  QTest::mousePress(area, Qt::LeftButton, {}, start);
-  QTest::mouseMove(area, start + QPoint(0, to >= from ? 3 : -3));
-  QTest::mouseMove(area, end);
-  QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+  dragRowByName(nameColumn(world), from, to);
   return QString("drag holding %1 by its name to row %2").arg(from).arg(to);
 }
 
-// Lets go past the middle of the target title, as a user does to put the column there.
 QString dragColumnTitle(World& world, const Action& action) {
-  QHeaderView* titles = table(world)->horizontalHeader();
   const int from = int(action.pick % PortfolioColumnCount), to = int(action.detail % PortfolioColumnCount);
-  const auto at = [titles](int visual, int quarters) {
-    const int logical = titles->logicalIndex(visual);
-    return QPoint(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) * quarters / 4,
-                  titles->height() / 2);
-  };
-  const QPoint start = at(from, 2), end = at(to, to > from ? 3 : 1);
-  QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, start);
-  QTest::mouseMove(titles->viewport(), start + QPoint(to > from ? 8 : -8, 0));
-  QTest::mouseMove(titles->viewport(), end);
-  QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, end);
+  tarnwick::dragColumnTitle(table(world), from, to);
   return QString("drag the title of grid column %1 to grid column %2").arg(from).arg(to);
 }
 
