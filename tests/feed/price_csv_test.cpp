@@ -168,8 +168,8 @@ TEST(PricedCsv, ReportsEachBadLineByNumber) {
       {"same but for trailing blanks", "\"AB \",1\nAB,2\n", "line 2: AB is given twice"},
       {"unclosed quote", "\"A,1\n", "line 1: a quoted field is not closed"},
       {"text after quote", "\"A\"x,1\n", "line 1: a quoted field is not closed"},
-      {"no name", ",5\n", "line 1: no share name"},
-      {"control character", "A\tB,5\n", "line 1: the name holds a control character"},
+      {"no name", ",5\n", "line 1: a share has no name"},
+      {"control character", "A\tB,5\n", "line 1: the name \"A\tB\" holds a control character"},
       {"not Windows-1252", "\xE6\x97\xA5,5\n", "line 1: the name"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "feed/csv/price_csv.h"
 
 #include "core/text/ascii.h"
+#include "feed/csv/csv_fields.h"
 #include "feed/history/exact_price.h"
 #include "feed/import/share_names.h"
 
@@ -59,45 +60,6 @@ std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool splitFields(std::string_view line, std::vector<std::string>& fields) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-  while (true) {
-    if (count == fields.size()) fields.emplace_back();
-    std::string& field = fields[count++];
-    field.clear();
-    while (i < line.size() && isBlank(line[i])) ++i;
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            field += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        field += line[i++];
-      }
-      if (!closed) return false;
-      while (i < line.size() && isBlank(line[i])) ++i;
-      if (i < line.size() && line[i] != ',') return false;
-    } else {
-      const std::size_t end = std::min(line.find(',', i), line.size());
-      field.assign(trimBlanks(line.substr(i, end - i)));
-      i = end;
-    }
-    if (i >= line.size()) break;
-    ++i;  // the comma
-  }
-  fields.resize(count);
-  return true;
 }
 
 std::optional<SharePrice> parsePenceText(std::string_view text) {
@@ -180,13 +142,10 @@ void DayPriceList::fail(int line, const std::string& message) {
 
 void DayPriceList::add(std::string_view rawName, PriceReading price, int line) {
   auto fail = [this, line](const std::string& message) { this->fail(line, message); };
-  const importer::NameLookup lookup = importer::lookUpName(rawName, names_.renames, names_.keepSuffix);
-  const std::string_view given = lookup.withoutSuffix;
-  const auto converted = lookup.rename ? std::optional<std::string>(lookup.rename->second) : utf8ToWindows1252(given);
-  if (!converted) return fail("the name \"" + std::string(rawName) + "\" is not UTF-8 text that Windows-1252 can hold");
-  if (hasControlCharacter(*converted)) return fail("the name holds a control character");
-  std::string name = canonicalName(*converted);
-  if (name.empty()) return fail("no share name");
+  const importer::ResolvedName resolved = importer::resolveName(rawName, names_.renames, names_.keepSuffix);
+  if (!resolved.name) return fail(resolved.problem);
+  const std::string& converted = *resolved.name;
+  std::string name = canonicalName(converted);
   if (price.tooLargeQuarters > 0) {
     result_.tooLarge.push_back({name, price.tooLargeQuarters, line});
     price.price = 0;
@@ -194,19 +153,18 @@ void DayPriceList::add(std::string_view rawName, PriceReading price, int line) {
   if (!price.price) return fail(price.problem);
   const auto [seen, inserted] = lineOf_.emplace(name, line);
   if (!inserted) {
-    const bool cut = converted->size() > std::size_t(NameWidth);
     return fail(windows1252ToUtf8(name) + " is given twice (first on line " + std::to_string(seen->second) + ")" +
-                (cut ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
+                (resolved.tooLong ? ", names being cut to " + std::to_string(NameWidth) + " characters" : ""));
   }
-  if (converted->size() > std::size_t(NameWidth))
-    result_.longNames.push_back("line " + std::to_string(line) + ": " + std::string(given));
+  if (resolved.tooLong)
+    result_.longNames.push_back("line " + std::to_string(line) + ": " + std::string(resolved.withoutSuffix));
   result_.entries.push_back({std::move(name), *price.price, line});
 }
 
 CsvResult parsePriceCsv(std::string_view text, PriceUnit unit, const DayNames& names) {
   DayPriceList day(names);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> fields;
+  CsvFields fields;
   bool firstRecord = true;
   int lineNumber = 0;
   auto fail = [&day, &lineNumber](const std::string& message) { day.fail(lineNumber, message); };
@@ -216,7 +174,7 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit, const DayNames& n
     const std::string_view line = takeLine(text);
     if (trimBlanks(line).empty() || trimBlanks(line).starts_with('#')) continue;
 
-    if (!splitFields(line, fields)) {
+    if (!fields.split(line)) {
       fail("a quoted field is not closed properly");
       continue;
     }
@@ -224,8 +182,8 @@ CsvResult parsePriceCsv(std::string_view text, PriceUnit unit, const DayNames& n
       fail("expected name,price but found " + std::to_string(fields.size()) + " fields");
       continue;
     }
-    const std::string& rawName = fields[0];
-    const std::string& priceText = fields[1];
+    const std::string_view rawName = fields[0];
+    const std::string_view priceText = fields[1];
     const bool header = firstRecord && !hasDigit(priceText) && priceText != "" && priceText != "-";
     firstRecord = false;
     if (header) continue;

@@ -43,12 +43,6 @@ std::string canonicalName(std::string_view name);
 // The text without the blanks and tabs around it.
 std::string_view trimBlanks(std::string_view text);
 
-// Splits one CSV line into `fields` at commas, blanks around a field dropped. A field that
-// starts with a quote runs to the closing quote, "" standing for one quote. The strings
-// already in `fields` are reused, so that reading line after line allocates next to
-// nothing. False for an unclosed quote or text after a closing quote.
-bool splitFields(std::string_view line, std::vector<std::string>& fields);
-
 // Takes the next line off the front of `text`, without its LF or CR LF.
 std::string_view takeLine(std::string_view& text);
 

@@ -23,22 +23,25 @@ bool takePoundSign(std::string_view& text) {
   return false;
 }
 
-// Digits with an optional point, the whole part optionally in groups of three separated by
-// commas ("3,165.01"). False for anything else.
-bool readDecimal(std::string_view text, PriceField& field) {
-  const std::size_t point = text.find('.');
+// Digits with an optional decimal mark, the whole part optionally in groups of three
+// separated by the other mark ("3,165.01", or "3.165,01" with a decimal comma). False for
+// anything else.
+bool readDecimal(std::string_view text, DecimalMark mark, PriceField& field) {
+  const char decimal = mark == DecimalMark::Comma ? ',' : '.';
+  const char group = mark == DecimalMark::Comma ? '.' : ',';
+  const std::size_t point = text.find(decimal);
   const std::string_view whole = text.substr(0, point);
   std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
   if (whole.empty() && fraction.empty()) return false;
-  const std::size_t firstComma = whole.find(',');
-  if (firstComma != std::string_view::npos) {
-    // Groups of three after the first comma, and one to three digits before it.
-    if (firstComma == 0 || firstComma > 3 || (whole.size() - firstComma) % 4 != 0) return false;
-    for (std::size_t at = firstComma; at < whole.size(); at += 4)
-      if (whole[at] != ',') return false;
+  const std::size_t firstGroup = whole.find(group);
+  if (firstGroup != std::string_view::npos) {
+    // Groups of three after the first separator, and one to three digits before it.
+    if (firstGroup == 0 || firstGroup > 3 || (whole.size() - firstGroup) % 4 != 0) return false;
+    for (std::size_t at = firstGroup; at < whole.size(); at += 4)
+      if (whole[at] != group) return false;
   }
   for (std::size_t i = 0; i < whole.size(); ++i)
-    if (!isAsciiDigit(whole[i]) && !(whole[i] == ',' && firstComma != std::string_view::npos)) return false;
+    if (!isAsciiDigit(whole[i]) && !(whole[i] == group && firstGroup != std::string_view::npos)) return false;
   for (const char c : fraction)
     if (!isAsciiDigit(c)) return false;
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
@@ -56,7 +59,7 @@ bool readDecimal(std::string_view text, PriceField& field) {
     return true;
   };
   for (const char c : whole)
-    if (c != ',' && !take(c)) ++value.exponent;
+    if (c != group && !take(c)) ++value.exponent;
   for (const char c : fraction)
     if (take(c)) --value.exponent;
   return true;
@@ -128,7 +131,7 @@ std::string beyondTheFileText(std::string_view name, std::uint64_t quarters) {
          quarterPenceText(4 * std::uint64_t(WholePenceMask) + 3);
 }
 
-PriceField readPriceField(std::string_view text) {
+PriceField readPriceField(std::string_view text, DecimalMark mark) {
   PriceField field;
   text = priced::trimBlanks(text);
   if (text.empty() || text == "-" || equalsIgnoringCase(text, "null") || equalsIgnoringCase(text, "n/a")) return field;
@@ -142,7 +145,7 @@ PriceField readPriceField(std::string_view text) {
     number.remove_suffix(1);
   }
   number = priced::trimBlanks(number);
-  if (readDecimal(number, field)) return field;
+  if (readDecimal(number, mark, field)) return field;
 
   // The fractions of a penny that price lists print: "45½", "3 1/4".
   if (field.mark != PriceMark::Pounds)
@@ -156,6 +159,27 @@ PriceField readPriceField(std::string_view text) {
   field.problem = "\"" + std::string(text) + "\" " +
                   (number.starts_with('-') && number.size() > 1 ? "is negative" : "is not a number");
   return field;
+}
+
+DecimalMarkShown decimalMarkShownBy(std::string_view text) {
+  text = priced::trimBlanks(text);
+  const std::size_t comma = text.rfind(','), point = text.rfind('.');
+  if (comma == std::string_view::npos && point == std::string_view::npos) return DecimalMarkShown::Nothing;
+  if (comma != std::string_view::npos && point != std::string_view::npos)
+    return comma > point ? DecimalMarkShown::Comma : DecimalMarkShown::Point;
+  const bool isComma = comma != std::string_view::npos;
+  const char mark = isComma ? ',' : '.';
+  const std::size_t last = isComma ? comma : point;
+  // "1,234,567": more than one of them can only separate thousands.
+  if (text.find(mark) != last) return isComma ? DecimalMarkShown::Point : DecimalMarkShown::Comma;
+  std::size_t digitsAfter = 0;
+  while (last + 1 + digitsAfter < text.size() && isAsciiDigit(text[last + 1 + digitsAfter])) ++digitsAfter;
+  // "1,234" separates thousands or decimals; "6,7243", "6,72" and "0,123" only decimals.
+  std::size_t wholeStart = last;
+  while (wholeStart > 0 && isAsciiDigit(text[wholeStart - 1])) --wholeStart;
+  const bool groupable = last - wholeStart >= 1 && last - wholeStart <= 3 && text[wholeStart] != '0';
+  if (digitsAfter == 3 && groupable) return DecimalMarkShown::Open;
+  return isComma ? DecimalMarkShown::Comma : DecimalMarkShown::Point;
 }
 
 }  // namespace tarnwick::history

@@ -38,7 +38,11 @@ std::string beyondTheFileText(std::string_view name, std::uint64_t quarters);
 
 enum class PriceMark : std::uint8_t { None, Pence, Pounds };
 
-// One price field of a history file: "3165.01", "3,165.01" (thousands separated),
+// What separates a price's decimals: "6.72", or "6,72" in files from the continent.
+enum class DecimalMark : std::uint8_t { Point, Comma };
+
+// One price field of a history file: "3165.01", "3,165.01" (thousands separated; with
+// DecimalMark::Comma "3165,01" and "3.165,01"),
 // "£31.65" (pounds, whatever the file's unit), "617p" (pence), "45½" and "3 1/4"
 // (pence). "", "-", "null" and "n/a" (any case) are no price.
 struct PriceField {
@@ -49,6 +53,12 @@ struct PriceField {
   bool pennyFraction = false;  // written with a fraction of a penny: "45½", "3 1/4"
   std::string problem;  // why a refused field does not read
 };
-PriceField readPriceField(std::string_view text);
+PriceField readPriceField(std::string_view text, DecimalMark mark = DecimalMark::Point);
+
+// What a price as written tells of its decimal mark: "6,7243", "13.049,85" and "1.234.567"
+// a comma; "640.5" and "3,165.01" a point; "1,234" and "1.234" leave it open (a thousands
+// separator or three decimals); "640" nothing.
+enum class DecimalMarkShown : std::uint8_t { Nothing, Point, Comma, Open };
+DecimalMarkShown decimalMarkShownBy(std::string_view text);
 
 }  // namespace tarnwick::history

@@ -1,6 +1,7 @@
 #include "feed/history/history_file.h"
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -8,46 +9,15 @@
 
 #include "core/store/price_text.h"
 #include "core/text/ascii.h"
+#include "feed/csv/csv_fields.h"
 #include "feed/csv/price_csv.h"
+#include "feed/history/history_header.h"
 #include "feed/import/share_names.h"
 
 namespace tarnwick::history {
 namespace {
 
 using importer::ImportProblem;
-
-// The header word in small letters without blanks: " Adj Close " is "adjclose".
-std::string headerWord(std::string_view text) {
-  std::string word;
-  for (const char c : text)
-    if (c != ' ' && c != '\t') word.push_back(asciiLower(c));
-  return word;
-}
-
-struct Layout {
-  std::size_t date = 0, close = 0;
-  std::optional<std::size_t> name;
-  std::size_t fieldsNeeded = 0;
-};
-
-std::optional<std::size_t> firstColumnNamed(const std::vector<std::string>& words,
-                                            std::initializer_list<std::string_view> names) {
-  for (const std::string_view name : names)
-    for (std::size_t column = 0; column < words.size(); ++column)
-      if (words[column] == name) return column;
-  return std::nullopt;
-}
-
-std::optional<Layout> layoutOf(const std::vector<std::string>& header) {
-  std::vector<std::string> words;
-  for (const std::string& field : header) words.push_back(headerWord(field));
-  const auto date = firstColumnNamed(words, {"date"});
-  const auto close = firstColumnNamed(words, {"close", "price", "last", "close/last"});
-  if (!date || !close) return std::nullopt;
-  Layout layout{*date, *close, firstColumnNamed(words, {"symbol", "ticker", "code", "name"}), 0};
-  layout.fieldsNeeded = std::max({*date, *close, layout.name.value_or(0)}) + 1;
-  return layout;
-}
 
 struct TransparentHash {
   using is_transparent = void;
@@ -81,67 +51,6 @@ class ShareIndex {
 std::string writtenDate(const HistoryDate& date) {
   return std::to_string(date.first) + "/" + std::to_string(date.second) + "/" + std::to_string(date.year);
 }
-
-// The fields of one CSV line as views into it, blanks around them dropped: a quoted
-// field's view lies inside its quotes, and one holding a doubled quote is unescaped into
-// storage of its own. Reading a history line by line then copies next to nothing.
-class FieldViews {
- public:
-  // False for an unclosed quote or text after a closing quote.
-  bool split(std::string_view line) {
-    views_.clear();
-    unescaped_.clear();
-    std::size_t i = 0;
-    while (true) {
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i < line.size() && line[i] == '"') {
-        if (!splitQuoted(line, i)) return false;
-      } else {
-        const std::size_t end = std::min(line.find(',', i), line.size());
-        views_.push_back(priced::trimBlanks(line.substr(i, end - i)));
-        i = end;
-      }
-      if (i >= line.size()) return true;
-      ++i;  // the comma
-    }
-  }
-  std::size_t size() const { return views_.size(); }
-  std::string_view operator[](std::size_t index) const { return views_[index]; }
-
- private:
-  // The quoted field at `i`, leaving `i` at the comma after it or the end of the line.
-  bool splitQuoted(std::string_view line, std::size_t& i) {
-    const std::size_t start = ++i;
-    bool doubled = false;
-    while (true) {
-      const std::size_t quote = line.find('"', i);
-      if (quote == std::string_view::npos) return false;
-      if (quote + 1 < line.size() && line[quote + 1] == '"') {
-        doubled = true;
-        i = quote + 2;
-        continue;
-      }
-      i = quote;
-      break;
-    }
-    std::string_view field = line.substr(start, i - start);
-    if (doubled) {
-      std::string& text = unescaped_.emplace_back();
-      for (std::size_t at = 0; at < field.size(); ++at) {
-        text.push_back(field[at]);
-        if (field[at] == '"') ++at;
-      }
-      field = text;
-    }
-    views_.push_back(field);
-    ++i;  // the closing quote
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    return i >= line.size() || line[i] == ',';
-  }
-
-  std::vector<std::string_view> views_;
-  std::deque<std::string> unescaped_;  // a deque keeps its strings where they are as it grows
-};
 
 // A row read but for its date, which waits for the file's order of day and month.
 struct PendingRow {
@@ -228,14 +137,89 @@ void settleDates(const std::filesystem::path& file, const std::vector<PendingRow
 }  // namespace
 
 void UnitEvidence::add(const UnitEvidence& other) {
+  if (notPence.empty()) notPence = other.notPence;
+  if (notPounds.empty()) notPounds = other.notPounds;
   prices += other.prices;
   under20 += other.under20;
   fineUnder20 += other.fineUnder20;
-  if (example.empty()) {
-    example = other.example;
-    exampleLine = other.exampleLine;
-  }
+  if (fineExample.empty()) fineExample = other.fineExample;
 }
+
+namespace {
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The decimal mark of a file separated by other than commas, from what its closes show;
+// nullopt, with the problem, when they show both or leave it open.
+std::optional<DecimalMark> settleDecimalMark(std::string_view rows, const HistoryLayout& layout, int firstLine,
+                                             std::string& problem) {
+  priced::CsvFields fields;
+  std::optional<PriceExample> point, comma, open;
+  for (int line = firstLine; !rows.empty(); ++line) {
+    if (!fields.split(priced::takeLine(rows), layout.separator) || fields.size() <= layout.close) continue;
+    const std::string_view close = fields[layout.close];
+    switch (decimalMarkShownBy(close)) {
+      case DecimalMarkShown::Point:
+        if (!point) point = PriceExample{std::string(close), line};
+        break;
+      case DecimalMarkShown::Comma:
+        if (!comma) comma = PriceExample{std::string(close), line};
+        break;
+      case DecimalMarkShown::Open:
+        if (!open) open = PriceExample{std::string(close), line};
+        break;
+      case DecimalMarkShown::Nothing:
+        break;
+    }
+    if (point && comma) {
+      problem = "write the closes with one decimal mark: " + inQuotes(comma->text) + " (line " +
+                std::to_string(comma->line) + ") has a decimal comma and " + inQuotes(point->text) + " (line " +
+                std::to_string(point->line) + ") a decimal point";
+      return std::nullopt;
+    }
+  }
+  if (comma) return DecimalMark::Comma;
+  if (point || !open) return DecimalMark::Point;
+  problem = "write the close " + inQuotes(open->text) + " (line " + std::to_string(open->line) +
+            ") with its decimals (such as " + open->text + (open->text.find(',') != std::string::npos ? ".00" : ",00") +
+            "): it reads as a whole number with a thousands separator or as three decimals, and no other close of "
+            "the file tells which";
+  return std::nullopt;
+}
+
+// True when a price's decimals past the second are the noise of a binary float printed in
+// full ("640.599976" for 640.60), as some sites write prices in pence: no sign of pounds.
+bool isFloatNoise(double value) {
+  const double hundredths = value * 100;
+  return std::abs(hundredths - std::round(hundredths)) < hundredths * 1e-6;
+}
+
+// The sign of a price in pounds read as pence, or in pence read as pounds.
+void noticeUnitForm(const PriceField& price, std::string_view written, int line, UnitEvidence& units) {
+  if (price.pennyFraction) {
+    if (units.notPounds.empty()) units.notPounds = {std::string(written), line};
+    return;
+  }
+  const double value = price.value.approximate();
+  ++units.prices;
+  if (value < 20) {
+    ++units.under20;
+    if (price.decimals > 2 && units.fineUnder20++ == 0) units.fineExample = {std::string(written), line};
+    return;
+  }
+  if (price.decimals > 2 && units.notPence.empty() && !isFloatNoise(value))
+    units.notPence = {std::string(written), line};
+  if (value > 160 && units.notPounds.empty() && !storedPrice(price.value.timesHundred()))
+    units.notPounds = {std::string(written), line};
+}
+
+PriceMark markOf(UnitWord unit) {
+  return unit == UnitWord::Pence ? PriceMark::Pence : unit == UnitWord::Pounds ? PriceMark::Pounds : PriceMark::None;
+}
+
+std::string onlyPenceAndPounds() { return "only prices in pence (GBX, GBp) and pounds (GBP, \xC2\xA3) are stored"; }
+
+}  // namespace
 
 HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order) {
   HistoryFile history;
@@ -245,61 +229,97 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     history.problems.add({file, lineNumber, std::move(message)});
   };
 
-  std::vector<std::string> header;
-  std::optional<Layout> layout;
-  if (priced::splitFields(priced::takeLine(text), header)) layout = layoutOf(header);
-  if (!layout) {
-    fail(
-        "name the columns in the first line: it needs a Date column and a Close (or Price, Last or Close/Last) "
-        "column, and for many shares in one file a Symbol, Ticker, Code or Name column");
+  const std::string_view headerLine = priced::takeLine(text);
+  const std::optional<HistoryLayout> found = readHistoryHeader(headerLine);
+  if (!found) {
+    history.noPriceColumns = true;
+    fail(headerProblem(headerLine));
     return history;
+  }
+  const HistoryLayout& layout = *found;
+  history.separator = layout.separator;
+  if (layout.closeUnit == UnitWord::Other) {
+    fail("leave out this file or convert its prices: its closes are in " + layout.closeUnitText + " (the column " +
+         inQuotes(layout.closeHeader) + "), and " + onlyPenceAndPounds());
+    return history;
+  }
+  if (layout.separator != ',') {
+    std::string problem;
+    const auto mark = settleDecimalMark(text, layout, 2, problem);
+    if (!mark) {
+      fail(problem);
+      return history;
+    }
+    history.decimalMark = *mark;
+  }
+  const PriceMark headerUnit = markOf(layout.closeUnit);
+  if (headerUnit != PriceMark::None) {
+    history.declared = headerUnit;
+    history.declaredBy = "the column " + inQuotes(layout.closeHeader);
   }
 
   ShareIndex shares(history.shares);
-  if (!layout->name) history.shares.push_back({importer::nameOfFile(file), 0, true});
+  if (!layout.name) history.shares.push_back({importer::nameOfFile(file), 0, true});
   DateColumn dates;
   std::vector<PendingRow> pending;
-  FieldViews fields;
+  priced::CsvFields fields;
+  std::optional<PriceMark> currencyThroughout;  // the one currency of every row, if they agree
+  std::string firstCurrency;
   while (!text.empty()) {
     ++lineNumber;
     const std::string_view line = priced::takeLine(text);
     if (priced::trimBlanks(line).empty()) continue;
-    if (!fields.split(line)) {
+    if (!fields.split(line, layout.separator)) {
       fail("close the quoted field: a quote is not closed properly");
       continue;
     }
-    if (fields.size() < layout->fieldsNeeded) {
-      fail("give the row every column: it has " + std::to_string(fields.size()) + " fields where the header asks for " +
-           std::to_string(layout->fieldsNeeded));
+    if (fields.allEmpty()) continue;
+    if (fields.size() != layout.fields) {
+      fail("give each row the header's " + std::to_string(layout.fields) + " fields (separated by " +
+           priced::separatorName(layout.separator) + "): this one has " + std::to_string(fields.size()) +
+           (fields.size() > layout.fields && layout.separator == ','
+                ? "; a price with a decimal comma needs quotes, or a file separated by ; or tabs"
+                : ""));
       continue;
     }
-    const std::uint32_t share =
-        layout->name ? shares.indexOf(priced::trimBlanks(fields[*layout->name]), lineNumber) : 0;
-    const std::string_view dateText = priced::trimBlanks(fields[layout->date]);
+    PriceMark declared = headerUnit;
+    if (layout.currency && headerUnit == PriceMark::None) {
+      const std::string_view currency = fields[*layout.currency];
+      const UnitWord unit = unitNamed(currency);
+      if (!currency.empty() && unit != UnitWord::Pence && unit != UnitWord::Pounds) {
+        fail("leave out the rows in other currencies: this one is in " + inQuotes(currency) + ", and " +
+             onlyPenceAndPounds());
+        continue;
+      }
+      declared = markOf(unit);
+      if (!currencyThroughout) {
+        currencyThroughout = declared;
+        firstCurrency = currency;
+      } else if (*currencyThroughout != declared) {
+        currencyThroughout = PriceMark::None;
+      }
+    }
+    const std::uint32_t share = layout.name ? shares.indexOf(fields[*layout.name], lineNumber) : 0;
+    const std::string_view dateText = fields[layout.date];
     const auto date = dates.read(dateText, lineNumber);
     if (!date) {
       fail("the date \"" + std::string(dateText) +
-           "\" does not read; write dates as 2026-12-16, 16/12/2026, 12/16/2026, 16 Dec 2026 or Dec 16, 2026");
+           "\" does not read; write dates as 2026-12-16, 16/12/2026, 12/16/2026, 16.12.2026, 16 Dec 2026 or "
+           "Dec 16, 2026");
       continue;
     }
-    const PriceField price = readPriceField(fields[layout->close]);
+    const std::string_view closeText = fields[layout.close];
+    const PriceField price = readPriceField(closeText, history.decimalMark);
     if (price.kind == PriceField::Kind::Refused) {
       fail("correct the close: " + price.problem);
       continue;
     }
     if (price.kind == PriceField::Kind::None || price.value.digits == 0) continue;
-    if (price.mark == PriceMark::None) {
-      UnitEvidence& units = history.units;
-      ++units.prices;
-      if (price.value.approximate() < 20) {
-        ++units.under20;
-        if (price.decimals > 2 && units.fineUnder20++ == 0) {
-          units.example = priced::trimBlanks(fields[layout->close]);
-          units.exampleLine = lineNumber;
-        }
-      }
+    if (price.mark == PriceMark::None && declared == PriceMark::None) {
+      ++history.undeclaredPrices;
+      noticeUnitForm(price, closeText, lineNumber, history.units);
     }
-    const HistoryRow row{share, 0, price.mark, lineNumber, price.value};
+    const HistoryRow row{share, 0, price.mark, declared, lineNumber, price.value};
     if (date->swappable) {
       pending.push_back({row, *date});
       continue;
@@ -311,6 +331,10 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     }
     history.rows.push_back(row);
     history.rows.back().date = makeMarketDate(*day);
+  }
+  if (currencyThroughout && *currencyThroughout != PriceMark::None && history.undeclaredPrices == 0) {
+    history.declared = *currencyThroughout;
+    history.declaredBy = "the currency " + inQuotes(firstCurrency);
   }
 
   if (const auto conflict = dates.conflict()) {

@@ -1,8 +1,9 @@
-// One CSV file of closing prices as data sites and spreadsheets export them. The header
-// names the columns (case and blanks ignored): the date is "Date"; the close is "Close"
-// (never "Adj Close"), else "Price", "Last" or "Close/Last"; a "Symbol", "Ticker", "Code"
-// or "Name" column names the shares of a file of many shares, else the file's name names
-// its one share. Other columns are ignored; rows may run newest first or oldest first.
+// One file of closing prices as data sites, banks, bulk databases and spreadsheets export
+// them. The header names the columns (see history_header.h); the separator is found from
+// it, and with a separator other than a comma a decimal comma is read when the file's
+// prices settle it. Every row has the header's number of fields. A Symbol or Ticker
+// column names the shares of a file of many shares, else the file's name names its one
+// share. Other columns are ignored; rows may run newest first or oldest first.
 #pragma once
 
 #include <cstdint>
@@ -31,18 +32,30 @@ struct HistoryShare {
 struct HistoryRow {
   std::uint32_t share = 0;  // index into HistoryFile::shares
   MarketDate date = 0;
-  PriceMark mark = PriceMark::None;
+  PriceMark mark = PriceMark::None;      // written with the price: "£6.17", "617p"
+  PriceMark declared = PriceMark::None;  // by the close column's header or the row's currency
   int line = 0;
-  ExactPrice price;  // in the unit of the mark, else of the file's source; never 0
+  ExactPrice price;  // in the unit of the mark, else as declared, else of the file; never 0
 };
 
-// What the unmarked prices tell of their unit: a file of prices in pounds read as pence
-// has most prices below 20 and often more than two decimals.
+// A price as written, and where.
+struct PriceExample {
+  std::string text;
+  int line = 0;
+  bool empty() const { return text.empty(); }
+};
+
+// What a file's prices that are neither marked nor declared tell of their unit.
 struct UnitEvidence {
-  std::size_t prices = 0, under20 = 0;
-  std::size_t fineUnder20 = 0;  // of those, the ones with more than two decimals
-  std::string example;          // the first of those, as written
-  int exampleLine = 0;
+  // Not pence: a price of 20 or more with more than two decimals ("150.1165"), as London
+  // shares above 20p are not quoted in ten-thousandths of a penny.
+  PriceExample notPence;
+  // Not pounds: a price that, in pounds, passes the prices file's ceiling.
+  PriceExample notPounds;
+  // Whether most prices are below 20, the sign of pounds read as pence when nothing else
+  // tells, and the first such price with more than two decimals.
+  std::size_t prices = 0, under20 = 0, fineUnder20 = 0;
+  PriceExample fineExample;
   void add(const UnitEvidence& other);
 };
 
@@ -50,15 +63,24 @@ struct HistoryFile {
   std::vector<HistoryShare> shares;  // in the order first named
   std::vector<HistoryRow> rows;      // in the order of the file
   importer::ProblemList problems;    // the rows are not to be used when there are any
+  // The first line names no date and close columns: the file is no price history.
+  bool noPriceColumns = false;
   // True when every numeric date reads both day first and month first and no order was
   // given: the rows are then not read. `orderExample` is one such date.
   bool orderUndecided = false;
   std::string orderExample;
   UnitEvidence units;
+  // The unit the file declares for every row (the close column's header, or a currency
+  // column that agrees throughout), and where it says so; None when it does not.
+  PriceMark declared = PriceMark::None;
+  std::string declaredBy;
+  std::size_t undeclaredPrices = 0;  // prices neither marked nor declared
+  char separator = ',';
+  DecimalMark decimalMark = DecimalMark::Point;
 };
 
 // Reads the file's text (UTF-8, an optional byte-order mark, LF or CR LF line ends,
-// quoted fields). `order` is used for a file whose own dates do not settle it. Dates must
+// quoted fields, any of the separators the header shows). `order` is used for a file whose own dates do not settle it. Dates must
 // be weekdays in the years the prices file holds.
 HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order);
 

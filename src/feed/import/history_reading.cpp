@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/store/generation_file.h"
+#include "feed/import/history_archive.h"
 
 namespace tarnwick::importer {
 namespace {
@@ -17,25 +18,27 @@ constexpr std::size_t MostWaiting = 256;  // parsed files not yet taken
 // The files to parse, handed out in order, and the parsed ones waiting to be taken.
 class ReadingQueue {
  public:
-  ReadingQueue(const std::vector<std::filesystem::path>& files, history::DateOrder order)
+  ReadingQueue(const std::vector<HistoryInput>& files, history::DateOrder order)
       : files_(files), order_(order), parsed_(files.size()), ready_(files.size(), false) {}
 
   // Parses files until none is left to claim; a helper thread's whole work.
   void help() {
     std::string text;
-    while (const auto index = claim(false)) parse(*index, text);
+    ArchiveReader archives;
+    while (const auto index = claim(false)) parse(*index, text, archives);
   }
 
   // Takes the files in order, parsing one itself whenever the next is not ready yet.
   void takeAll(const std::function<void(std::size_t, const history::HistoryFile*)>& take) {
     std::string text;
+    ArchiveReader archives;
     for (std::size_t next = 0; next < files_.size(); ++next) {
       while (true) {
         std::unique_lock lock(mutex_);
         if (ready_[next]) break;
         lock.unlock();
         if (const auto index = claim(true)) {
-          parse(*index, text);
+          parse(*index, text, archives);
           continue;
         }
         lock.lock();
@@ -60,16 +63,19 @@ class ReadingQueue {
     return claimed_++;
   }
 
-  void parse(std::size_t index, std::string& text) {
+  void parse(std::size_t index, std::string& text, ArchiveReader& archives) {
+    const HistoryInput& input = files_[index];
     std::optional<history::HistoryFile> file;
-    if (readWholeFileInto(files_[index], text)) file = history::readHistoryFile(files_[index], text, order_);
+    const bool read = input.archive ? archives.read(*input.archive, input.member, text)
+                                    : readWholeFileInto(input.path, text);
+    if (read) file = history::readHistoryFile(input.path, text, order_);
     std::lock_guard lock(mutex_);
     parsed_[index] = std::move(file);
     ready_[index] = true;
     changed_.notify_all();
   }
 
-  const std::vector<std::filesystem::path>& files_;
+  const std::vector<HistoryInput>& files_;
   const history::DateOrder order_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -80,7 +86,7 @@ class ReadingQueue {
 
 }  // namespace
 
-void readHistoryFiles(const std::vector<std::filesystem::path>& files, history::DateOrder order,
+void readHistoryFiles(const std::vector<HistoryInput>& files, history::DateOrder order,
                       const std::function<void(std::size_t, const history::HistoryFile*)>& take) {
   ReadingQueue queue(files, order);
   const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1;

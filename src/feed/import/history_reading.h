@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "feed/history/history_date.h"
@@ -11,10 +13,19 @@
 
 namespace tarnwick::importer {
 
-// Reads and parses each file and hands it to `take` in the order of `files`, on the
-// calling thread; nullptr for a file that cannot be read. At most a few hundred parsed
+// A file of price history: on disk, or inside a zip archive.
+struct HistoryInput {
+  std::filesystem::path path;  // for messages and names; inside an archive, the archive's path / the member's
+  std::size_t source = 0;      // index into the sources given
+  bool found = false;          // found in a folder or an archive, rather than given itself
+  std::optional<std::filesystem::path> archive;
+  std::uint64_t member = 0;  // its index in the archive
+};
+
+// Reads and parses each input and hands it to `take` in the order of `inputs`, on the
+// calling thread; nullptr for one that cannot be read. At most a few hundred parsed
 // files wait to be taken at any time, however many there are.
-void readHistoryFiles(const std::vector<std::filesystem::path>& files, history::DateOrder order,
+void readHistoryFiles(const std::vector<HistoryInput>& inputs, history::DateOrder order,
                       const std::function<void(std::size_t index, const history::HistoryFile* file)>& take);
 
 }  // namespace tarnwick::importer

@@ -8,58 +8,11 @@
 #include "feed/csv/price_csv.h"
 #include "feed/history/history_file.h"
 #include "feed/import/history_reading.h"
+#include "feed/import/history_sources.h"
 #include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
 namespace fs = std::filesystem;
-
-namespace {
-
-bool hasCsvExtension(const fs::path& file) { return equalsIgnoringCase(file.extension().string(), ".csv"); }
-
-void addFolderFiles(const fs::path& folder, std::size_t source, std::vector<HistoryFileEntry>& files,
-                    ProblemList& problems) {
-  std::vector<fs::path> found;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (hasCsvExtension(it->path()) && it->is_regular_file(error)) found.push_back(it->path());
-  if (error) {
-    problems.add({folder, 0, "check that the folder can be read: " + error.message()});
-    return;
-  }
-  if (found.empty()) problems.add({folder, 0, "add .csv files to the folder or give another: it holds none"});
-  std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-  for (fs::path& file : found) files.push_back({std::move(file), source});
-}
-
-// The depth of the deepest of `places` that holds the file; -1 when none does.
-int deepestPlaceOf(const fs::path& file, const std::vector<fs::path>& places) {
-  int deepest = -1;
-  for (const fs::path& place : places)
-    if (isAtOrUnder(file, place))
-      deepest = std::max(deepest, int(std::distance(place.begin(), place.end())));
-  return deepest;
-}
-
-// The units of the file's unmarked prices: pounds, pence, or pence unless they look like
-// pounds (nullopt).
-std::optional<bool> poundsGivenFor(const fs::path& file, const ImportOptions& options) {
-  const int pounds = deepestPlaceOf(file, options.poundSources), pence = deepestPlaceOf(file, options.penceSources);
-  if (pounds < 0 && pence < 0) return std::nullopt;
-  return pounds > pence;
-}
-
-// What a source's unmarked prices tell of their unit, over all its files.
-struct SourceUnits {
-  history::UnitEvidence evidence;
-  std::size_t shares = 0;
-  fs::path exampleFile;
-  bool looksLikePounds() const {
-    return evidence.prices > 0 && evidence.under20 * 2 > evidence.prices && (evidence.fineUnder20 > 0 || shares >= 3);
-  }
-};
-
-}  // namespace
 
 bool isAtOrUnder(const fs::path& path, const fs::path& place) {
   const fs::path a = path.lexically_normal(), b = place.lexically_normal();
@@ -70,7 +23,7 @@ bool isAtOrUnder(const fs::path& path, const fs::path& place) {
 
 std::optional<std::string> addRename(ImportOptions& options, std::string_view given, std::string_view stored) {
   StoredName name = storedName(stored);
-  if (!name.name) return "--rename " + std::string(given) + "=" + std::string(stored) + ": " + name.problem;
+  if (!name.name || name.tooLong) return "--rename " + std::string(given) + "=" + std::string(stored) + ": " + name.problem;
   if (options.rules.renames.contains(given)) return "--rename " + std::string(given) + " is given twice";
   options.rules.renames.emplace(std::string(given), std::move(*name.name));
   return std::nullopt;
@@ -111,68 +64,72 @@ std::vector<std::string> questionLines(const ImportOutcome& outcome) {
                     "are under 20p" +
                     (source.example.empty() ? "" : ", such as \"" + source.example + "\" at " +
                                                         placeText(source.file, source.line)));
+  for (const UnitConflict& conflict : outcome.unitConflicts)
+    lines.push_back("tick \"in pounds\" or \"in pence\" for " + conflict.place.string() +
+                    " (add a file of a folder on its own to tick it alone): " + unitConflictText(conflict));
   for (const LongName& name : outcome.longNames)
     lines.push_back("type a short name of at most " + std::to_string(NameWidth) + " characters for \"" + name.given +
                     "\" (" + placeText(name.file, name.line) + ")");
   return lines;
 }
 
-std::vector<HistoryFileEntry> historyFiles(const std::vector<fs::path>& sources, ProblemList& problems) {
-  std::vector<HistoryFileEntry> files;
-  for (std::size_t source = 0; source < sources.size(); ++source) {
-    std::error_code error;
-    const fs::file_status status = fs::status(sources[source], error);
-    if (fs::is_directory(status))
-      addFolderFiles(sources[source], source, files, problems);
-    else if (fs::exists(status))
-      files.push_back({sources[source], source});
-    else
-      problems.add({sources[source], 0, "give a file or folder that exists: there is no such file or folder"});
-  }
-  return files;
+std::string unitConflictText(const UnitConflict& conflict) {
+  return "the evidence of its prices points both ways: " + conflict.poundsSign + ", while " + conflict.penceSign;
 }
+
+namespace {
+
+// A file found in a folder or archive that names no date and close columns is no price
+// history: it is left out, unless no file is left.
+bool leaveOut(const HistoryInput& input, const history::HistoryFile& file) {
+  return input.found && file.noPriceColumns;
+}
+
+}  // namespace
 
 ImportOutcome importHistory(const std::vector<fs::path>& sources, const ImportOptions& options,
                             const std::function<void(int done, int total)>& progress) {
   ImportOutcome outcome;
-  const std::vector<HistoryFileEntry> files = historyFiles(sources, outcome.errors);
+  const std::vector<HistoryInput> inputs = historyInputs(sources, outcome.errors);
   MarketHistory market(options.rules);
-  std::vector<SourceUnits> units(sources.size());
+  if (!options.into) market.keepLatestOnly();
+  UnitSettling units(sources.size(), options.poundSources, options.penceSources);
+  std::vector<fs::path> notPriceHistory;
+  std::optional<ImportProblem> firstLeftOut;
 
-  const int total = int(files.size());
+  const int total = int(inputs.size());
   int done = 0;
-  std::vector<fs::path> paths;
-  paths.reserve(files.size());
-  for (const HistoryFileEntry& entry : files) paths.push_back(entry.path);
-  readHistoryFiles(paths, options.dateOrder, [&](std::size_t index, const history::HistoryFile* file) {
-    const HistoryFileEntry& entry = files[index];
+  readHistoryFiles(inputs, options.dateOrder, [&](std::size_t index, const history::HistoryFile* file) {
+    const HistoryInput& input = inputs[index];
     if (!file) {
-      market.addProblem({entry.path, 0, "check that the file can be read: it cannot"});
+      market.addProblem({input.path, 0, "check that the file can be read: it cannot"});
+    } else if (leaveOut(input, *file)) {
+      notPriceHistory.push_back(input.path);
+      if (!firstLeftOut) firstLeftOut = file->problems.first().front();
     } else {
-      if (file->orderUndecided) outcome.undecidedOrder.push_back({entry.path, file->orderExample});
-      const auto pounds = poundsGivenFor(entry.path, options);
-      if (!pounds) {
-        SourceUnits& source = units[entry.source];
-        if (source.evidence.example.empty() && !file->units.example.empty()) source.exampleFile = entry.path;
-        source.evidence.add(file->units);
-        source.shares += file->shares.size();
-      }
-      market.add(entry.path, *file, pounds.value_or(false));
+      if (file->orderUndecided) outcome.undecidedOrder.push_back({input.path, file->orderExample});
+      units.add(input, *file, market);
     }
     if (progress) progress(++done, total);
   });
-  for (std::size_t source = 0; source < sources.size(); ++source)
-    if (units[source].looksLikePounds())
-      outcome.poundsLike.push_back({sources[source], units[source].evidence.example, units[source].exampleFile,
-                                    units[source].evidence.exampleLine});
+  if (!notPriceHistory.empty() && std::size_t(total) == notPriceHistory.size())
+    market.addProblem({firstLeftOut->file, firstLeftOut->line,
+                       firstLeftOut->message + (total > 1 ? " (and none of the other " + std::to_string(total - 1) +
+                                                                " files found is price history either)"
+                                                          : "")});
+  units.settle(sources, market);
+  outcome.poundsLike = units.poundsLike();
+  outcome.unitConflicts = units.conflicts();
 
-  const bool answered = outcome.undecidedOrder.empty() && outcome.poundsLike.empty();
+  const bool answered = outcome.undecidedOrder.empty() && outcome.poundsLike.empty() && outcome.unitConflicts.empty();
   auto built = answered ? (options.into ? market.buildInto(*options.into) : market.build()) : std::nullopt;
   outcome.errors.add(market.problems());
   outcome.longNames = market.longNames();
   if (built && outcome.errors.empty()) {
     outcome.store = std::move(built->store);
     outcome.summary = std::move(built->summary);
+    outcome.summary.poundsFiles = units.poundsFiles();
+    outcome.summary.notPriceHistory = std::move(notPriceHistory);
   }
   outcome.unusedRenames = market.unusedRenames();
   return outcome;

@@ -1,6 +1,6 @@
-// Building a prices file's store from price history: the CSV files of the sources are
-// read one after another (with progress), and the market made of all their rows, or
-// their shares put into an existing store.
+// Building a prices file's store from price history: the files of the sources are read
+// (with progress), their units settled, and the market made of all their rows, or their
+// shares put into an existing store.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "core/store/price_store.h"
 #include "feed/history/history_date.h"
+#include "feed/import/file_units.h"
 #include "feed/import/import_problem.h"
 #include "feed/import/market_history.h"
 
@@ -37,15 +38,6 @@ std::optional<std::string> addRename(ImportOptions& options, std::string_view gi
 // skipped) into the options; the problems, each with its line.
 ProblemList addRenamesFile(ImportOptions& options, const std::filesystem::path& file);
 
-// A source whose prices, read as pence, look like pounds: most of them under 20 pence,
-// with more than two decimals or over several shares.
-struct PoundsLikeSource {
-  std::filesystem::path source;
-  std::string example;  // a price as written, and where
-  std::filesystem::path file;
-  int line = 0;
-};
-
 // A file whose numeric dates all read both day first and month first.
 struct UndecidedFile {
   std::filesystem::path file;
@@ -59,25 +51,23 @@ struct ImportOutcome {
   ProblemList errors;
   std::vector<UndecidedFile> undecidedOrder;
   std::vector<PoundsLikeSource> poundsLike;
+  std::vector<UnitConflict> unitConflicts;
   std::vector<LongName> longNames;
   std::vector<std::string> unusedRenames;  // renamed names that no input gives
 };
 
 // The questions the outcome leaves open, a line each, for a person in the window: the
-// order of day and month, the unit of a source, a short name for a long one.
+// order of day and month, the unit of a source or file, a short name for a long one.
 std::vector<std::string> questionLines(const ImportOutcome& outcome);
 
-// The CSV files of the sources, each either a file, taken as it is, or a folder, whose
-// ".csv" files (in any case) are found at any depth; a folder's files in byte order of
-// their paths. A source that is missing or a folder without CSV files is a problem.
-struct HistoryFileEntry {
-  std::filesystem::path path;
-  std::size_t source = 0;  // index into the sources
-};
-std::vector<HistoryFileEntry> historyFiles(const std::vector<std::filesystem::path>& sources, ProblemList& problems);
+// Why a unit conflict is one, after the way on: "the evidence of its prices points both
+// ways: ..., while ...".
+std::string unitConflictText(const UnitConflict& conflict);
 
-// Reads every CSV file of the sources and builds the store of the market they describe.
-// `progress`, when given, is called after each file with the files read and their number.
+// Reads every file of the sources (see historyInputs) and builds the store of the market
+// they describe. Files found in folders and archives that are no price history are left
+// out and listed in the summary. `progress`, when given, is called after each file with
+// the files read and their number.
 ImportOutcome importHistory(const std::vector<std::filesystem::path>& sources, const ImportOptions& options,
                             const std::function<void(int done, int total)>& progress = {});
 

@@ -35,20 +35,64 @@ std::string tooManySharesText(std::size_t shares) {
 
 MarketHistory::MarketHistory(MarketRules rules) : rules_(std::move(rules)) {}
 
-void MarketHistory::add(const std::filesystem::path& file, const history::HistoryFile& history, bool pounds) {
+std::uint32_t MarketHistory::add(const std::filesystem::path& file, const history::HistoryFile& history,
+                                 FileUnit unit) {
   problems_.add(history.problems);
   const auto fileIndex = std::uint32_t(files_.size());
   files_.push_back(file);
+  poundsOfFile_.push_back(unit.pounds);
+  if (keepLatestOnly_ && pricedDates_.empty())
+    pricedDates_.assign(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, false);
   std::vector<std::optional<std::uint32_t>> shareOf;
   shareOf.reserve(history.shares.size());
   for (const history::HistoryShare& given : history.shares) shareOf.push_back(shareFor(given, fileIndex));
   for (const history::HistoryRow& row : history.rows) {
     const auto share = shareOf[row.share];
     if (!share) continue;
-    const bool inPounds = row.mark == history::PriceMark::Pounds || (row.mark == history::PriceMark::None && pounds);
-    const ExactPrice price = inPounds ? row.price.timesHundred() : row.price;
-    shares_[*share].prices.push_back({row.date, fileIndex, row.line, price, quarterPence(price)});
+    // The unit: the price's own mark, else what the person said, else what the file
+    // declares, else the file's unit, which may be settled later.
+    history::PriceMark mark = row.mark;
+    if (mark == history::PriceMark::None && unit.saidPounds)
+      mark = *unit.saidPounds ? history::PriceMark::Pounds : history::PriceMark::Pence;
+    if (mark == history::PriceMark::None) mark = row.declared;
+    if (mark == history::PriceMark::None && unit.pounds)
+      mark = *unit.pounds ? history::PriceMark::Pounds : history::PriceMark::Pence;
+    const bool inFileUnit = mark == history::PriceMark::None;
+    const ExactPrice price = mark == history::PriceMark::Pounds ? row.price.timesHundred() : row.price;
+    if (keepLatestOnly_) pricedDates_[row.date] = true;
+    Share& into = shares_[*share];
+    into.prices.push_back({row.date, inFileUnit, fileIndex, row.line, price, inFileUnit ? 0 : quarterPence(price)});
+    if (keepLatestOnly_ && into.prices.size() >= 4 * std::size_t(DayCount)) trimToLatest(into);
   }
+  return fileIndex;
+}
+
+// Only the latest DayCount + 1 dates of a share can matter when the market keeps DayCount
+// days: each of them is a market day, so any earlier date lies before the days kept, and
+// the latest of those is the one price before them that a gap at the start takes.
+void MarketHistory::trimToLatest(Share& share) {
+  auto& prices = share.prices;
+  std::stable_sort(prices.begin(), prices.end(), [](const PricePoint& a, const PricePoint& b) { return a.date < b.date; });
+  std::size_t dates = 0, keepFrom = prices.size();
+  while (keepFrom > 0 && dates <= std::size_t(DayCount)) {
+    --keepFrom;
+    if (keepFrom + 1 == prices.size() || prices[keepFrom].date != prices[keepFrom + 1].date) ++dates;
+  }
+  if (dates > std::size_t(DayCount)) {  // keep every price of the earliest date kept
+    const MarketDate earliest = prices[keepFrom].date;
+    while (keepFrom > 0 && prices[keepFrom - 1].date == earliest) --keepFrom;
+  }
+  prices.erase(prices.begin(), prices.begin() + std::ptrdiff_t(keepFrom));
+}
+
+void MarketHistory::applyFileUnits() {
+  for (Share& share : shares_)
+    for (PricePoint& point : share.prices) {
+      if (!point.inFileUnit) continue;
+      if (poundsOfFile_[point.file].value_or(false)) point.price = point.price.timesHundred();
+      point.quarters = quarterPence(point.price);
+      point.inFileUnit = false;
+    }
 }
 
 std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare& given, std::uint32_t file) {
@@ -56,17 +100,10 @@ std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare
   if (const auto known = shareByGivenName_.find(given.name); known != shareByGivenName_.end()) {
     share = known->second;
   } else {
-    const NameLookup lookup = lookUpName(given.name, rules_.renames, rules_.keepSuffix);
-    const std::string_view shortGiven = lookup.withoutSuffix;
-    StoredName stored;
-    if (lookup.rename) {
-      usedRenames_.insert(lookup.rename->first);
-      stored.name = lookup.rename->second;
-    } else {
-      stored = storedName(shortGiven);
-    }
+    const ResolvedName stored = resolveName(given.name, rules_.renames, rules_.keepSuffix);
+    if (stored.rename) usedRenames_.insert(stored.rename->first);
     if (stored.tooLong) {
-      longNames_.push_back({std::string(shortGiven), files_[file], given.line});
+      longNames_.push_back({std::string(stored.withoutSuffix), files_[file], given.line});
     } else if (!stored.name) {
       problems_.add({files_[file], given.line,
                      given.name.empty() ? "name the share of this row: " + stored.problem
@@ -74,13 +111,9 @@ std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare
                                               "=NEW\": " + stored.problem});
     } else {
       const auto [found, added] = shareByStoredName_.emplace(*stored.name, std::uint32_t(shares_.size()));
-      if (added) {
-        shares_.push_back({std::move(*stored.name), file, given.line, given.namedByFile, false, {}});
-        if (lookup.rename)
-          ++counted_.renamed;
-        else if (shortGiven.size() != given.name.size())
-          ++counted_.suffixesDropped;
-      }
+      if (added)
+        shares_.push_back({*stored.name, file, given.line, given.namedByFile, stored.rename != nullptr,
+                           stored.suffixDropped(), false, {}});
       share = found->second;
     }
     shareByGivenName_.emplace(given.name, share);
@@ -163,6 +196,7 @@ void MarketHistory::putBackUnitSlips() {
 }
 
 bool MarketHistory::prepare() {
+  applyFileUnits();
   refuseConflictingPrices();
   refuseNamesDifferingInCase();
   putBackUnitSlips();
@@ -197,23 +231,37 @@ bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span
   if (!rules_.fillGaps) return true;
   // A suspended share keeps its last price, as a price service reports it.
   SharePrice carried = before / 4 <= WholePenceMask ? encodedQuarters(before) : 0;
+  int filled = 0;
   for (int column = columns.firstColumn; column <= lastColumn; ++column) {
     SharePrice& price = row[std::size_t(column)];
     if (price != 0) {
       carried = price;
     } else if (carried != 0) {
       price = carried;
-      ++summary.gapsFilled;
+      ++filled;
     }
   }
+  if (filled > 0) {
+    summary.gapsFilled += filled;
+    summary.gapsByShare.push_back({share.name, filled});
+  }
   return true;
+}
+
+void MarketHistory::countStored(const Share& share, bool listed, MarketDate lastDay, ImportSummary& summary) const {
+  ++(listed ? summary.listed : summary.delisted);
+  if (!listed) summary.delistedShares.push_back({share.name, lastDay});
+  summary.renamed += share.renamed;
+  summary.suffixesDropped += share.suffixDropped;
 }
 
 std::optional<BuiltMarket> MarketHistory::build() {
   if (!prepare()) return std::nullopt;
 
   // MarketDate values grow with the date, so a table indexed by them lists the dates in order.
-  std::vector<bool> priced(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, false);
+  // With only the latest prices kept, the dates of those trimmed away still count.
+  std::vector<bool> priced = std::move(pricedDates_);
+  priced.resize(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, false);
   for (const Share& share : shares_)
     for (const PricePoint& point : share.prices) priced[point.date] = point.quarters > 0 || priced[point.date];
   std::vector<MarketDate> days;
@@ -248,6 +296,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
   for (const Share& share : shares_) {
     if (share.prices.empty() || share.prices.back().date < summary.first) {
       ++summary.leftOut;
+      summary.leftOutNames.push_back(share.name);
       continue;
     }
     kept.push_back({share.prices.back().date == summary.last, &share});
@@ -264,7 +313,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
     if (!fillRow(*entry.share, columns, row, summary)) continue;
     const int slot = store.addShare(entry.share->name);
     std::copy(row.begin(), row.end(), store.row(slot).begin());
-    ++(entry.listed ? summary.listed : summary.delisted);
+    countStored(*entry.share, entry.listed, entry.share->prices.back().date, summary);
   }
   if (store.ShareCount() == 0) {
     std::string reason = "give prices to import: every share is left out";
@@ -301,24 +350,28 @@ std::optional<BuiltMarket> MarketHistory::buildInto(const PriceStore& existing) 
     std::string name;  // padded
     bool listed;
     std::array<SharePrice, DayCount> row;
+    const Share* imported = nullptr;  // nullptr for a share of the file
+    MarketDate lastDay = 0;
   };
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::size_t> entryByFoldedName;
   for (int slot = 0; slot < existing.ShareCount(); ++slot) {
-    Entry entry{shareName(existing, slot), slot >= existing.DelistedCount, {}};
+    Entry entry{shareName(existing, slot), slot >= existing.DelistedCount, {}, nullptr, 0};
     std::copy(existing.row(slot).begin(), existing.row(slot).end(), entry.row.begin());
     entryByFoldedName.emplace(caseFolded(entry.name), entries.size());
     entries.push_back(std::move(entry));
   }
   for (const Share& share : shares_) {
-    Entry entry{padName(share.name), false, {}};
+    Entry entry{padName(share.name), false, {}, &share, 0};
     if (!fillRow(share, columns, entry.row, summary)) continue;
     const auto priced = std::find_if(entry.row.rbegin(), entry.row.rend(), [](SharePrice p) { return p != 0; });
     if (priced == entry.row.rend()) {
       ++summary.leftOut;
+      summary.leftOutNames.push_back(share.name);
       continue;
     }
     entry.listed = priced == entry.row.rbegin();
+    entry.lastDay = existing.DayDates[std::size_t(DayCount - 1 - (priced - entry.row.rbegin()))];
     const auto [found, added] = entryByFoldedName.emplace(caseFolded(entry.name), entries.size());
     if (added) {
       ++summary.added;
@@ -346,7 +399,10 @@ std::optional<BuiltMarket> MarketHistory::buildInto(const PriceStore& existing) 
       if (entry.listed != listed) continue;
       const int slot = store.addShare(entry.name);
       std::copy(entry.row.begin(), entry.row.end(), store.row(slot).begin());
-      ++(listed ? summary.listed : summary.delisted);
+      if (entry.imported)
+        countStored(*entry.imported, listed, entry.lastDay, summary);
+      else
+        ++(listed ? summary.listed : summary.delisted);
     }
   store.DelistedCount = std::uint16_t(summary.delisted);
   return built;

@@ -46,14 +46,30 @@ struct TooLargeShare {
   friend bool operator==(const TooLargeShare&, const TooLargeShare&) = default;
 };
 
+// A share (its name in Windows-1252, as stored) and a count or day of it, for a summary
+// that names shares.
+struct NamedCount {
+  std::string name;
+  int count = 0;
+  friend bool operator==(const NamedCount&, const NamedCount&) = default;
+};
+struct NamedDay {
+  std::string name;
+  MarketDate day = 0;
+  friend bool operator==(const NamedDay&, const NamedDay&) = default;
+};
+
 struct ImportSummary {
   int listed = 0;
   int delisted = 0;
+  std::vector<NamedDay> delistedShares;  // each with its last priced day
   int leftOut = 0;      // shares without a price on any of the market days kept
+  std::vector<std::string> leftOutNames;
   int marketDays = 0;   // the ones kept, at most DayCount
   int droppedDays = 0;  // earlier market days beyond the DayCount kept
   MarketDate first = 0, last = 0;
   int gapsFilled = 0;        // days of a share given the price of the day before
+  std::vector<NamedCount> gapsByShare;
   int suffixesDropped = 0;   // names stored without their exchange suffix
   int renamed = 0;           // names stored under a name given for them
   std::vector<UnitSlip> slips;
@@ -61,6 +77,9 @@ struct ImportSummary {
   // Into an existing prices file: the shares added and replaced, and the prices on
   // dates the file does not hold, which are left out.
   int added = 0, replaced = 0, outsidePrices = 0;
+  // Set by the import of files: the files whose prices were read as pounds, and the files
+  // found in folders and archives that are no price history, left out.
+  std::vector<std::filesystem::path> poundsFiles, notPriceHistory;
   friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
 };
 
@@ -81,10 +100,21 @@ class MarketHistory {
  public:
   explicit MarketHistory(MarketRules rules);
 
-  // Takes in one file's rows, their prices in pounds when `pounds` (a price marked with
-  // "£" or "p" is in its mark's unit). Its problems join problems(), and so does each name
-  // that cannot be stored, once, at the line that first gives it.
-  void add(const std::filesystem::path& file, const history::HistoryFile& history, bool pounds);
+  // The unit of a file's prices, as the import settles it. A price marked with "£" or "p"
+  // is in its mark's unit whatever this says.
+  struct FileUnit {
+    std::optional<bool> saidPounds;  // what the person said, over what the file declares
+    // For prices neither marked nor declared: pounds or not; nullopt until settleUnit.
+    std::optional<bool> pounds;
+  };
+  // Takes in one file's rows. Its problems join problems(), and so does each name that
+  // cannot be stored, once, at the line that first gives it. Returns the file's number.
+  std::uint32_t add(const std::filesystem::path& file, const history::HistoryFile& history, FileUnit unit);
+  // The unit of a file added with its unit left open.
+  void settleUnit(std::uint32_t file, bool pounds) { poundsOfFile_[file] = pounds; }
+  // A market of more than DayCount days keeps only each share's latest prices, so that
+  // twenty years of a whole market cost no more than the days kept; not for buildInto.
+  void keepLatestOnly() { keepLatestOnly_ = true; }
   void addProblem(ImportProblem problem) { problems_.add(std::move(problem)); }
   const ProblemList& problems() const { return problems_; }
   // The names longer than a name slot, each once, in the order found; they refuse the build.
@@ -109,16 +139,18 @@ class MarketHistory {
  private:
   struct PricePoint {
     MarketDate date;
+    bool inFileUnit;  // in the unit its file settles later, else in pence
     std::uint32_t file;
     int line;
-    history::ExactPrice price;  // in pence
-    std::uint64_t quarters;     // the price rounded to quarter pence
+    history::ExactPrice price;
+    std::uint64_t quarters;  // the price rounded to quarter pence, once in pence
   };
   struct Share {
     std::string name;  // Windows-1252, as stored
     std::uint32_t file;
     int line;  // where the share is first named
     bool namedByFile;
+    bool renamed = false, suffixDropped = false;
     bool twoFilesReported = false;
     std::vector<PricePoint> prices;
   };
@@ -130,6 +162,8 @@ class MarketHistory {
   };
 
   std::optional<std::uint32_t> shareFor(const history::HistoryShare& given, std::uint32_t file);
+  void trimToLatest(Share& share);
+  void applyFileUnits();
   bool prepare();
   void refuseConflictingPrices();
   void refuseNamesDifferingInCase();
@@ -137,17 +171,23 @@ class MarketHistory {
   // Fills the row from the share's prices; false when a price is beyond the file.
   bool fillRow(const Share& share, const Column& columns, std::span<SharePrice, DayCount> row,
                ImportSummary& summary) const;
+  // Counts a share stored: the name it was given, and its last day when delisted.
+  void countStored(const Share& share, bool listed, MarketDate lastDay, ImportSummary& summary) const;
 
   MarketRules rules_;
   std::set<std::string, std::less<>> usedRenames_;
   std::vector<std::filesystem::path> files_;
+  std::vector<std::optional<bool>> poundsOfFile_;  // for prices in their file's unit
+  bool keepLatestOnly_ = false;
+  // The dates on which some share has a price, kept whole when prices are not.
+  std::vector<bool> pricedDates_;
   std::vector<Share> shares_;
   std::unordered_map<std::string, std::uint32_t> shareByStoredName_;
   // nullopt for a name that cannot be stored, so that it is reported once.
   std::unordered_map<std::string, std::optional<std::uint32_t>> shareByGivenName_;
   ProblemList problems_;
   std::vector<LongName> longNames_;
-  ImportSummary counted_;  // the names shortened and renamed, and the slips put back
+  ImportSummary counted_;  // the slips put back
 };
 
 }  // namespace tarnwick::importer

@@ -17,7 +17,8 @@ StoredName storedName(std::string_view given) {
   if (!name) return {std::nullopt, "the name " + quoted + " is not UTF-8 text that Windows-1252 can hold"};
   if (hasControlCharacter(*name)) return {std::nullopt, "the name " + quoted + " holds a control character"};
   if (name->size() > std::size_t(NameWidth))
-    return {std::nullopt, "the name " + quoted + " is longer than " + std::to_string(NameWidth) + " characters", true};
+    return {std::move(name), "the name " + quoted + " is longer than " + std::to_string(NameWidth) + " characters",
+            true};
   return {std::move(name), {}};
 }
 
@@ -35,14 +36,24 @@ std::size_t browserCopyMark(std::string_view name) {
   return name.size() - open;
 }
 
+// " Historical Data", " - Historical Data", " historical prices" at the end, as finance
+// sites name their downloads; its length, else 0.
+std::size_t siteWords(std::string_view name) {
+  for (const std::string_view words : {" - historical data", " historical data", " historical prices"})
+    if (endsWithIgnoringCase(name, words) && name.size() > words.size()) return words.size();
+  return 0;
+}
+
 }  // namespace
 
 std::string nameOfFile(const std::filesystem::path& file) {
   const std::string fileName = file.filename().string();
   std::string_view name = fileName;
-  if (name.size() > 4 && endsWithIgnoringCase(name, ".csv")) name.remove_suffix(4);
+  for (const std::string_view extension : {".csv", ".txt"})
+    if (name.size() > extension.size() && endsWithIgnoringCase(name, extension)) name.remove_suffix(extension.size());
   name.remove_suffix(browserCopyMark(name));
-  return std::string(priced::trimBlanks(name));
+  name.remove_suffix(siteWords(name));
+  return upperCased(priced::trimBlanks(name));
 }
 
 std::string_view withoutExchangeSuffix(std::string_view name) {
@@ -51,12 +62,42 @@ std::string_view withoutExchangeSuffix(std::string_view name) {
   return name;
 }
 
-NameLookup lookUpName(std::string_view given, const Renames& renames, bool keepSuffix) {
-  NameLookup lookup{keepSuffix ? given : withoutExchangeSuffix(given)};
+ResolvedName resolveName(std::string_view given, const Renames& renames, bool keepSuffix) {
+  ResolvedName resolved;
+  resolved.given = given;
+  resolved.withoutSuffix = keepSuffix ? given : withoutExchangeSuffix(given);
   auto found = renames.find(given);
-  if (found == renames.end()) found = renames.find(lookup.withoutSuffix);
-  if (found != renames.end()) lookup.rename = &*found;
-  return lookup;
+  if (found == renames.end()) found = renames.find(resolved.withoutSuffix);
+  if (found != renames.end()) {
+    resolved.rename = &*found;
+    resolved.name = found->second;
+    return resolved;
+  }
+  StoredName stored = storedName(resolved.withoutSuffix);
+  resolved.name = std::move(stored.name);
+  resolved.problem = std::move(stored.problem);
+  resolved.tooLong = stored.tooLong;
+  return resolved;
+}
+
+std::string upperCased(std::string_view utf8) {
+  auto name = utf8ToWindows1252(utf8);
+  if (!name) {
+    std::string ascii(utf8);
+    for (char& c : ascii)
+      if (c >= 'a' && c <= 'z') c = char(c - 0x20);
+    return ascii;
+  }
+  for (char& c : *name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
+      c = char(byte - 0x20);  // ASCII and the Latin-1 letters à..þ (not ÷)
+    else if (byte == 0x9A || byte == 0x9C || byte == 0x9E)
+      c = char(byte - 0x10);  // š œ ž
+    else if (byte == 0xFF)
+      c = char(0x9F);  // ÿ
+  }
+  return windows1252ToUtf8(*name);
 }
 
 std::string caseFolded(std::string_view windows1252) {

@@ -51,12 +51,43 @@ std::string absoluteText(const std::filesystem::path& path) {
   return std::filesystem::absolute(path).lexically_normal().string();
 }
 
+constexpr std::size_t NamedAtMost = 20;
+
+// "A, B, C" for the first NamedAtMost items, then "and 5 more".
+template <typename Item, typename Text>
+std::string namedList(const std::vector<Item>& items, Text text) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size() && i < NamedAtMost; ++i) list += (i > 0 ? ", " : "") + text(items[i]);
+  if (items.size() > NamedAtMost) list += " and " + std::to_string(items.size() - NamedAtMost) + " more";
+  return list;
+}
+
+std::string pathText(const std::filesystem::path& path) { return path.string(); }
+
 }  // namespace
 
 std::vector<std::string> repairLines(const ImportSummary& summary) {
   std::vector<std::string> lines;
+  if (!summary.delistedShares.empty())
+    lines.push_back("stored as delisted, their prices ending before " + isoDateText(summary.last) +
+                    " (last day in brackets): " + namedList(summary.delistedShares, [](const NamedDay& share) {
+                      return windows1252ToUtf8(share.name) + " (" + isoDateText(share.day) + ")";
+                    }));
+  if (!summary.leftOutNames.empty())
+    lines.push_back("left out, without a price on the days kept: " +
+                    namedList(summary.leftOutNames, [](const std::string& name) { return windows1252ToUtf8(name); }));
   if (summary.gapsFilled > 0)
-    lines.push_back(counted(summary.gapsFilled, "day") + " without a price took the price of the day before");
+    lines.push_back(counted(summary.gapsFilled, "day") + " without a price took the price of the day before: " +
+                    namedList(summary.gapsByShare, [](const NamedCount& share) {
+                      return windows1252ToUtf8(share.name) + " " + std::to_string(share.count);
+                    }));
+  if (!summary.poundsFiles.empty())
+    lines.push_back(counted(int(summary.poundsFiles.size()), "file") + " read as pounds: " +
+                    namedList(summary.poundsFiles, pathText));
+  if (!summary.notPriceHistory.empty())
+    lines.push_back(counted(int(summary.notPriceHistory.size()), "file") +
+                    " left out as no price history (no date and close columns): " +
+                    namedList(summary.notPriceHistory, pathText));
   if (summary.suffixesDropped > 0)
     lines.push_back(counted(summary.suffixesDropped, "name") + " stored without .L, .LON or .UK");
   if (summary.renamed > 0) lines.push_back(counted(summary.renamed, "share") + " stored under the short name given");

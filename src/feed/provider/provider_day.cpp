@@ -18,11 +18,9 @@ bool looksLikeWebPage(std::string_view body) {
 // The price the share had the day before, by the name it is stored under.
 std::optional<SharePrice> previousPrice(std::string_view given, const priced::DayNames& names,
                                         const std::map<std::string, SharePrice, std::less<>>& previous) {
-  const importer::NameLookup lookup = importer::lookUpName(given, names.renames, names.keepSuffix);
-  const auto stored =
-      lookup.rename ? std::optional<std::string>(lookup.rename->second) : utf8ToWindows1252(lookup.withoutSuffix);
-  if (!stored) return std::nullopt;
-  const auto found = previous.find(priced::canonicalName(*stored));
+  const importer::ResolvedName stored = importer::resolveName(given, names.renames, names.keepSuffix);
+  if (!stored.name) return std::nullopt;
+  const auto found = previous.find(priced::canonicalName(*stored.name));
   if (found == previous.end() || found->second == 0) return std::nullopt;
   return found->second;
 }

@@ -74,9 +74,9 @@ class ImportTest : public ::testing::Test {
 // --- A market built from both layouts -------------------------------------------
 
 // Five market days, 4 to 8 March 2024. GONE has left the market after the third; ABC has
-// no price on the third, which takes the price of the second; ZED's 101.125 and 101.375 are exact halves between quarters, one
-// rounding down to the even quarter and one up; ÉCU is stored in Windows-1252, after
-// every ASCII name.
+// no price on the third, which takes the price of the second; ZED's 11.125 and 11.375 are
+// exact halves between quarters, one rounding down to the even quarter and one up; ÉCU is
+// stored in Windows-1252, after every ASCII name.
 PriceStore expectedMarket() {
   PriceStore store;
   for (int day = 0; day < 5; ++day) store.DayDates[DayCount - 5 + day] = makeMarketDate({2024, 3, 4 + day});
@@ -86,9 +86,9 @@ PriceStore expectedMarket() {
   };
   prices("GONE", {50, 51, 52, 0, 0});
   store.DelistedCount = 1;
+  prices("AB", {1, 2, 3, 4, 5});
   prices("ABC", {100, SharePrice(100 | Half), SharePrice(100 | Half), 102, 103});
-  prices("ZED", {101, SharePrice(101 | Half), 7, 8, 9});
-  prices("ab", {1, 2, 3, 4, 5});
+  prices("ZED", {11, SharePrice(11 | Half), 7, 8, 9});
   prices(
       "\xC9"
       "CU",
@@ -96,21 +96,24 @@ PriceStore expectedMarket() {
   return store;
 }
 
-std::string expectedSummary(const fs::path& pricesFile) {
+std::string expectedSummary(const fs::path& pricesFile, const std::string& poundsLine = "") {
   return "tarnwick-import: 4 shares listed, 1 delisted, 5 market days from 2024-03-04 to 2024-03-08, written to " +
-         pricesFile.string() + "\ntarnwick-import: 1 day without a price took the price of the day before\n";
+         pricesFile.string() +
+         "\ntarnwick-import: stored as delisted, their prices ending before 2024-03-08 (last day in brackets): GONE "
+         "(2024-03-06)\ntarnwick-import: 1 day without a price took the price of the day before: ABC 1\n" +
+         poundsLine;
 }
 
 TEST_F(ImportTest, BuildsThePricesFileFromAFolderOfOneShareFilesByteForByte) {
   // A byte-order mark and CR LF ends; quoted fields; day/month/year dates; a file further
-  // down; files that are not CSV are left alone.
+  // down; a text file that is no price history is left out and listed, other files alone.
   writeText(in() / "ABC.csv",
             "\xEF\xBB\xBF"
             "Date,Open,High,Low,Close,Adj Close,Volume\r\n"
             "2024-03-04,1,1,1,100,1,10\r\n2024-03-05,1,1,1,100.5,1,10\r\n2024-03-06,1,1,1,null,1,0\r\n"
             "2024-03-07,1,1,1,102,1,10\r\n2024-03-08,1,1,1,103,1,10\r\n");
   writeText(in() / "ZED.csv",
-            " date , CLOSE \n4/3/2024,101.125\n5/3/2024,101.375\n6/3/2024,7\n7/3/2024,8\n8/3/2024,9\n");
+            " date , CLOSE \n4/3/2024,11.125\n5/3/2024,11.375\n6/3/2024,7\n7/3/2024,8\n8/3/2024,9\n");
   writeText(in() / "more" / "GONE.CSV", "Date,Close\n2024-03-04,\"50\"\n2024-03-05,51\n2024-03-06,52\n2024-03-07,-\n");
   writeText(in() / "more" / "ab.csv",
             "Date,Close\n\n2024-03-04,1\n2024-03-05,2\n2024-03-06,3\n2024-03-07,4\n2024-03-08,5\n");
@@ -119,12 +122,15 @@ TEST_F(ImportTest, BuildsThePricesFileFromAFolderOfOneShareFilesByteForByte) {
                 "CU.csv",
             "Date,Close\n2024-03-04,200\n2024-03-05,201\n2024-03-06,202\n2024-03-07,203\n2024-03-08,204\n");
   writeText(in() / "notes.txt", "not prices");
+  writeText(in() / "photo.jpg", "not read");
 
   const CommandRun result = run({"--date-order", "dmy", in()});
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(fileBytes(data() / "tarnwick.dat"), encodePricesFile(expectedMarket()));
-  EXPECT_EQ(result.out, expectedSummary(data() / "tarnwick.dat"));
+  EXPECT_EQ(result.out, expectedSummary(data() / "tarnwick.dat",
+                                        "tarnwick-import: 1 file left out as no price history (no date and close "
+                                        "columns): " + (in() / "notes.txt").string() + "\n"));
   EXPECT_EQ(result.err, "");
 }
 
@@ -132,24 +138,26 @@ TEST_F(ImportTest, BuildsThePricesFileFromOneFileOfManySharesInPoundsByteForByte
   // Shares in any order, a price given twice alike, and a company name beside the symbol.
   writeText(in() / "market.csv",
             "Name,Date,Close,Symbol\n"
-            "Zed plc,2024-03-04,1.01125,ZED\n\"Abc, Inc.\",4/3/2024,1,ABC\nGone Ltd,2024-03-04,0.5,GONE\n"
-            "Ab,2024-03-04,0.01,ab\nEcu,2024-03-04,2,\xC3\x89"
+            "Zed plc,2024-03-04,0.11125,ZED\n\"Abc, Inc.\",4/3/2024,1,ABC\nGone Ltd,2024-03-04,0.5,GONE\n"
+            "Ab,2024-03-04,0.01,AB\nEcu,2024-03-04,2,\xC3\x89"
             "CU\n"
-            "x,2024-03-05,1.01375,ZED\nx,2024-03-05,1.005,ABC\nx,2024-03-05,0.51,GONE\nx,2024-03-05,0.02,ab\n"
+            "x,2024-03-05,0.11375,ZED\nx,2024-03-05,1.005,ABC\nx,2024-03-05,0.51,GONE\nx,2024-03-05,0.02,AB\n"
             "x,2024-03-05,2.01,\xC3\x89"
             "CU\nx,2024-03-05,1.005,ABC\n"
-            "x,6/3/2024,0.07,ZED\nx,6/3/2024,,ABC\nx,6/3/2024,0.52,GONE\nx,6/3/2024,0.03,ab\nx,6/3/2024,2.02,\xC3\x89"
+            "x,6/3/2024,0.07,ZED\nx,6/3/2024,,ABC\nx,6/3/2024,0.52,GONE\nx,6/3/2024,0.03,AB\nx,6/3/2024,2.02,\xC3\x89"
             "CU\n"
-            "x,2024-03-07,0.08,ZED\nx,2024-03-07,1.02,ABC\nx,2024-03-07,0.04,ab\nx,2024-03-07,2.03,\xC3\x89"
+            "x,2024-03-07,0.08,ZED\nx,2024-03-07,1.02,ABC\nx,2024-03-07,0.04,AB\nx,2024-03-07,2.03,\xC3\x89"
             "CU\n"
-            "x,2024-03-08,0.09,ZED\nx,2024-03-08,1.03,ABC\nx,2024-03-08,0.05,ab\nx,2024-03-08,2.04,\xC3\x89"
+            "x,2024-03-08,0.09,ZED\nx,2024-03-08,1.03,ABC\nx,2024-03-08,0.05,AB\nx,2024-03-08,2.04,\xC3\x89"
             "CU\n");
 
   const CommandRun result = run({"--pounds", in() / "market.csv", "--date-order=dmy", "--out", out()});
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(fileBytes(out() / "tarnwick.dat"), encodePricesFile(expectedMarket()));
-  EXPECT_EQ(result.out, expectedSummary(out() / "tarnwick.dat"));
+  EXPECT_EQ(result.out,
+            expectedSummary(out() / "tarnwick.dat", "tarnwick-import: 1 file read as pounds: " +
+                                                        (in() / "market.csv").string() + "\n"));
 }
 
 TEST_F(ImportTest, KeepsTheLatest500MarketDaysAndLeavesOutSharesWithoutAPriceOnThem) {
@@ -224,11 +232,11 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
   const std::string yahoo = "Date,Open,High,Low,Close,Adj Close,Volume\n";
   const ShapeCase cases[] = {
       {"data site file: a null row filled, the suffix dropped, an exact half to the even quarter",
-       {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,640.5,600,10\n2026-12-15,null,null,null,null,null,null\n"
-                              "2026-12-16,1,1,1,641.125,600,10\n"},
+       {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,16.5,600,10\n2026-12-15,null,null,null,null,null,null\n"
+                              "2026-12-16,1,1,1,16.125,600,10\n"},
         {"LLOY.L.csv", "Date,Close\n2026-12-14,50\n2026-12-15,51\n2026-12-16,52\n"}},
        {},
-       "2026-12-14 2026-12-15 2026-12-16\nLLOY 50 51 52\nVOD 640\xC2\xBD 640\xC2\xBD 641\n",
+       "2026-12-14 2026-12-15 2026-12-16\nLLOY 50 51 52\nVOD 16\xC2\xBD 16\xC2\xBD 16\n",
        "1 day without a price took the price of the day before"},
       {"byte-order mark, CR LF, no Adj Close; gaps kept and the suffix too when asked",
        {{"BP.L.csv", "\xEF\xBB\xBF" "Date,Open,High,Low,Close,Volume\r\n2026-12-14,1,1,1,480.25,9\r\n"
@@ -408,7 +416,7 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
        {"m.csv:1: name the columns in the first line: it needs a Date column and a Close"}},
       {"unclosed quote", "m.csv", "Date,Name,Close\n2024-03-04,\"A,1\n", {"m.csv:2: close the quoted field"}},
       {"missing field", "m.csv", "Date,Name,Close\n2024-03-04,A\n",
-       {"m.csv:2: give the row every column: it has 2 fields"}},
+       {"m.csv:2: give each row the header's 3 fields (separated by ,): this one has 2"}},
       {"no prices", "m.csv", "Date,Name,Close\n2024-03-04,A,null\n", {"give prices to import: the input holds none"}},
       {"only a share beyond the file", "m.csv", "Date,Name,Close\n2024-03-04,A,16384\n",
        {"give prices to import: every share is left out", "A reaches 16,384p"}},

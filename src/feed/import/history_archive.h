@@ -1,0 +1,48 @@
+// Zip archives of price history, as bulk databases are downloaded: their files are listed
+// and read in place, never unpacked to disk.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::importer {
+
+// The most a file inside an archive may hold once unpacked: a share's whole history is a
+// few megabytes, so anything near this is no price history (or a zip bomb).
+constexpr std::uint64_t MostUnpackedBytes = std::uint64_t(256) << 20;
+
+// True when the file's name ends in ".zip" (any case).
+bool isZipArchive(const std::filesystem::path& file);
+
+struct ArchiveMember {
+  std::string name;  // the path inside the archive, with '/' between folders
+  std::uint64_t index = 0;
+};
+
+// The members of the archive whose names end in ".csv" or ".txt" (any case), in byte order
+// of their names; nullopt, with the reason in `problem`, when it cannot be read as a zip.
+std::optional<std::vector<ArchiveMember>> historyMembers(const std::filesystem::path& archive,
+                                                         std::string& problem);
+
+// Reads members of archives, keeping each archive open once opened. One reader per thread:
+// an open archive is not to be shared between threads.
+class ArchiveReader {
+ public:
+  ArchiveReader() = default;
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+  ~ArchiveReader();
+
+  // The member's bytes into `text`; false when the archive or member cannot be read, or
+  // the member unpacks to more than MostUnpackedBytes.
+  bool read(const std::filesystem::path& archive, std::uint64_t index, std::string& text);
+
+ private:
+  std::map<std::filesystem::path, void*> open_;  // zip_t*, kept out of this header
+};
+
+}  // namespace tarnwick::importer
