@@ -1,7 +1,9 @@
 #include "feed/history/history_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -213,6 +215,81 @@ void noticeUnitForm(const PriceField& price, std::string_view written, int line,
     units.notPounds = {std::string(written), line};
 }
 
+// The latest rows of a long file of one share whose rows run oldest first, so that a
+// reader that keeps only the latest market days need not read twenty years of them.
+struct LatestRows {
+  std::string_view tail;  // from the first of them to the end
+  int firstLine = 0;
+  MarketDate earliest = 0;  // of the file's first row
+};
+
+// The line ends in the text, sixteen bytes at a time: twenty years of rows are counted for
+// their line numbers without being read.
+std::size_t countNewlines(std::string_view text) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const Bytes newlines = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                          '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+  std::size_t count = 0, at = 0;
+  while (at + 16 <= text.size()) {
+    Bytes found = {};  // per lane, up to 255 newlines
+    for (int block = 0; block < 255 && at + 16 <= text.size(); ++block, at += 16) {
+      Bytes chunk;
+      std::memcpy(&chunk, text.data() + at, 16);
+      found -= (Bytes)(chunk == newlines);  // a lane that matches is all ones: -1
+    }
+    for (int lane = 0; lane < 16; ++lane) count += found[lane];
+  }
+  for (; at < text.size(); ++at) count += text[at] == '\n';
+  return count;
+}
+
+// The share and date of the line: nullopt when either does not read plainly (a date in
+// an order the file must settle included).
+std::optional<std::pair<std::string, MarketDate>> shareAndDate(std::string_view line, const HistoryLayout& layout) {
+  priced::CsvFields fields;
+  if (!fields.split(line, layout.separator) || fields.size() != layout.fields) return std::nullopt;
+  const auto date = readHistoryDate(fields[layout.date]);
+  if (!date || date->swappable) return std::nullopt;
+  const auto day = calendarDate(*date, DateOrder::Undecided);
+  if (!day || day->year < FirstStoredYear || day->year > LastStoredYear) return std::nullopt;
+  return std::pair{std::string(layout.name ? fields[*layout.name] : std::string_view()), makeMarketDate(*day)};
+}
+
+std::optional<LatestRows> latestRowsOf(std::string_view rows, const HistoryLayout& layout, std::size_t wanted) {
+  std::size_t lineEnd = rows.size(), start = rows.size();
+  for (std::size_t counted = 0; counted < wanted;) {
+    if (lineEnd == 0) return std::nullopt;
+    const std::size_t newline = rows.rfind('\n', lineEnd - 1);
+    if (newline == std::string_view::npos) return std::nullopt;  // too few rows to leave any out
+    std::string_view line = rows.substr(newline + 1, lineEnd - newline - 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!priced::trimBlanks(line).empty()) {
+      ++counted;
+      start = newline + 1;
+    }
+    lineEnd = newline;
+  }
+  // Worth it only when most of the file lies before them.
+  if (start < 3 * (rows.size() - start)) return std::nullopt;
+  std::string_view rest = rows;
+  std::string_view first = priced::takeLine(rest);
+  while (priced::trimBlanks(first).empty() && !rest.empty()) first = priced::takeLine(rest);
+  const std::string_view before = rows.substr(0, start - 1);  // without the newline
+  std::string_view previous = before.substr(before.rfind('\n') + 1);
+  if (previous.ends_with('\r')) previous.remove_suffix(1);
+  std::string_view tail = rows.substr(start);
+  const std::string_view firstOfTail = priced::takeLine(tail);
+  std::string_view last = rows.substr(0, rows.find_last_not_of("\r\n") + 1);
+  last = last.substr(last.rfind('\n') + 1);
+  const auto f = shareAndDate(first, layout), p = shareAndDate(previous, layout);
+  const auto t = shareAndDate(firstOfTail, layout), l = shareAndDate(last, layout);
+  if (!f || !p || !t || !l) return std::nullopt;
+  const bool oneShare = f->first == p->first && p->first == t->first && t->first == l->first;
+  const bool oldestFirst = f->second <= p->second && p->second < t->second && t->second <= l->second;
+  if (!oneShare || !oldestFirst) return std::nullopt;
+  return LatestRows{rows.substr(start), 2 + int(countNewlines(rows.substr(0, start))), f->second};
+}
+
 PriceMark markOf(UnitWord unit) {
   return unit == UnitWord::Pence ? PriceMark::Pence : unit == UnitWord::Pounds ? PriceMark::Pounds : PriceMark::None;
 }
@@ -221,9 +298,11 @@ std::string onlyPenceAndPounds() { return "only prices in pence (GBX, GBp) and p
 
 }  // namespace
 
-HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order) {
+HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order,
+                            std::size_t latestRows) {
   HistoryFile history;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::string_view wholeText = text;
   int lineNumber = 1;
   auto fail = [&history, &file, &lineNumber](std::string message) {
     history.problems.add({file, lineNumber, std::move(message)});
@@ -257,6 +336,13 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     history.declared = headerUnit;
     history.declaredBy = "the column " + inQuotes(layout.closeHeader);
   }
+
+  if (latestRows > 0)
+    if (const auto latest = latestRowsOf(text, layout, latestRows)) {
+      text = latest->tail;
+      lineNumber = latest->firstLine - 1;
+      history.skippedFrom = latest->earliest;
+    }
 
   ShareIndex shares(history.shares);
   if (!layout.name) history.shares.push_back({importer::nameOfFile(file), 0, true});
@@ -332,6 +418,10 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     history.rows.push_back(row);
     history.rows.back().date = makeMarketDate(*day);
   }
+  // Too many rows of the tail without a price to hold the latest market days: the whole
+  // file, after all.
+  if (history.skippedFrom != 0 && history.rows.size() + pending.size() <= std::size_t(DayCount))
+    return readHistoryFile(file, wholeText, order, 0);
   if (currencyThroughout && *currencyThroughout != PriceMark::None && history.undeclaredPrices == 0) {
     history.declared = *currencyThroughout;
     history.declaredBy = "the currency " + inQuotes(firstCurrency);

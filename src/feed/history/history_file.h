@@ -77,11 +77,17 @@ struct HistoryFile {
   std::size_t undeclaredPrices = 0;  // prices neither marked nor declared
   char separator = ',';
   DecimalMark decimalMark = DecimalMark::Point;
+  // The date of the file's first row when only its latest rows were read, else 0.
+  MarketDate skippedFrom = 0;
 };
 
 // Reads the file's text (UTF-8, an optional byte-order mark, LF or CR LF line ends,
 // quoted fields, any of the separators the header shows). `order` is used for a file whose own dates do not settle it. Dates must
 // be weekdays in the years the prices file holds.
-HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order);
+// With `latestRows`, a long file of one share whose rows run oldest first is read from its
+// latest `latestRows` rows on (its first row only giving skippedFrom), as a reader that
+// keeps the latest market days needs no more; any other file is read whole.
+HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order,
+                            std::size_t latestRows = 0);
 
 }  // namespace tarnwick::history

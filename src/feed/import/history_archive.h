@@ -1,5 +1,6 @@
 // Zip archives of price history, as bulk databases are downloaded: their files are listed
-// and read in place, never unpacked to disk.
+// and read in place, never unpacked to disk. libzip reads the archive; a deflated member's
+// stored bytes are inflated by libdeflate in one piece and checked against its CRC.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,14 @@ class ArchiveReader {
   bool read(const std::filesystem::path& archive, std::uint64_t index, std::string& text);
 
  private:
-  std::map<std::filesystem::path, void*> open_;  // zip_t*, kept out of this header
+  bool inflateMember(void* zip, std::uint64_t index, std::uint64_t packed, std::uint64_t size, std::uint32_t crc,
+                     std::string& text);
+  bool readMember(void* zip, std::uint64_t index, std::uint64_t size, std::string& text);
+
+  // The library types are kept out of this header: zip_t* and libdeflate_decompressor*.
+  std::map<std::filesystem::path, void*> open_;
+  void* decompressor_ = nullptr;
+  std::string packed_;  // a member as stored, reused from one to the next
 };
 
 }  // namespace tarnwick::importer

@@ -18,8 +18,8 @@ constexpr std::size_t MostWaiting = 256;  // parsed files not yet taken
 // The files to parse, handed out in order, and the parsed ones waiting to be taken.
 class ReadingQueue {
  public:
-  ReadingQueue(const std::vector<HistoryInput>& files, history::DateOrder order)
-      : files_(files), order_(order), parsed_(files.size()), ready_(files.size(), false) {}
+  ReadingQueue(const std::vector<HistoryInput>& files, history::DateOrder order, std::size_t latestRows)
+      : files_(files), order_(order), latestRows_(latestRows), parsed_(files.size()), ready_(files.size(), false) {}
 
   // Parses files until none is left to claim; a helper thread's whole work.
   void help() {
@@ -68,7 +68,7 @@ class ReadingQueue {
     std::optional<history::HistoryFile> file;
     const bool read = input.archive ? archives.read(*input.archive, input.member, text)
                                     : readWholeFileInto(input.path, text);
-    if (read) file = history::readHistoryFile(input.path, text, order_);
+    if (read) file = history::readHistoryFile(input.path, text, order_, latestRows_);
     std::lock_guard lock(mutex_);
     parsed_[index] = std::move(file);
     ready_[index] = true;
@@ -77,6 +77,7 @@ class ReadingQueue {
 
   const std::vector<HistoryInput>& files_;
   const history::DateOrder order_;
+  const std::size_t latestRows_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::optional<history::HistoryFile>> parsed_;
@@ -86,9 +87,9 @@ class ReadingQueue {
 
 }  // namespace
 
-void readHistoryFiles(const std::vector<HistoryInput>& files, history::DateOrder order,
+void readHistoryFiles(const std::vector<HistoryInput>& files, history::DateOrder order, std::size_t latestRows,
                       const std::function<void(std::size_t, const history::HistoryFile*)>& take) {
-  ReadingQueue queue(files, order);
+  ReadingQueue queue(files, order, latestRows);
   const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1;
   std::vector<std::jthread> threads;
   for (unsigned helper = 0; helper < helpers && helper + 1 < files.size(); ++helper)

@@ -24,8 +24,9 @@ struct HistoryInput {
 
 // Reads and parses each input and hands it to `take` in the order of `inputs`, on the
 // calling thread; nullptr for one that cannot be read. At most a few hundred parsed
-// files wait to be taken at any time, however many there are.
-void readHistoryFiles(const std::vector<HistoryInput>& inputs, history::DateOrder order,
+// files wait to be taken at any time, however many there are. `latestRows` is passed to
+// readHistoryFile.
+void readHistoryFiles(const std::vector<HistoryInput>& inputs, history::DateOrder order, std::size_t latestRows,
                       const std::function<void(std::size_t index, const history::HistoryFile* file)>& take);
 
 }  // namespace tarnwick::importer

@@ -99,7 +99,10 @@ ImportOutcome importHistory(const std::vector<fs::path>& sources, const ImportOp
 
   const int total = int(inputs.size());
   int done = 0;
-  readHistoryFiles(inputs, options.dateOrder, [&](std::size_t index, const history::HistoryFile* file) {
+  // A new market keeps only the latest market days, so a long file's earlier rows are not
+  // read; prices into an existing file are each accounted for.
+  const std::size_t latestRows = options.into ? 0 : std::size_t(DayCount) + 20;
+  readHistoryFiles(inputs, options.dateOrder, latestRows, [&](std::size_t index, const history::HistoryFile* file) {
     const HistoryInput& input = inputs[index];
     if (!file) {
       market.addProblem({input.path, 0, "check that the file can be read: it cannot"});

@@ -38,6 +38,8 @@ MarketHistory::MarketHistory(MarketRules rules) : rules_(std::move(rules)) {}
 std::uint32_t MarketHistory::add(const std::filesystem::path& file, const history::HistoryFile& history,
                                  FileUnit unit) {
   problems_.add(history.problems);
+  if (history.skippedFrom != 0 && (unreadFrom_ == 0 || history.skippedFrom < unreadFrom_))
+    unreadFrom_ = history.skippedFrom;
   const auto fileIndex = std::uint32_t(files_.size());
   files_.push_back(file);
   poundsOfFile_.push_back(unit.pounds);
@@ -278,6 +280,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
   PriceStore& store = built.store;
   summary.marketDays = std::min<int>(int(days.size()), DayCount);
   summary.droppedDays = int(days.size()) - summary.marketDays;
+  summary.unreadFrom = unreadFrom_;
   const int firstColumn = DayCount - summary.marketDays;
   Column columns{std::vector<int>(priced.size(), -1), firstColumn, 0, 0};
   for (int column = firstColumn; column < DayCount; ++column) {

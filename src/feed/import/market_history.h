@@ -67,6 +67,9 @@ struct ImportSummary {
   std::vector<std::string> leftOutNames;
   int marketDays = 0;   // the ones kept, at most DayCount
   int droppedDays = 0;  // earlier market days beyond the DayCount kept
+  // The earliest date of rows not read, as only the latest rows of long files were: the
+  // earlier market days are then not counted. 0 when every row was read.
+  MarketDate unreadFrom = 0;
   MarketDate first = 0, last = 0;
   int gapsFilled = 0;        // days of a share given the price of the day before
   std::vector<NamedCount> gapsByShare;
@@ -179,6 +182,7 @@ class MarketHistory {
   std::vector<std::filesystem::path> files_;
   std::vector<std::optional<bool>> poundsOfFile_;  // for prices in their file's unit
   bool keepLatestOnly_ = false;
+  MarketDate unreadFrom_ = 0;
   // The dates on which some share has a price, kept whole when prices are not.
   std::vector<bool> pricedDates_;
   std::vector<Share> shares_;

@@ -110,7 +110,10 @@ std::vector<std::string> summaryLines(const ImportSummary& summary, const std::f
                      " to " + isoDateText(summary.last) + ", written to " + absoluteText(pricesFile);
   if (summary.added + summary.replaced > 0)
     line += "; " + counted(summary.added, "share") + " added, " + std::to_string(summary.replaced) + " replaced";
-  if (summary.droppedDays > 0) line += "; " + counted(summary.droppedDays, "earlier market day") + " not kept";
+  if (summary.unreadFrom != 0)
+    line += "; the earlier market days, from " + isoDateText(summary.unreadFrom) + ", not kept";
+  else if (summary.droppedDays > 0)
+    line += "; " + counted(summary.droppedDays, "earlier market day") + " not kept";
   if (summary.leftOut > 0)
     line += "; " + counted(summary.leftOut, "share") + " without a price on the days kept left out";
   if (summary.outsidePrices > 0)
