@@ -5,7 +5,7 @@ the Date and Close columns of the same files, and prints both times and the rati
 usage: bench/import_vs_pandas.py [--files N] [--keep DIR] [--import PATH]
                                  [--require-ratio R]
 
-The files (default 2,000, about 60 MB) are made with a fixed seed in a temporary folder,
+The files (default 2,000, about 77 MB) are made with a fixed seed in a temporary folder,
 or in DIR with --keep: one share a file, named like VOD.L.csv, two years of weekday rows
 oldest first, in the layout finance websites export (Date,Open,High,Low,Close,Adj
 Close,Volume, prices in pence, a few rows of null). Each side is timed best of 3, wall
@@ -29,7 +29,10 @@ import pandas as pd
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUNS = 3
-DECIMALS = 3      # the websites print 6; 3 keeps 2,000 files near 60 MB
+# The websites quote pence to the hundredth and print the single-precision float of it
+# with 6 decimals: 569.799988 for 569.80.
+def website_text(values):
+    return [f"{v:.6f}" for v in np.round(values, 2).astype(np.float32)]
 LOWEST, HIGHEST = 20.0, 9000.0  # pence; the prices file holds less than 16384
 
 
@@ -71,14 +74,15 @@ def write_share(path, dates, rng):
     volume = rng.lognormal(13.0, 1.2, rows).astype(np.int64)
     # A few days without prices, never the first or the last, so every share is listed.
     nulls = set(rng.choice(np.arange(1, rows - 1), rng.integers(0, 4), replace=False))
-    f = f".{DECIMALS}f"
+    opening, high, low, close = (website_text(v) for v in (opening, high, low, close))
+    adjusted = [f"{v:.6f}" for v in adjusted]  # taken from the prices, never rounded
     lines = ["Date,Open,High,Low,Close,Adj Close,Volume"]
     for i, date in enumerate(dates):
         if i in nulls:
             lines.append(f"{date},null,null,null,null,null,null")
         else:
-            lines.append(f"{date},{opening[i]:{f}},{high[i]:{f}},{low[i]:{f}},"
-                         f"{close[i]:{f}},{adjusted[i]:{f}},{volume[i]}")
+            lines.append(f"{date},{opening[i]},{high[i]},{low[i]},"
+                         f"{close[i]},{adjusted[i]},{volume[i]}")
     with open(path, "w", newline="\n") as out:
         out.write("\n".join(lines) + "\n")
 

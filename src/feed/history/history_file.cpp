@@ -189,11 +189,11 @@ std::optional<DecimalMark> settleDecimalMark(std::string_view rows, const Histor
   return std::nullopt;
 }
 
-// True when a price's decimals past the second are the noise of a binary float printed in
-// full ("640.599976" for 640.60), as some sites write prices in pence: no sign of pounds.
+// True when a price's decimals past the second are the noise of a single-precision float
+// printed in full ("569.799988" for 569.80), as data sites write prices in pence: no sign
+// of pounds. Such a float is within 6e-8 of its value; printing adds up to 5e-7.
 bool isFloatNoise(double value) {
-  const double hundredths = value * 100;
-  return std::abs(hundredths - std::round(hundredths)) < hundredths * 1e-6;
+  return std::abs(value - std::round(value * 100) / 100) <= value * 1.2e-7 + 1e-6;
 }
 
 // The sign of a price in pounds read as pence, or in pence read as pounds.
@@ -256,11 +256,14 @@ std::optional<std::pair<std::string, MarketDate>> shareAndDate(std::string_view 
 }
 
 std::optional<LatestRows> latestRowsOf(std::string_view rows, const HistoryLayout& layout, std::size_t wanted) {
+  // Worth it only when most of the file lies before them: the search stops once the rows
+  // found take a quarter of it.
   std::size_t lineEnd = rows.size(), start = rows.size();
   for (std::size_t counted = 0; counted < wanted;) {
-    if (lineEnd == 0) return std::nullopt;
-    const std::size_t newline = rows.rfind('\n', lineEnd - 1);
-    if (newline == std::string_view::npos) return std::nullopt;  // too few rows to leave any out
+    if (lineEnd == 0 || 4 * (rows.size() - lineEnd) > rows.size()) return std::nullopt;
+    const void* found = memrchr(rows.data(), '\n', lineEnd);
+    if (!found) return std::nullopt;  // too few rows to leave any out
+    const std::size_t newline = std::size_t(static_cast<const char*>(found) - rows.data());
     std::string_view line = rows.substr(newline + 1, lineEnd - newline - 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (!priced::trimBlanks(line).empty()) {
@@ -269,8 +272,6 @@ std::optional<LatestRows> latestRowsOf(std::string_view rows, const HistoryLayou
     }
     lineEnd = newline;
   }
-  // Worth it only when most of the file lies before them.
-  if (start < 3 * (rows.size() - start)) return std::nullopt;
   std::string_view rest = rows;
   std::string_view first = priced::takeLine(rest);
   while (priced::trimBlanks(first).empty() && !rest.empty()) first = priced::takeLine(rest);

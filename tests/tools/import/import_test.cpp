@@ -295,6 +295,49 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "2026-12-14\nKSPA 100\nSMIN 200\n",
        "2 shares stored under the short name given"},
 
+      // Units settled per file from its own evidence, then its folder's.
+      {"pounds shown by a price of 20 or more with four decimals, beside a file that can only be pence",
+       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n2026-12-15,151.2\n"},
+        {"BP.csv", "Date,Close\n2026-12-14,480.25\n2026-12-15,481\n"}},
+       {},
+       "2026-12-14 2026-12-15\nAZN 15011\xC2\xBE 15120\nBP 480\xC2\xBC 481\n",
+       "1 file read as pounds: "},
+      {"files without evidence take their folder's pounds",
+       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n"}, {"VOD.csv", "Date,Close\n2026-12-14,0.7524\n"},
+        {"RR.csv", "Date,Close\n2026-12-14,6.7243\n"}, {"BP.csv", "Date,Close\n2026-12-14,480.25\n"}},
+       {"--pence", "in/BP.csv"},
+       "2026-12-14\nAZN 15011\xC2\xBE\nBP 480\xC2\xBC\nRR 672\xC2\xBD\nVOD 75\xC2\xBC\n",
+       "3 files read as pounds: "},
+      {"float noise of a site's pence is no sign of pounds; a price beyond the file in pounds is pence",
+       {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,569.799988,1,1\n2026-12-15,1,1,1,570.400024,1,1\n"},
+        {"TINY.L.csv", "Date,Close\n2026-12-14,121.3\n2026-12-15,122.06\n"}},
+       {},
+       "2026-12-14 2026-12-15\nTINY 121\xC2\xBC 122\nVOD 569\xC2\xBE 570\xC2\xBD\n"},
+      {"units in the close's header and in a currency column",
+       {{"a.csv", "Date,Close Price (GBX)\n2026-12-14,150.1165\n"},
+        {"b.csv", "Date,Close (GBP)\n2026-12-14,6.17\n"},
+        {"m.csv", "Date,Ticker,Close,Currency\n2026-12-14,AZN.L,110.5,GBP\n2026-12-14,VOD.L,75.24,GBp\n"}},
+       {},
+       "2026-12-14\nA 150\nAZN 11050\nB 617\nVOD 75\xC2\xBC\n"},
+      // Separators, decimal marks and header names.
+      {"a continental bank's export: ; with a decimal comma, . thousands and dd.mm.yyyy dates",
+       {{"bank.csv", "Datum;Er\xC3\xB6" "ffnung;Schluss\n14.12.2026;1,0;13.049,85\n15.12.2026;1,0;13.100,5\n"},
+        {"konto.csv", "Date;Close\n14.12.2026;6,7243\n15.12.2026;6,72\n"}},
+       {"--pence", "in/konto.csv"},
+       "2026-12-14 2026-12-15\nBANK 13049\xC2\xBE 13100\xC2\xBD\nKONTO 6\xC2\xBE 6\xC2\xBE\n"},
+      {"tab and | separated files",
+       {{"T.csv", "Date\tOpen\tClose\n2026-12-14\t1\t640.5\n"}, {"P.txt", "Date|Close\n2026-12-14|48.25\n"}},
+       {},
+       "2026-12-14\nP 48\xC2\xBC\nT 640\xC2\xBD\n"},
+      {"a bulk database's text file with <> headers, in folders; file names in capitals without a site's words",
+       {{"data/daily/uk/lse stocks/1/vod.uk.txt",
+         "<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>,<OPENINT>\n"
+         "VOD.UK,D,20261214,000000,1,1,1,75.24,100,0\nVOD.UK,D,20261215,000000,1,1,1,75.5,100,0\n"},
+        {"usdates.csv", "Date,Close\n12/14/2026,100\n12/15/2026,101\n"},
+        {"BDEV Historical Data.csv", "Date,Price\n12/15/2026,400\n12/14/2026,401\n"}},
+       {},
+       "2026-12-14 2026-12-15\nBDEV 401 400\nUSDATES 100 101\nVOD 75\xC2\xBC 75\xC2\xBD\n"},
+
       {"dates that read either way", {{"A.csv", "Date,Close\n12/01/2026,100\n12/02/2026,101\n"}}, {},
        "give --date-order dmy (day/month/year) or --date-order mdy (month/day/year): the dates of "},
       {"dates in both orders in one file", {{"A.csv", "Date,Close\n14/12/2026,100\n12/15/2026,101\n"}}, {},
@@ -311,6 +354,30 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "--no-repair"},
       {"a long name", {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"}}, {},
        "give each long name a short one with --rename OLD=NEW or in a --renames FILE of OLD=NEW lines"},
+      {"a folder whose files disagree on the unit",
+       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n"}, {"VOD.csv", "Date,Close\n2026-12-14,0.7524\n"},
+        {"BP.csv", "Date,Close\n2026-12-14,480.25\n"}},
+       {},
+       "(or either for a file inside it): the evidence of its prices points both ways: \"150.1165\" at "},
+      {"a file whose own prices disagree on the unit",
+       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n2026-12-15,15011.65\n"}},
+       {},
+       "/AZN.csv (or either for a file inside it): the evidence of its prices points both ways"},
+      {"a decimal comma split into two fields", {{"RR.csv", "Date,Close\n2026-12-14,6,7243\n"}}, {},
+       "in/RR.csv:2: give each row the header's 2 fields (separated by ,): this one has 3; a price with a decimal "
+       "comma needs quotes"},
+      {"a decimal mark left open", {{"A.csv", "Date;Close\n14.12.2026;1.234\n15.12.2026;1.240\n"}}, {},
+       "in/A.csv:1: write the close \"1.234\" (line 2) with its decimals"},
+      {"both decimal marks", {{"A.csv", "Date;Close\n14.12.2026;6,72\n15.12.2026;6.72\n"}}, {},
+       "in/A.csv:1: write the closes with one decimal mark: \"6,72\" (line 2) has a decimal comma"},
+      {"a close in another currency", {{"A.csv", "Date,Close (USD)\n2026-12-14,12.5\n"}}, {},
+       "in/A.csv:1: leave out this file or convert its prices: its closes are in USD"},
+      {"a row in another currency", {{"m.csv", "Date,Ticker,Close,Currency\n2026-12-14,AAPL,190.5,USD\n"}}, {},
+       "in/m.csv:2: leave out the rows in other currencies: this one is in \"USD\""},
+      {"no file of price history in a folder", {{"notes.txt", "Some notes\n"}, {"list.csv", "Ticker;Name\nVOD;V\n"}},
+       {},
+       "in/list.csv:1: name the columns in the first line: it needs a Date column and a Close"},
+
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,7 +386,7 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
     for (const auto& [name, text] : c.files) writeText(in() / name, text);
     std::vector<std::string> arguments{"--out", out()};
     for (const std::string& argument : c.arguments)
-      arguments.push_back(argument == "in/ftse.csv" ? (in() / "ftse.csv").string()
+      arguments.push_back(argument.starts_with("in/")   ? (temp() / argument).string()
                           : argument == "renames.txt" ? (temp() / "renames.txt").string()
                                                       : argument);
     arguments.push_back(in());
