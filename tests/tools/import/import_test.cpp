@@ -2,9 +2,11 @@
 // refuses with nothing written, and the price-service folder it starts.
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -405,6 +407,86 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
       EXPECT_TRUE(firstLine.starts_with("tarnwick-import: ")) << firstLine;
     }
   }
+}
+
+// Writes the files (a path inside the archive and its text) into a new zip, deflated.
+void writeZip(const fs::path& archive, const std::vector<std::pair<std::string, std::string>>& files) {
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, text] : files) {
+    zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+// A whole-market bulk database: numbered folders of one-share text files with bracketed
+// headers, a long history among them, a share that has left the market, and a readme.
+std::vector<std::pair<std::string, std::string>> bulkDatabase() {
+  const std::string header = "<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>,<OPENINT>\n";
+  auto compact = [](const CalendarDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+    return std::string(text);
+  };
+  std::string vod = header;
+  const CalendarDate start{2010, 1, 4};
+  constexpr int Days = 2500;
+  for (int day = 0; day < Days; ++day)
+    vod += "VOD.UK,D," + compact(marketDayAfter(start, day)) + ",000000,1,1,1," + std::to_string(70 + day % 9) +
+           ".25,100,0\n";
+  const CalendarDate last = marketDayAfter(start, Days - 1), before = marketDayAfter(start, Days - 2);
+  return {{"data/daily/uk/lse stocks/1/vod.uk.txt", vod},
+          {"data/daily/uk/lse stocks/1/bp.uk.txt",
+           header + "BP.UK,D," + compact(before) + ",000000,1,1,1,480.5,9,0\nBP.UK,D," + compact(last) +
+               ",000000,1,1,1,481,9,0\n"},
+          {"data/daily/uk/lse stocks/2/gone.uk.txt", header + "GONE.UK,D," + compact(before) + ",000000,1,1,1,12,9,0\n"},
+          {"data/readme.txt", "Daily prices of the London market.\n"}};
+}
+
+TEST_F(ImportTest, ReadsABulkDatabaseZipInPlaceAsItsUnpackedTreeByteForByte) {
+  const auto files = bulkDatabase();
+  for (const auto& [name, text] : files) writeText(temp() / "tree" / name, text);
+  fs::create_directories(in());
+  writeZip(in() / "bulk.zip", files);
+
+  const CommandRun tree = run({"--out", temp() / "a", temp() / "tree"});
+  const CommandRun zipped = run({"--out", temp() / "b", in() / "bulk.zip"});
+  const CommandRun folder = run({"--out", temp() / "c", in()});
+
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  ASSERT_EQ(zipped.status, 0) << zipped.err;
+  ASSERT_EQ(folder.status, 0) << folder.err;
+  const auto bytes = fileBytes(temp() / "a" / "tarnwick.dat");
+  EXPECT_EQ(fileBytes(temp() / "b" / "tarnwick.dat"), bytes);
+  EXPECT_EQ(fileBytes(temp() / "c" / "tarnwick.dat"), bytes);
+  const auto store = loadPricesFile(temp() / "b", "dat");
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->NameBlock, padName("GONE") + padName("BP") + padName("VOD"));
+  EXPECT_NE(zipped.out.find("; the earlier market days, from 2010-01-04, not kept"), std::string::npos) << zipped.out;
+  EXPECT_NE(zipped.out.find("1 file left out as no price history (no date and close columns): " +
+                            (in() / "bulk.zip" / "data/readme.txt").string()),
+            std::string::npos)
+      << zipped.out;
+  EXPECT_NE(zipped.out.find("stored as delisted, their prices ending before "), std::string::npos);
+}
+
+TEST_F(ImportTest, RefusesAnArchiveThatIsNoZipOrHoldsNoPrices) {
+  writeText(in() / "bad.zip", "PK but not really a zip");
+  fs::create_directories(temp() / "empty");
+  writeZip(temp() / "empty" / "pictures.zip", {{"photo.jpg", "not prices"}});
+
+  const CommandRun bad = run({"--out", out(), in() / "bad.zip"});
+  const CommandRun empty = run({"--out", out(), temp() / "empty" / "pictures.zip"});
+
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.zip: give a zip archive that can be read: "), std::string::npos) << bad.err;
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("pictures.zip: give an archive of .csv or .txt files of prices: it holds none"),
+            std::string::npos)
+      << empty.err;
+  EXPECT_FALSE(fs::exists(out()));
 }
 
 TEST_F(ImportTest, IntoAddsAndReplacesSharesOverTheFilesOwnDaysKeepingTheBackup) {
