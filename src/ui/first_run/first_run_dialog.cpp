@@ -56,7 +56,7 @@ QWidget* FirstRunDialog::choicePage() {
   auto* page = new QWidget;
   page->setMinimumWidth(500);
   auto* intro = new QLabel(QString("Tarnwick keeps its prices in <b>%1</b>, which holds no prices file yet.<br><br>"
-                                   "Start from your own price history (CSV files of daily closing prices), "
+                                   "Start from your own price history (files of daily closing prices, or a bulk database's zip), "
                                    "or try Tarnwick on a made-up market.")
                                .arg(QString::fromStdString(folder_.string()).toHtmlEscaped()));
   intro->setObjectName("lblIntro");

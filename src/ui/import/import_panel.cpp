@@ -70,10 +70,12 @@ QCheckBox* unitBoxAt(const QTableWidget* table, int row, int column) {
 ImportPanel::ImportPanel(QPushButton* leave, QWidget* parent) : QWidget(parent), btnLeave(leave) {
   setObjectName("pnlImport");
   auto* intro = new QLabel(
-      "Add CSV files, or folders of them. Each file holds either one share (columns Date and Close; "
-      "the file's name is the share's name) or many (Date, Name, Symbol or Ticker, and Close). "
-      "Dates read as 2026-12-16 or 16/12/2026. Tick a source's prices \"in pounds\" when they are; "
-      "prices marked with £ or p are read in their mark's unit.");
+      "Add files of prices (.csv, .txt), folders of them, or zip archives such as a whole-market bulk "
+      "database. Each file holds either one share (columns Date and Close; the file's name is the share's "
+      "name) or many (Date, Symbol or Ticker, and Close), separated by commas, semicolons, tabs or bars. "
+      "Dates read as 2026-12-16, 20261216, 16.12.2026 or 16/12/2026. Each file's unit is read from its "
+      "header (GBX, GBP), a Currency column or its prices; tick a source \"in pounds\" or \"in pence\" "
+      "when asked, or add a file on its own to tick it alone.");
   intro->setWordWrap(true);
 
   tblSources = new QTableWidget(0, 3);
@@ -183,7 +185,7 @@ void ImportPanel::addSources(const QStringList& paths) {
 
 void ImportPanel::addFilesClick() {
   addSources(QFileDialog::getOpenFileNames(this, "Add Price History Files", QDir::homePath(),
-                                           "CSV files (*.csv *.CSV);;All files (*)"));
+                                           "Price history (*.csv *.CSV *.txt *.TXT *.zip *.ZIP);;All files (*)"));
 }
 
 void ImportPanel::addFolderClick() {
@@ -288,8 +290,14 @@ void ImportPanel::askQuestions(const importer::ImportOutcome& outcome) {
     const std::filesystem::path source = item->text().toStdString();
     const bool poundsLike = std::any_of(outcome.poundsLike.begin(), outcome.poundsLike.end(),
                                         [&](const importer::PoundsLikeSource& like) { return like.source == source; });
-    item->setBackground(poundsLike ? QBrush(QColor(255, 236, 150)) : QBrush());
-    item->setToolTip(poundsLike ? "Its prices look like pounds: tick \"in pounds\" or \"in pence\"" : QString());
+    const bool disagrees =
+        std::any_of(outcome.unitConflicts.begin(), outcome.unitConflicts.end(),
+                    [&](const importer::UnitConflict& conflict) { return importer::isAtOrUnder(conflict.place, source); });
+    item->setBackground(poundsLike || disagrees ? QBrush(QColor(255, 236, 150)) : QBrush());
+    item->setToolTip(poundsLike  ? "Its prices look like pounds: tick \"in pounds\" or \"in pence\""
+                     : disagrees ? "Its files disagree on their unit: tick \"in pounds\" or \"in pence\", or add "
+                                   "a file on its own to tick it alone"
+                                 : QString());
   }
 
   // A long name already in the grid keeps what was typed for it.
