@@ -170,7 +170,7 @@ const std::string& importUsage() {
       "\n"
       "Builds a prices file (tarnwick.dat) from the closing prices of a market's shares,\n"
       "or with --into adds them to one. Each SOURCE is a file of prices, a folder\n"
-      "searched at any depth for .csv and .txt files and .zip archives, or a .zip\n"
+      "searched at any depth for .csv, .txt and .tsv files and .zip archives, or a .zip\n"
       "archive of such files, read in place (a bulk database of the whole market).\n"
       "Files in folders and archives that are no price history are left out and\n"
       "listed. The first line of a file names its columns (case, blanks and <> ignored;\n"

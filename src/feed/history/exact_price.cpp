@@ -65,6 +65,17 @@ bool readDecimal(std::string_view text, DecimalMark mark, PriceField& field) {
   return true;
 }
 
+// "$12.50", "€13", "12.50 USD": a price in a currency the prices file does not hold.
+bool hasOtherCurrencySign(std::string_view text) {
+  for (const std::string_view sign : {"$", "\xE2\x82\xAC", "\x80", "\xC2\xA5", "\xA5"})
+    if (text.starts_with(sign) || text.ends_with(sign)) return true;
+  const std::size_t blank = text.find_last_of(' ');
+  if (blank == std::string_view::npos) return false;
+  const std::string_view code = text.substr(blank + 1);
+  return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+         code != "GBP" && code != "GBX";
+}
+
 }  // namespace
 
 double ExactPrice::approximate() const {
@@ -134,7 +145,9 @@ std::string beyondTheFileText(std::string_view name, std::uint64_t quarters) {
 PriceField readPriceField(std::string_view text, DecimalMark mark) {
   PriceField field;
   text = priced::trimBlanks(text);
-  if (text.empty() || text == "-" || equalsIgnoringCase(text, "null") || equalsIgnoringCase(text, "n/a")) return field;
+  if (text.empty() || text == "-" || equalsIgnoringCase(text, "null") || equalsIgnoringCase(text, "n/a") ||
+      equalsIgnoringCase(text, "#n/a"))
+    return field;
 
   field.kind = PriceField::Kind::Price;
   std::string_view number = text;
@@ -157,7 +170,10 @@ PriceField readPriceField(std::string_view text, DecimalMark mark) {
     }
   field.kind = PriceField::Kind::Refused;
   field.problem = "\"" + std::string(text) + "\" " +
-                  (number.starts_with('-') && number.size() > 1 ? "is negative" : "is not a number");
+                  (number.starts_with('-') && number.size() > 1 ? "is negative"
+                   : hasOtherCurrencySign(text)
+                       ? "is in another currency; only prices in pence and pounds are stored"
+                       : "is not a number");
   return field;
 }
 

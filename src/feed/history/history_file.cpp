@@ -151,6 +151,45 @@ namespace {
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// Lines above the header that sites put there ("Historical prices for VOD.L").
+constexpr int MostTitleLines = 10;
+
+// A file saved as "Unicode text" (UTF-16 with its byte-order mark) in UTF-8.
+std::string utf16ToUtf8(std::string_view text) {
+  const bool little = text.starts_with("\xFF\xFE");
+  std::string utf8;
+  utf8.reserve(text.size() / 2);
+  auto unit = [&](std::size_t at) {
+    const auto a = static_cast<unsigned char>(text[at]), b = static_cast<unsigned char>(text[at + 1]);
+    return char32_t(little ? a | b << 8 : a << 8 | b);
+  };
+  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+    char32_t c = unit(at);
+    if (c >= 0xD800 && c < 0xDC00 && at + 3 < text.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate
+    }
+    if (c < 0x80) {
+      utf8 += char(c);
+    } else if (c < 0x800) {
+      utf8 += char(0xC0 | c >> 6);
+      utf8 += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += char(0xE0 | c >> 12);
+      utf8 += char(0x80 | (c >> 6 & 0x3F));
+      utf8 += char(0x80 | (c & 0x3F));
+    } else {
+      utf8 += char(0xF0 | c >> 18);
+      utf8 += char(0x80 | (c >> 12 & 0x3F));
+      utf8 += char(0x80 | (c >> 6 & 0x3F));
+      utf8 += char(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 // The decimal mark of a file separated by other than commas, from what its closes show;
 // nullopt, with the problem, when they show both or leave it open.
 std::optional<DecimalMark> settleDecimalMark(std::string_view rows, const HistoryLayout& layout, int firstLine,
@@ -219,7 +258,7 @@ void noticeUnitForm(const PriceField& price, std::string_view written, int line,
 // reader that keeps only the latest market days need not read twenty years of them.
 struct LatestRows {
   std::string_view tail;  // from the first of them to the end
-  int firstLine = 0;
+  int skippedLines = 0;
   MarketDate earliest = 0;  // of the file's first row
 };
 
@@ -288,7 +327,7 @@ std::optional<LatestRows> latestRowsOf(std::string_view rows, const HistoryLayou
   const bool oneShare = f->first == p->first && p->first == t->first && t->first == l->first;
   const bool oldestFirst = f->second <= p->second && p->second < t->second && t->second <= l->second;
   if (!oneShare || !oldestFirst) return std::nullopt;
-  return LatestRows{rows.substr(start), 2 + int(countNewlines(rows.substr(0, start))), f->second};
+  return LatestRows{rows.substr(start), int(countNewlines(rows.substr(0, start))), f->second};
 }
 
 PriceMark markOf(UnitWord unit) {
@@ -309,11 +348,21 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     history.problems.add({file, lineNumber, std::move(message)});
   };
 
-  const std::string_view headerLine = priced::takeLine(text);
-  const std::optional<HistoryLayout> found = readHistoryHeader(headerLine);
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    const std::string utf8 = utf16ToUtf8(text);
+    return readHistoryFile(file, utf8, order, latestRows);
+  }
+  // The header, after any title lines a site puts above it.
+  const std::string_view firstLine = text.substr(0, text.find('\n'));
+  std::optional<HistoryLayout> found;
+  for (int line = 1; !found && line <= MostTitleLines + 1 && !text.empty(); ++line) {
+    lineNumber = line;
+    found = readHistoryHeader(priced::takeLine(text));
+  }
   if (!found) {
+    lineNumber = 1;
     history.noPriceColumns = true;
-    fail(headerProblem(headerLine));
+    fail(headerProblem(firstLine.ends_with('\r') ? firstLine.substr(0, firstLine.size() - 1) : firstLine));
     return history;
   }
   const HistoryLayout& layout = *found;
@@ -325,7 +374,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
   }
   if (layout.separator != ',') {
     std::string problem;
-    const auto mark = settleDecimalMark(text, layout, 2, problem);
+    const auto mark = settleDecimalMark(text, layout, lineNumber + 1, problem);
     if (!mark) {
       fail(problem);
       return history;
@@ -341,7 +390,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
   if (latestRows > 0)
     if (const auto latest = latestRowsOf(text, layout, latestRows)) {
       text = latest->tail;
-      lineNumber = latest->firstLine - 1;
+      lineNumber += latest->skippedLines;
       history.skippedFrom = latest->earliest;
     }
 

@@ -30,7 +30,7 @@ struct HeaderColumn {
 std::string wordOf(std::string_view text) {
   std::string word;
   for (const char c : text)
-    if (c != ' ' && c != '\t' && c != '<' && c != '>') word.push_back(asciiLower(c));
+    if (c != ' ' && c != '\t' && c != '<' && c != '>' && c != '*') word.push_back(asciiLower(c));
   return word;
 }
 

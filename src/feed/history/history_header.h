@@ -28,8 +28,8 @@ struct HistoryLayout {
 };
 
 // The layout of the header line, trying the separators in turn: the first that gives a
-// Date and a Close column. Names are compared in small letters without blanks and angle
-// brackets ("<CLOSE>" is "close"); a unit in brackets or after the name ("Close Price
+// Date and a Close column. Names are compared in small letters without blanks, angle
+// brackets and stars ("<CLOSE>" and "Close*" are "close"); a unit in brackets or after the name ("Close Price
 // (GBX)", "Close GBP") belongs to the column. nullopt when no separator gives both.
 std::optional<HistoryLayout> readHistoryHeader(std::string_view line);
 

@@ -6,12 +6,13 @@
 #include <algorithm>
 
 #include "core/text/ascii.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
 namespace {
 
 bool isHistoryMemberName(std::string_view name) {
-  return !name.ends_with('/') && (endsWithIgnoringCase(name, ".csv") || endsWithIgnoringCase(name, ".txt"));
+  return !name.ends_with('/') && hasHistoryExtension(name.substr(name.find_last_of('/') + 1));
 }
 
 zip_t* openArchive(const std::filesystem::path& archive, std::string& problem) {

@@ -24,7 +24,7 @@ struct ArchiveMember {
   std::uint64_t index = 0;
 };
 
-// The members of the archive whose names end in ".csv" or ".txt" (any case), in byte order
+// The members of the archive whose names end in ".csv", ".txt" or ".tsv" (any case), in byte order
 // of their names; nullopt, with the reason in `problem`, when it cannot be read as a zip.
 std::optional<std::vector<ArchiveMember>> historyMembers(const std::filesystem::path& archive,
                                                          std::string& problem);

@@ -6,16 +6,14 @@
 
 #include "core/text/ascii.h"
 #include "feed/import/history_archive.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::importer {
 namespace fs = std::filesystem;
 
 namespace {
 
-bool isHistoryFileName(const fs::path& file) {
-  const std::string extension = file.extension().string();
-  return equalsIgnoringCase(extension, ".csv") || equalsIgnoringCase(extension, ".txt");
-}
+bool isHistoryFileName(const fs::path& file) { return hasHistoryExtension(file.filename().string()); }
 
 class InputList {
  public:
@@ -47,7 +45,7 @@ class InputList {
     }
     if (found.empty())
       problems_.add({folder, 0,
-                     "add .csv or .txt files of prices (or .zip archives of them) to the folder or give another: it "
+                     "add .csv, .txt or .tsv files of prices (or .zip archives of them) to the folder or give another: it "
                      "holds none"});
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     for (const fs::path& file : found) {
@@ -66,7 +64,7 @@ class InputList {
       return;
     }
     if (members->empty() && !found)
-      problems_.add({archive, 0, "give an archive of .csv or .txt files of prices: it holds none"});
+      problems_.add({archive, 0, "give an archive of .csv, .txt or .tsv files of prices: it holds none"});
     for (const ArchiveMember& member : *members) {
       // The name only names the file in messages: nothing is unpacked to it.
       const std::string_view name = std::string_view(member.name).substr(member.name.find_first_not_of('/'));

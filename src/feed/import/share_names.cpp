@@ -36,6 +36,8 @@ std::size_t browserCopyMark(std::string_view name) {
   return name.size() - open;
 }
 
+constexpr std::string_view HistoryExtensions[] = {".csv", ".txt", ".tsv"};  // each of four characters
+
 // " Historical Data", " - Historical Data", " historical prices" at the end, as finance
 // sites name their downloads; its length, else 0.
 std::size_t siteWords(std::string_view name) {
@@ -46,11 +48,16 @@ std::size_t siteWords(std::string_view name) {
 
 }  // namespace
 
+bool hasHistoryExtension(std::string_view fileName) {
+  for (const std::string_view extension : HistoryExtensions)
+    if (fileName.size() > extension.size() && endsWithIgnoringCase(fileName, extension)) return true;
+  return false;
+}
+
 std::string nameOfFile(const std::filesystem::path& file) {
   const std::string fileName = file.filename().string();
   std::string_view name = fileName;
-  for (const std::string_view extension : {".csv", ".txt"})
-    if (name.size() > extension.size() && endsWithIgnoringCase(name, extension)) name.remove_suffix(extension.size());
+  if (hasHistoryExtension(name)) name.remove_suffix(4);
   name.remove_suffix(browserCopyMark(name));
   name.remove_suffix(siteWords(name));
   return upperCased(priced::trimBlanks(name));

@@ -38,6 +38,10 @@ struct ResolvedName {
 };
 ResolvedName resolveName(std::string_view given, const Renames& renames, bool keepSuffix);
 
+// True when a file's name ends in one of the extensions of price history: ".csv", ".txt"
+// or ".tsv", in any case.
+bool hasHistoryExtension(std::string_view fileName);
+
 // The share a one-share file names by its file name, in capitals, as file names carry no
 // case: "VOD.L.csv" and "vod.l.txt" are "VOD.L". A copy a browser saved beside an earlier
 // download, "VOD.L (1).csv", names the same share, and a site's "BDEV Historical

@@ -222,6 +222,13 @@ std::string storeText(const PriceStore& store) {
   return text;
 }
 
+// The text as a spreadsheet saves "Unicode text": UTF-16, little end first, with its mark.
+std::string utf16le(std::string_view ascii) {
+  std::string text = "\xFF\xFE";
+  for (const char c : ascii) text += std::string{c, '\0'};
+  return text;
+}
+
 struct ShapeCase {
   const char* what;
   std::vector<std::pair<const char*, std::string>> files;  // under in/
@@ -331,6 +338,12 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        {{"T.csv", "Date\tOpen\tClose\n2026-12-14\t1\t640.5\n"}, {"P.txt", "Date|Close\n2026-12-14|48.25\n"}},
        {},
        "2026-12-14\nP 48\xC2\xBC\nT 640\xC2\xBD\n"},
+      {"a spreadsheet's Unicode text (UTF-16, tabs), a site's title lines, Close*, #N/A, a .tsv file",
+       {{"UNI.txt", utf16le("Date\tClose\r\n2026-12-14\t100\r\n2026-12-15\t101\r\n")},
+        {"TITLED.csv", "Historical prices for TITLED\n\nDate,Close*,Adj Close**\n2026-12-14,#N/A,1\n2026-12-15,50,1\n"},
+        {"TABS.tsv", "Date\tClose\n2026-12-14\t7\n2026-12-15\t8\n"}},
+       {},
+       "2026-12-14 2026-12-15\nTABS 7 8\nTITLED - 50\nUNI 100 101\n"},
       {"a bulk database's text file with <> headers, in folders; file names in capitals without a site's words",
        {{"data/daily/uk/lse stocks/1/vod.uk.txt",
          "<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>,<OPENINT>\n"
@@ -374,6 +387,8 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "in/A.csv:1: write the closes with one decimal mark: \"6,72\" (line 2) has a decimal comma"},
       {"a close in another currency", {{"A.csv", "Date,Close (USD)\n2026-12-14,12.5\n"}}, {},
        "in/A.csv:1: leave out this file or convert its prices: its closes are in USD"},
+      {"a price with a dollar sign", {{"A.csv", "Date,Close\n2026-12-14,$12.50\n"}}, {},
+       "in/A.csv:2: correct the close: \"$12.50\" is in another currency; only prices in pence and pounds are stored"},
       {"a row in another currency", {{"m.csv", "Date,Ticker,Close,Currency\n2026-12-14,AAPL,190.5,USD\n"}}, {},
        "in/m.csv:2: leave out the rows in other currencies: this one is in \"USD\""},
       {"no file of price history in a folder", {{"notes.txt", "Some notes\n"}, {"list.csv", "Ticker;Name\nVOD;V\n"}},
@@ -483,7 +498,7 @@ TEST_F(ImportTest, RefusesAnArchiveThatIsNoZipOrHoldsNoPrices) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("bad.zip: give a zip archive that can be read: "), std::string::npos) << bad.err;
   EXPECT_EQ(empty.status, 1);
-  EXPECT_NE(empty.err.find("pictures.zip: give an archive of .csv or .txt files of prices: it holds none"),
+  EXPECT_NE(empty.err.find("pictures.zip: give an archive of .csv, .txt or .tsv files of prices: it holds none"),
             std::string::npos)
       << empty.err;
   EXPECT_FALSE(fs::exists(out()));
