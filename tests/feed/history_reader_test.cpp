@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/store/price_text.h"
-
 #include "feed/history/exact_price.h"
 #include "feed/history/history_file.h"
 #include "feed/history/history_header.h"
@@ -53,10 +52,12 @@ TEST(HistoryReader, ReadsPricesWithEitherDecimalMark) {
 
 TEST(HistoryReader, NamesTheUnitsOfHeadersAndCurrencyColumns) {
   const std::pair<const char*, UnitWord> cases[] = {
-      {"GBX", UnitWord::Pence},    {"GBp", UnitWord::Pence},   {"pence", UnitWord::Pence},
-      {"p", UnitWord::Pence},      {"GBP", UnitWord::Pounds},  {"\xC2\xA3", UnitWord::Pounds},
-      {"gbp", UnitWord::Pounds},   {"USD", UnitWord::Other},   {"eur", UnitWord::Other},
-      {"\xE2\x82\xAC", UnitWord::Other}, {"$", UnitWord::Other}, {"adjusted", UnitWord::Unknown},
+      {"GBX", UnitWord::Pence},   {"GBp", UnitWord::Pence},
+      {"pence", UnitWord::Pence}, {"p", UnitWord::Pence},
+      {"GBP", UnitWord::Pounds},  {"\xC2\xA3", UnitWord::Pounds},
+      {"gbp", UnitWord::Pounds},  {"USD", UnitWord::Other},
+      {"eur", UnitWord::Other},   {"\xE2\x82\xAC", UnitWord::Other},
+      {"$", UnitWord::Other},     {"adjusted", UnitWord::Unknown},
       {"", UnitWord::Unknown},
   };
   for (const auto& [text, unit] : cases) EXPECT_EQ(unitNamed(text), unit) << text;
@@ -73,7 +74,9 @@ TEST(HistoryReader, FindsTheSeparatorAndColumnsOfAHeader) {
   const Case cases[] = {
       {"Date,Open,High,Low,Close,Adj Close,Volume", ',', 0, 4},
       {"<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>,<OPENINT>", ',', 2, 7, UnitWord::Unknown, true},
-      {"Datum;Er\xC3\xB6" "ffnung;Schluss", ';', 0, 2},
+      {"Datum;Er\xC3\xB6"
+       "ffnung;Schluss",
+       ';', 0, 2},
       {"Date;Close (GBP, end of day)", 0, 0, 0},
       {"Date\tClose", '\t', 0, 1},
       {"Date|Ticker|Kurs", '|', 0, 2, UnitWord::Unknown, true},
@@ -110,7 +113,7 @@ TEST(HistoryReader, GathersTheEvidenceOfAFilesUnit) {
   };
   const Case cases[] = {
       {"Date,Close\n2026-12-14,150.1165\n2026-12-15,6.7243\n", "150.1165", ""},
-      {"Date,Close\n2026-12-14,3.1525\n2026-12-15,163.8\n", "", ""},  // a penny share; £163.80 fits
+      {"Date,Close\n2026-12-14,3.1525\n2026-12-15,163.8\n", "", ""},            // a penny share; £163.80 fits
       {"Date,Close\n2026-12-14,69.800003\n2026-12-15,163.85\n", "", "163.85"},  // float noise
       {"Date,Close\n2026-12-14,45\xC2\xBD\n", "", "45\xC2\xBD"},
       {"Date,Close\n2026-12-14,40.125\n2026-12-15,16616\n", "40.125", "16616"},
@@ -122,7 +125,8 @@ TEST(HistoryReader, GathersTheEvidenceOfAFilesUnit) {
     EXPECT_EQ(file.units.notPence.text, c.notPence);
     EXPECT_EQ(file.units.notPounds.text, c.notPounds);
   }
-  const HistoryFile declared = readHistoryFile("A.csv", "Date,Close (GBP)\n2026-12-14,150.1165\n", DateOrder::Undecided);
+  const HistoryFile declared =
+      readHistoryFile("A.csv", "Date,Close (GBP)\n2026-12-14,150.1165\n", DateOrder::Undecided);
   EXPECT_EQ(declared.declared, PriceMark::Pounds);
   EXPECT_EQ(declared.undeclaredPrices, 0u);
 }
@@ -133,8 +137,9 @@ std::string longFile(int rows, bool newestFirst = false) {
   std::chrono::sys_days day = std::chrono::year(2000) / 1 / 3;
   for (int row = 0; row < rows; ++row) {
     const std::chrono::year_month_day date{day};
-    lines.push_back(isoDateText(CalendarDate{int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))}) +
-                    "," + std::to_string(100 + row % 50));
+    lines.push_back(
+        isoDateText(CalendarDate{int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))}) + "," +
+        std::to_string(100 + row % 50));
     do day += std::chrono::days(1);
     while (std::chrono::weekday(day).c_encoding() % 6 == 0);
   }

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "core/store/price_text.h"
+#include "support/zip_writer.h"
 #include "test_support.h"
 #include "ui/widgets/list_box.h"
 
@@ -39,8 +40,9 @@ void click(const QWidget& dialog, const char* button) {
   QTest::mouseClick(pressed, Qt::LeftButton);
 }
 
-// Adds the file through the chooser Add Files opens, its path typed as a user would.
-void addFile(QDialog* dialog, const QString& path) {
+// Adds the file or folder through the chooser that `button` opens, its path typed as a
+// user would.
+void addThrough(QDialog* dialog, const char* button, const QString& path) {
   QTimer::singleShot(0, [path] {
     auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!chooser) return;
@@ -49,8 +51,10 @@ void addFile(QDialog* dialog, const QString& path) {
     typed->setText(path);  // pasted: typing would open the completer's list on top
     QTest::keyClick(typed, Qt::Key_Return);
   });
-  click(*dialog, "btnAddFiles");
+  click(*dialog, button);
 }
+
+void addFile(QDialog* dialog, const QString& path) { addThrough(dialog, "btnAddFiles", path); }
 
 QString messages(const QDialog* dialog) { return control<QPlainTextEdit>(*dialog, "txtMessages")->toPlainText(); }
 
@@ -117,9 +121,9 @@ class ImportWindowTest : public QObject {
     QApplication::sendEvent(update, &rightClick);
     QTest::mouseRelease(update, Qt::RightButton, {}, at);
 
-    QVERIFY2(asked.contains("short name") && asked.contains("SMITHSGROUP.csv") &&
-                 asked.contains("Nothing was imported"),
-             qPrintable(asked));
+    QVERIFY2(
+        asked.contains("short name") && asked.contains("SMITHSGROUP.csv") && asked.contains("Nothing was imported"),
+        qPrintable(asked));
     QVERIFY2(shown.contains("1 share added and 0 replaced") && shown.contains("share stored under the short name"),
              qPrintable(shown));
     QVERIFY(saveEnabledMeanwhile);  // the window followed the import while the dialog was open
@@ -144,6 +148,60 @@ class ImportWindowTest : public QObject {
     });
     QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(opened);
+  }
+
+  // A bulk database's zip, added through Add Files: its shares join the prices open, and
+  // the dialog names the share stored as delisted and the file that is no price history.
+  // A folder whose files disagree on their unit stands out with the question.
+  void aZipIsImportedAndAFolderOfMixedUnitsIsAsked() {
+    WorkingFolder folder;
+    const PriceStore before = sampleStore(3, 0);
+    folder.writePrices(before);
+    auto day = [&before](int fromLast) { return isoDateText(before.DayDates[std::size_t(DayCount - 1 - fromLast)]); };
+    const std::string header = "<TICKER>,<DATE>,<CLOSE>\n";
+    QVERIFY(writeZip(folder.path() / "bulk.zip",
+                     {{"data/1/newa.uk.txt", header + "NEWA.UK," + day(1) + ",120\nNEWA.UK," + day(0) + ",121\n"},
+                      {"data/1/gonez.uk.txt", header + "GONEZ.UK," + day(2) + ",30\nGONEZ.UK," + day(1) + ",31\n"},
+                      {"data/readme.txt", "Daily prices\n"}}));
+    const std::filesystem::path mixed = folder.path() / "mixed";
+    std::filesystem::create_directories(mixed);
+    folder.writeBytes("mixed/AZN.csv", QByteArray::fromStdString("Date,Close\n" + day(0) + ",150.1165\n"));
+    folder.writeBytes("mixed/BP.csv", QByteArray::fromStdString("Date,Close\n" + day(0) + ",480.25\n"));
+    folder.writeBytes("mixed/VOD.csv", QByteArray::fromStdString("Date,Close\n" + day(0) + ",0.7524\n"));
+
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QString shown, asked, tip;
+    whenTheDialogOpens([&](QDialog* dialog) {
+      addFile(dialog, QString::fromStdString((folder.path() / "bulk.zip").string()));
+      click(*dialog, "btnRunImport");
+      QTRY_VERIFY2(messages(dialog).contains("added"), qPrintable(messages(dialog)));
+      shown = messages(dialog);
+
+      addThrough(dialog, "btnAddFolder", QString::fromStdString(mixed.string()));
+      auto* sources = control<QTableWidget>(*dialog, "tblSources");
+      QCOMPARE(sources->rowCount(), 1);
+      click(*dialog, "btnRunImport");
+      QTRY_VERIFY2(messages(dialog).contains("Nothing was imported"), qPrintable(messages(dialog)));
+      asked = messages(dialog);
+      tip = sources->item(0, 0)->toolTip();
+      click(*dialog, "btnClose");
+    });
+    QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+
+    QVERIFY2(shown.contains("2 shares added and 0 replaced") &&
+                 shown.contains("GONEZ (" + QString::fromStdString(day(1)) + ")") &&
+                 shown.contains("1 file left out as no price history") && shown.contains("readme.txt"),
+             qPrintable(shown));
+    QVERIFY(form->document().findShare(padName("NEWA")));
+    QVERIFY2(asked.contains("tick \"in pounds\" or \"in pence\" for " + QString::fromStdString(mixed.string())) &&
+                 asked.contains("150.1165") && asked.contains("480.25"),
+             qPrintable(asked));
+    QVERIFY2(tip.contains("disagree"), qPrintable(tip));
   }
 };
 

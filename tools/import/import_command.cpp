@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "cli/command_line.h"
-
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "feed/import/import_history.h"
@@ -94,9 +93,8 @@ std::optional<ImportRequest> readArguments(const std::vector<std::string>& argum
     for (const std::string& source : *unitSources) {
       if (source.empty()) return refuse("--pounds and --pence need a file or folder");
       place->push_back(source);
-      const bool held = std::any_of(sources.begin(), sources.end(), [&source](const std::string& given) {
-        return isAtOrUnder(source, given);
-      });
+      const bool held = std::any_of(sources.begin(), sources.end(),
+                                    [&source](const std::string& given) { return isAtOrUnder(source, given); });
       if (!held && std::find(request.sources.begin(), request.sources.end(), fs::path(source)) == request.sources.end())
         request.sources.push_back(source);
     }
@@ -261,7 +259,7 @@ int runImportCommand(const std::vector<std::string>& arguments, const std::funct
     return 1;
   }
 
-  const ImportTarget target{request->into   ? *request->into
+  const ImportTarget target{request->into     ? *request->into
                             : request->folder ? *request->folder
                                               : defaultFolder(),
                             request->serviceFolder, request->force || request->into.has_value()};

@@ -67,8 +67,6 @@ bool CsvFields::splitQuoted(std::string_view line, std::size_t& i, char separato
   return i >= line.size() || line[i] == separator;
 }
 
-std::string separatorName(char separator) {
-  return separator == '\t' ? std::string("tab") : std::string(1, separator);
-}
+std::string separatorName(char separator) { return separator == '\t' ? std::string("tab") : std::string(1, separator); }
 
 }  // namespace tarnwick::priced

@@ -1,15 +1,15 @@
 #include "feed/csv/price_csv.h"
 
-#include "core/text/ascii.h"
-#include "feed/csv/csv_fields.h"
-#include "feed/history/exact_price.h"
-#include "feed/import/share_names.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <unordered_map>
+
+#include "core/text/ascii.h"
+#include "feed/csv/csv_fields.h"
+#include "feed/history/exact_price.h"
+#include "feed/import/share_names.h"
 
 namespace tarnwick::priced {
 namespace {

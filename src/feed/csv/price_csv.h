@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/store/price_store.h"
@@ -29,8 +29,8 @@ enum class PriceUnit { Pence, Pounds };
 // pence also the forms parsePenceText reads ("45½", "3 1/4"). "", "-", "null" and "n/a"
 // (any case) are no price (0), as is a price that rounds to nothing.
 struct PriceReading {
-  std::optional<SharePrice> price;  // nullopt when refused
-  std::string problem;              // why it was refused, for a message
+  std::optional<SharePrice> price;     // nullopt when refused
+  std::string problem;                 // why it was refused, for a message
   std::uint64_t tooLargeQuarters = 0;  // the price in quarter pence when it is beyond the file
 };
 PriceReading readPrice(std::string_view text, PriceUnit unit);

@@ -171,9 +171,8 @@ PriceField readPriceField(std::string_view text, DecimalMark mark) {
   field.kind = PriceField::Kind::Refused;
   field.problem = "\"" + std::string(text) + "\" " +
                   (number.starts_with('-') && number.size() > 1 ? "is negative"
-                   : hasOtherCurrencySign(text)
-                       ? "is in another currency; only prices in pence and pounds are stored"
-                       : "is not a number");
+                   : hasOtherCurrencySign(text) ? "is in another currency; only prices in pence and pounds are stored"
+                                                : "is not a number");
   return field;
 }
 

@@ -49,9 +49,9 @@ struct PriceField {
   enum class Kind : std::uint8_t { Price, None, Refused } kind = Kind::None;
   ExactPrice value;  // in the unit of the mark, or of the file when unmarked
   PriceMark mark = PriceMark::None;
-  int decimals = 0;     // digits after the point, trailing zeros not counted
+  int decimals = 0;            // digits after the point, trailing zeros not counted
   bool pennyFraction = false;  // written with a fraction of a penny: "45½", "3 1/4"
-  std::string problem;  // why a refused field does not read
+  std::string problem;         // why a refused field does not read
 };
 PriceField readPriceField(std::string_view text, DecimalMark mark = DecimalMark::Point);
 

@@ -90,8 +90,8 @@ class DateColumn {
     } else if (order != shown_ && !conflict_) {
       conflict_ = "check the dates of this file: " + shownBy_ + " has the " +
                   (shown_ == DateOrder::DayFirst ? "day" : "month") + " first and \"" + std::string(text) +
-                  "\" (line " + std::to_string(line) + ") the " +
-                  (order == DateOrder::DayFirst ? "day" : "month") + " first";
+                  "\" (line " + std::to_string(line) + ") the " + (order == DateOrder::DayFirst ? "day" : "month") +
+                  " first";
     }
   }
 
@@ -231,9 +231,7 @@ std::optional<DecimalMark> settleDecimalMark(std::string_view rows, const Histor
 // True when a price's decimals past the second are the noise of a single-precision float
 // printed in full ("569.799988" for 569.80), as data sites write prices in pence: no sign
 // of pounds. Such a float is within 6e-8 of its value; printing adds up to 5e-7.
-bool isFloatNoise(double value) {
-  return std::abs(value - std::round(value * 100) / 100) <= value * 1.2e-7 + 1e-6;
-}
+bool isFloatNoise(double value) { return std::abs(value - std::round(value * 100) / 100) <= value * 1.2e-7 + 1e-6; }
 
 // The sign of a price in pounds read as pence, or in pence read as pounds.
 void noticeUnitForm(const PriceField& price, std::string_view written, int line, UnitEvidence& units) {

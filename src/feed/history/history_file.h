@@ -25,7 +25,7 @@ constexpr int LastStoredYear = 2127;  // the market date keeps the year in 7 bit
 // A share as the file names it, in UTF-8 without surrounding blanks, and where.
 struct HistoryShare {
   std::string name;
-  int line = 0;               // 0 when the file's name names it
+  int line = 0;  // 0 when the file's name names it
   bool namedByFile = false;
 };
 
@@ -82,10 +82,9 @@ struct HistoryFile {
 };
 
 // Reads the file's text (UTF-8, an optional byte-order mark, LF or CR LF line ends,
-// quoted fields, any of the separators the header shows). `order` is used for a file whose own dates do not settle it. Dates must
-// be weekdays in the years the prices file holds.
-// With `latestRows`, a long file of one share whose rows run oldest first is read from its
-// latest `latestRows` rows on (its first row only giving skippedFrom), as a reader that
+// quoted fields, any of the separators the header shows). `order` is used for a file whose own dates do not settle it.
+// Dates must be weekdays in the years the prices file holds. With `latestRows`, a long file of one share whose rows run
+// oldest first is read from its latest `latestRows` rows on (its first row only giving skippedFrom), as a reader that
 // keeps the latest market days needs no more; any other file is read whole.
 HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view text, DateOrder order,
                             std::size_t latestRows = 0);

@@ -14,9 +14,8 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view DateNames[] = {"date", "datum", "tradedate"};
 // "Close" first: a file with a Close and a Price column closes at the close.
-constexpr std::string_view CloseNames[] = {
-    "close", "closeprice", "closingprice", "close/last", "price", "last", "lastprice", "schluss",
-    "schlusskurs", "kurs"};
+constexpr std::string_view CloseNames[] = {"close", "closeprice", "closingprice", "close/last",  "price",
+                                           "last",  "lastprice",  "schluss",      "schlusskurs", "kurs"};
 constexpr std::string_view NameNames[] = {"symbol", "ticker", "code", "epic", "tidm", "name"};
 constexpr std::string_view CurrencyNames[] = {"currency", "ccy", "w\xC3\xA4hrung"};
 

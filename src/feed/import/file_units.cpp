@@ -60,7 +60,7 @@ FileUnitEvidence unitEvidenceOf(const fs::path& file, const history::HistoryFile
   if (!units.notPence.empty()) evidence.poundsSign = notPenceSign(units.notPence, file);
   if (!units.notPounds.empty()) evidence.penceSign = notPoundsSign(units.notPounds, file);
   using Kind = FileUnitEvidence::Kind;
-  evidence.kind = !evidence.poundsSign.empty() ? (!evidence.penceSign.empty() ? Kind::Both : Kind::Pounds)
+  evidence.kind = !evidence.poundsSign.empty()  ? (!evidence.penceSign.empty() ? Kind::Both : Kind::Pounds)
                   : !evidence.penceSign.empty() ? Kind::Pence
                                                 : Kind::Nothing;
   return evidence;

@@ -29,7 +29,7 @@ struct PoundsLikeSource {
 // A file, or the files of a source that show no unit of their own, whose evidence points
 // both ways: a person says which.
 struct UnitConflict {
-  std::filesystem::path place;     // the file, or the source
+  std::filesystem::path place;        // the file, or the source
   std::string poundsSign, penceSign;  // "\"150.1165\" at in/AZN.csv:2 cannot be a price in pence"
 };
 

@@ -26,8 +26,7 @@ struct ArchiveMember {
 
 // The members of the archive whose names end in ".csv", ".txt" or ".tsv" (any case), in byte order
 // of their names; nullopt, with the reason in `problem`, when it cannot be read as a zip.
-std::optional<std::vector<ArchiveMember>> historyMembers(const std::filesystem::path& archive,
-                                                         std::string& problem);
+std::optional<std::vector<ArchiveMember>> historyMembers(const std::filesystem::path& archive, std::string& problem);
 
 // Reads members of archives, keeping each archive open once opened. One reader per thread:
 // an open archive is not to be shared between threads.

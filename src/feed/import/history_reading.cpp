@@ -66,8 +66,8 @@ class ReadingQueue {
   void parse(std::size_t index, std::string& text, ArchiveReader& archives) {
     const HistoryInput& input = files_[index];
     std::optional<history::HistoryFile> file;
-    const bool read = input.archive ? archives.read(*input.archive, input.member, text)
-                                    : readWholeFileInto(input.path, text);
+    const bool read =
+        input.archive ? archives.read(*input.archive, input.member, text) : readWholeFileInto(input.path, text);
     if (read) file = history::readHistoryFile(input.path, text, order_, latestRows_);
     std::lock_guard lock(mutex_);
     parsed_[index] = std::move(file);

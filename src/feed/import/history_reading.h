@@ -2,8 +2,8 @@
 // takes them in, one after another in their order, on its own thread.
 #pragma once
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>

@@ -44,9 +44,10 @@ class InputList {
       return;
     }
     if (found.empty())
-      problems_.add({folder, 0,
-                     "add .csv, .txt or .tsv files of prices (or .zip archives of them) to the folder or give another: it "
-                     "holds none"});
+      problems_.add(
+          {folder, 0,
+           "add .csv, .txt or .tsv files of prices (or .zip archives of them) to the folder or give another: it "
+           "holds none"});
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     for (const fs::path& file : found) {
       if (isZipArchive(file))

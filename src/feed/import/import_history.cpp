@@ -23,7 +23,8 @@ bool isAtOrUnder(const fs::path& path, const fs::path& place) {
 
 std::optional<std::string> addRename(ImportOptions& options, std::string_view given, std::string_view stored) {
   StoredName name = storedName(stored);
-  if (!name.name || name.tooLong) return "--rename " + std::string(given) + "=" + std::string(stored) + ": " + name.problem;
+  if (!name.name || name.tooLong)
+    return "--rename " + std::string(given) + "=" + std::string(stored) + ": " + name.problem;
   if (options.rules.renames.contains(given)) return "--rename " + std::string(given) + " is given twice";
   options.rules.renames.emplace(std::string(given), std::move(*name.name));
   return std::nullopt;
@@ -62,8 +63,9 @@ std::vector<std::string> questionLines(const ImportOutcome& outcome) {
     lines.push_back("tick \"in pounds\" for " + source.source.string() +
                     " if its prices are in pounds, or \"in pence\" if they are in pence: read as pence, most of them "
                     "are under 20p" +
-                    (source.example.empty() ? "" : ", such as \"" + source.example + "\" at " +
-                                                        placeText(source.file, source.line)));
+                    (source.example.empty()
+                         ? ""
+                         : ", such as \"" + source.example + "\" at " + placeText(source.file, source.line)));
   for (const UnitConflict& conflict : outcome.unitConflicts)
     lines.push_back("tick \"in pounds\" or \"in pence\" for " + conflict.place.string() +
                     " (add a file of a folder on its own to tick it alone): " + unitConflictText(conflict));

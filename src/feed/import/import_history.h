@@ -24,7 +24,7 @@ struct ImportOptions {
   // those that are in pence though they look like pounds.
   std::vector<std::filesystem::path> poundSources, penceSources;
   history::DateOrder dateOrder = history::DateOrder::Undecided;  // for files that do not settle it
-  const PriceStore* into = nullptr;  // when set, the shares go into this store (not owned)
+  const PriceStore* into = nullptr;                              // when set, the shares go into this store (not owned)
 };
 
 // True when `path` is `place` or lies inside the folder `place`.

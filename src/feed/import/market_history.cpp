@@ -74,7 +74,8 @@ std::uint32_t MarketHistory::add(const std::filesystem::path& file, const histor
 // the latest of those is the one price before them that a gap at the start takes.
 void MarketHistory::trimToLatest(Share& share) {
   auto& prices = share.prices;
-  std::stable_sort(prices.begin(), prices.end(), [](const PricePoint& a, const PricePoint& b) { return a.date < b.date; });
+  std::stable_sort(prices.begin(), prices.end(),
+                   [](const PricePoint& a, const PricePoint& b) { return a.date < b.date; });
   std::size_t dates = 0, keepFrom = prices.size();
   while (keepFrom > 0 && dates <= std::size_t(DayCount)) {
     --keepFrom;
@@ -108,14 +109,20 @@ std::optional<std::uint32_t> MarketHistory::shareFor(const history::HistoryShare
       longNames_.push_back({std::string(stored.withoutSuffix), files_[file], given.line});
     } else if (!stored.name) {
       problems_.add({files_[file], given.line,
-                     given.name.empty() ? "name the share of this row: " + stored.problem
-                                        : "store it under another name with --rename \"" + given.name +
-                                              "=NEW\": " + stored.problem});
+                     given.name.empty()
+                         ? "name the share of this row: " + stored.problem
+                         : "store it under another name with --rename \"" + given.name + "=NEW\": " + stored.problem});
     } else {
       const auto [found, added] = shareByStoredName_.emplace(*stored.name, std::uint32_t(shares_.size()));
       if (added)
-        shares_.push_back({*stored.name, file, given.line, given.namedByFile, stored.rename != nullptr,
-                           stored.suffixDropped(), false, {}});
+        shares_.push_back({*stored.name,
+                           file,
+                           given.line,
+                           given.namedByFile,
+                           stored.rename != nullptr,
+                           stored.suffixDropped(),
+                           false,
+                           {}});
       share = found->second;
     }
     shareByGivenName_.emplace(given.name, share);
@@ -176,8 +183,9 @@ void MarketHistory::putBackUnitSlips() {
     for (const SlipRun& run : findUnitSlips(prices)) {
       PricePoint& first = share.prices[run.first];
       const ExactPrice putBack = run.tooLarge ? first.price.hundredth() : first.price.timesHundred();
-      const UnitSlip slip{share.name, first.date, share.prices[run.last].date, int(run.last - run.first + 1),
-                          first.quarters, quarterPence(putBack)};
+      const UnitSlip slip{
+          share.name,     first.date,           share.prices[run.last].date, int(run.last - run.first + 1),
+          first.quarters, quarterPence(putBack)};
       if (!rules_.repairSlips) {
         problems_.add({files_[first.file], first.line,
                        "correct the unit of " + quotedName(share.name) + "'s prices from " + isoDateText(slip.first) +
@@ -339,7 +347,8 @@ std::optional<BuiltMarket> MarketHistory::buildInto(const PriceStore& existing) 
   }
   Column columns{std::vector<int>(std::size_t(std::numeric_limits<MarketDate>::max()) + 1, -1), firstColumn,
                  existing.DayDates[std::size_t(firstColumn)], existing.DayDates.back(), true};
-  for (int column = firstColumn; column < DayCount; ++column) columns.of[existing.DayDates[std::size_t(column)]] = column;
+  for (int column = firstColumn; column < DayCount; ++column)
+    columns.of[existing.DayDates[std::size_t(column)]] = column;
 
   BuiltMarket built;
   ImportSummary& summary = built.summary;
@@ -384,9 +393,10 @@ std::optional<BuiltMarket> MarketHistory::buildInto(const PriceStore& existing) 
       entries[found->second] = std::move(entry);
     } else {
       problems_.add({files_[share.file], share.line,
-                     "store " + quotedName(share.name) + " under another name with --rename OLD=NEW: the prices "
-                     "file holds " + quotedName(priced::trimBlanks(entries[found->second].name)) +
-                     ", which differs only in case"});
+                     "store " + quotedName(share.name) +
+                         " under another name with --rename OLD=NEW: the prices "
+                         "file holds " +
+                         quotedName(priced::trimBlanks(entries[found->second].name)) + ", which differs only in case"});
     }
   }
   if (!problems_.empty()) return std::nullopt;

@@ -25,9 +25,9 @@ namespace tarnwick::importer {
 // How the history is turned into stored shares.
 struct MarketRules {
   Renames renames;
-  bool keepSuffix = false;   // keep ".L", ".LON" and ".UK" at the end of names
-  bool repairSlips = true;   // put prices back into their share's unit, else refuse them
-  bool fillGaps = true;      // a day without a price takes the price of the day before
+  bool keepSuffix = false;  // keep ".L", ".LON" and ".UK" at the end of names
+  bool repairSlips = true;  // put prices back into their share's unit, else refuse them
+  bool fillGaps = true;     // a day without a price takes the price of the day before
 };
 
 // A run of days whose prices were put back into their share's unit.
@@ -63,7 +63,7 @@ struct ImportSummary {
   int listed = 0;
   int delisted = 0;
   std::vector<NamedDay> delistedShares;  // each with its last priced day
-  int leftOut = 0;      // shares without a price on any of the market days kept
+  int leftOut = 0;                       // shares without a price on any of the market days kept
   std::vector<std::string> leftOutNames;
   int marketDays = 0;   // the ones kept, at most DayCount
   int droppedDays = 0;  // earlier market days beyond the DayCount kept
@@ -71,10 +71,10 @@ struct ImportSummary {
   // earlier market days are then not counted. 0 when every row was read.
   MarketDate unreadFrom = 0;
   MarketDate first = 0, last = 0;
-  int gapsFilled = 0;        // days of a share given the price of the day before
+  int gapsFilled = 0;  // days of a share given the price of the day before
   std::vector<NamedCount> gapsByShare;
-  int suffixesDropped = 0;   // names stored without their exchange suffix
-  int renamed = 0;           // names stored under a name given for them
+  int suffixesDropped = 0;  // names stored without their exchange suffix
+  int renamed = 0;          // names stored under a name given for them
   std::vector<UnitSlip> slips;
   std::vector<TooLargeShare> tooLarge;
   // Into an existing prices file: the shares added and replaced, and the prices on

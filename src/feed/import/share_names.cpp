@@ -65,7 +65,8 @@ std::string nameOfFile(const std::filesystem::path& file) {
 
 std::string_view withoutExchangeSuffix(std::string_view name) {
   for (const std::string_view suffix : {".l", ".lon", ".uk"})
-    if (name.size() > suffix.size() && endsWithIgnoringCase(name, suffix)) return name.substr(0, name.size() - suffix.size());
+    if (name.size() > suffix.size() && endsWithIgnoringCase(name, suffix))
+      return name.substr(0, name.size() - suffix.size());
   return name;
 }
 

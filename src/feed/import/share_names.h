@@ -14,7 +14,7 @@ namespace tarnwick::importer {
 struct StoredName {
   std::optional<std::string> name;  // Windows-1252; nullopt when the name cannot be stored
   std::string problem;              // why not, for a message
-  bool tooLong = false;  // the one reason a short name given for it mends; `name` holds it whole
+  bool tooLong = false;             // the one reason a short name given for it mends; `name` holds it whole
 };
 // The stored form of a name given in UTF-8 (its surrounding blanks dropped already).
 StoredName storedName(std::string_view given);
@@ -28,9 +28,9 @@ using Renames = std::map<std::string, std::string, std::less<>>;
 // way every reader (a day's prices, a provider's reply, the import) turns a given name
 // into a stored one.
 struct ResolvedName {
-  std::optional<std::string> name;  // Windows-1252; nullopt when it cannot be stored
-  std::string problem;              // why not, for a message
-  bool tooLong = false;   // `name` then holds the whole name, for a reader that cuts names
+  std::optional<std::string> name;              // Windows-1252; nullopt when it cannot be stored
+  std::string problem;                          // why not, for a message
+  bool tooLong = false;                         // `name` then holds the whole name, for a reader that cuts names
   const Renames::value_type* rename = nullptr;  // the short name given for it, if any
   std::string_view withoutSuffix;               // the given name without its suffix (UTF-8)
   bool suffixDropped() const { return rename == nullptr && withoutSuffix.size() != given.size(); }

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "core/store/prices_file.h"
 #include "core/store/price_text.h"
+#include "core/store/prices_file.h"
 #include "core/text/windows1252.h"
 #include "feed/history/exact_price.h"
 #include "feed/service/service_folder.h"
@@ -82,19 +82,19 @@ std::vector<std::string> repairLines(const ImportSummary& summary) {
                       return windows1252ToUtf8(share.name) + " " + std::to_string(share.count);
                     }));
   if (!summary.poundsFiles.empty())
-    lines.push_back(counted(int(summary.poundsFiles.size()), "file") + " read as pounds: " +
-                    namedList(summary.poundsFiles, pathText));
+    lines.push_back(counted(int(summary.poundsFiles.size()), "file") +
+                    " read as pounds: " + namedList(summary.poundsFiles, pathText));
   if (!summary.notPriceHistory.empty())
-    lines.push_back(counted(int(summary.notPriceHistory.size()), "file") +
-                    " left out as no price history (no date and close columns): " +
-                    namedList(summary.notPriceHistory, pathText));
+    lines.push_back(
+        counted(int(summary.notPriceHistory.size()), "file") +
+        " left out as no price history (no date and close columns): " + namedList(summary.notPriceHistory, pathText));
   if (summary.suffixesDropped > 0)
     lines.push_back(counted(summary.suffixesDropped, "name") + " stored without .L, .LON or .UK");
   if (summary.renamed > 0) lines.push_back(counted(summary.renamed, "share") + " stored under the short name given");
   for (const UnitSlip& slip : summary.slips)
     lines.push_back(windows1252ToUtf8(slip.name) + ": " + counted(slip.days, "price") + " from " +
-                    isoDateText(slip.first) + " to " + isoDateText(slip.last) +
-                    " put back into the share's unit (" + history::quarterPenceText(slip.readQuarters) + " read as " +
+                    isoDateText(slip.first) + " to " + isoDateText(slip.last) + " put back into the share's unit (" +
+                    history::quarterPenceText(slip.readQuarters) + " read as " +
                     history::quarterPenceText(slip.storedQuarters) + ")");
   for (const TooLargeShare& share : summary.tooLarge) {
     const std::string name = windows1252ToUtf8(share.name);
@@ -105,9 +105,9 @@ std::vector<std::string> repairLines(const ImportSummary& summary) {
 
 std::vector<std::string> summaryLines(const ImportSummary& summary, const std::filesystem::path& pricesFile,
                                       const std::optional<std::filesystem::path>& serviceFolder) {
-  std::string line = counted(summary.listed, "share") + " listed, " + std::to_string(summary.delisted) +
-                     " delisted, " + counted(summary.marketDays, "market day") + " from " + isoDateText(summary.first) +
-                     " to " + isoDateText(summary.last) + ", written to " + absoluteText(pricesFile);
+  std::string line = counted(summary.listed, "share") + " listed, " + std::to_string(summary.delisted) + " delisted, " +
+                     counted(summary.marketDays, "market day") + " from " + isoDateText(summary.first) + " to " +
+                     isoDateText(summary.last) + ", written to " + absoluteText(pricesFile);
   if (summary.added + summary.replaced > 0)
     line += "; " + counted(summary.added, "share") + " added, " + std::to_string(summary.replaced) + " replaced";
   if (summary.unreadFrom != 0)

@@ -65,7 +65,7 @@ ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced
     list.add(given, reading, row.line);
   }
   day.csv = list.take();
-  day.kind = rowsOfTheDay == 0          ? ProviderDay::Kind::NoRows
+  day.kind = rowsOfTheDay == 0        ? ProviderDay::Kind::NoRows
              : day.csv.errors.empty() ? ProviderDay::Kind::Prices
                                       : ProviderDay::Kind::Refused;
   return day;

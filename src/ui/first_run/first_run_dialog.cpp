@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -55,10 +55,11 @@ FirstRunDialog::~FirstRunDialog() = default;
 QWidget* FirstRunDialog::choicePage() {
   auto* page = new QWidget;
   page->setMinimumWidth(500);
-  auto* intro = new QLabel(QString("Tarnwick keeps its prices in <b>%1</b>, which holds no prices file yet.<br><br>"
-                                   "Start from your own price history (files of daily closing prices, or a bulk database's zip), "
-                                   "or try Tarnwick on a made-up market.")
-                               .arg(QString::fromStdString(folder_.string()).toHtmlEscaped()));
+  auto* intro =
+      new QLabel(QString("Tarnwick keeps its prices in <b>%1</b>, which holds no prices file yet.<br><br>"
+                         "Start from your own price history (files of daily closing prices, or a bulk database's zip), "
+                         "or try Tarnwick on a made-up market.")
+                     .arg(QString::fromStdString(folder_.string()).toHtmlEscaped()));
   intro->setObjectName("lblIntro");
   intro->setWordWrap(true);
   btnImport = namedButton("btnImport", "&Import Price History...");
@@ -107,8 +108,8 @@ void FirstRunDialog::makeDemoClick() {
 void FirstRunDialog::imported(importer::ImportOutcome* outcome) {
   const importer::WriteOutcome written = importer::writeImportedPrices(*outcome->store, {folder_, std::nullopt, false});
   QStringList lines;
-  for (const std::string& line : written.ok ? importer::summaryLines(outcome->summary, written.pricesFile, std::nullopt)
-                                            : written.errors)
+  for (const std::string& line :
+       written.ok ? importer::summaryLines(outcome->summary, written.pricesFile, std::nullopt) : written.errors)
     lines << text(line);
   import->showMessages(lines);
   if (!written.ok) return;

@@ -172,8 +172,12 @@ void ImportPanel::addSources(const QStringList& paths) {
     tblSources->setItem(row, PathColumn, new QTableWidgetItem(path));
     QCheckBox* pounds = unitBox("chkPounds", "in &pounds");
     QCheckBox* pence = unitBox("chkPence", "in pe&nce");
-    connect(pounds, &QCheckBox::toggled, pence, [pence](bool on) { if (on) pence->setChecked(false); });
-    connect(pence, &QCheckBox::toggled, pounds, [pounds](bool on) { if (on) pounds->setChecked(false); });
+    connect(pounds, &QCheckBox::toggled, pence, [pence](bool on) {
+      if (on) pence->setChecked(false);
+    });
+    connect(pence, &QCheckBox::toggled, pounds, [pounds](bool on) {
+      if (on) pounds->setChecked(false);
+    });
     tblSources->setCellWidget(row, PoundsColumn, pounds);
     tblSources->setCellWidget(row, PenceColumn, pence);
     // A column sized to its contents does not see the widgets in its cells.
@@ -203,8 +207,8 @@ void ImportPanel::removeClick() {
 }
 
 void ImportPanel::setBusy(bool busy) {
-  for (QWidget* control : std::initializer_list<QWidget*>{btnAddFiles, btnAddFolder, btnLeave, tblSources,
-                                                          cmbDateOrder, tblShortNames})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{btnAddFiles, btnAddFolder, btnLeave, tblSources, cmbDateOrder, tblShortNames})
     control->setEnabled(!busy);
   btnRemove->setEnabled(!busy && tblSources->rowCount() > 0);
   btnRunImport->setEnabled(!busy && tblSources->rowCount() > 0);
@@ -290,9 +294,9 @@ void ImportPanel::askQuestions(const importer::ImportOutcome& outcome) {
     const std::filesystem::path source = item->text().toStdString();
     const bool poundsLike = std::any_of(outcome.poundsLike.begin(), outcome.poundsLike.end(),
                                         [&](const importer::PoundsLikeSource& like) { return like.source == source; });
-    const bool disagrees =
-        std::any_of(outcome.unitConflicts.begin(), outcome.unitConflicts.end(),
-                    [&](const importer::UnitConflict& conflict) { return importer::isAtOrUnder(conflict.place, source); });
+    const bool disagrees = std::any_of(
+        outcome.unitConflicts.begin(), outcome.unitConflicts.end(),
+        [&](const importer::UnitConflict& conflict) { return importer::isAtOrUnder(conflict.place, source); });
     item->setBackground(poundsLike || disagrees ? QBrush(QColor(255, 236, 150)) : QBrush());
     item->setToolTip(poundsLike  ? "Its prices look like pounds: tick \"in pounds\" or \"in pence\""
                      : disagrees ? "Its files disagree on their unit: tick \"in pounds\" or \"in pence\", or add "

@@ -2,7 +2,6 @@
 // refuses with nothing written, and the price-service folder it starts.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,10 +13,11 @@
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "core/text/windows1252.h"
-#include "support/temp_folder.h"
-#include "support/store_fixture.h"
-#include "tools/import/import_command.h"
 #include "feed/service/service_folder.h"
+#include "support/store_fixture.h"
+#include "support/temp_folder.h"
+#include "support/zip_writer.h"
+#include "tools/import/import_command.h"
 
 namespace tarnwick::importer {
 namespace {
@@ -114,8 +114,7 @@ TEST_F(ImportTest, BuildsThePricesFileFromAFolderOfOneShareFilesByteForByte) {
             "Date,Open,High,Low,Close,Adj Close,Volume\r\n"
             "2024-03-04,1,1,1,100,1,10\r\n2024-03-05,1,1,1,100.5,1,10\r\n2024-03-06,1,1,1,null,1,0\r\n"
             "2024-03-07,1,1,1,102,1,10\r\n2024-03-08,1,1,1,103,1,10\r\n");
-  writeText(in() / "ZED.csv",
-            " date , CLOSE \n4/3/2024,11.125\n5/3/2024,11.375\n6/3/2024,7\n7/3/2024,8\n8/3/2024,9\n");
+  writeText(in() / "ZED.csv", " date , CLOSE \n4/3/2024,11.125\n5/3/2024,11.375\n6/3/2024,7\n7/3/2024,8\n8/3/2024,9\n");
   writeText(in() / "more" / "GONE.CSV", "Date,Close\n2024-03-04,\"50\"\n2024-03-05,51\n2024-03-06,52\n2024-03-07,-\n");
   writeText(in() / "more" / "ab.csv",
             "Date,Close\n\n2024-03-04,1\n2024-03-05,2\n2024-03-06,3\n2024-03-07,4\n2024-03-08,5\n");
@@ -132,7 +131,8 @@ TEST_F(ImportTest, BuildsThePricesFileFromAFolderOfOneShareFilesByteForByte) {
   EXPECT_EQ(fileBytes(data() / "tarnwick.dat"), encodePricesFile(expectedMarket()));
   EXPECT_EQ(result.out, expectedSummary(data() / "tarnwick.dat",
                                         "tarnwick-import: 1 file left out as no price history (no date and close "
-                                        "columns): " + (in() / "notes.txt").string() + "\n"));
+                                        "columns): " +
+                                            (in() / "notes.txt").string() + "\n"));
   EXPECT_EQ(result.err, "");
 }
 
@@ -157,9 +157,8 @@ TEST_F(ImportTest, BuildsThePricesFileFromOneFileOfManySharesInPoundsByteForByte
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(fileBytes(out() / "tarnwick.dat"), encodePricesFile(expectedMarket()));
-  EXPECT_EQ(result.out,
-            expectedSummary(out() / "tarnwick.dat", "tarnwick-import: 1 file read as pounds: " +
-                                                        (in() / "market.csv").string() + "\n"));
+  EXPECT_EQ(result.out, expectedSummary(out() / "tarnwick.dat", "tarnwick-import: 1 file read as pounds: " +
+                                                                    (in() / "market.csv").string() + "\n"));
 }
 
 TEST_F(ImportTest, KeepsTheLatest500MarketDaysAndLeavesOutSharesWithoutAPriceOnThem) {
@@ -233,7 +232,7 @@ struct ShapeCase {
   const char* what;
   std::vector<std::pair<const char*, std::string>> files;  // under in/
   std::vector<std::string> arguments;                      // before the source in/
-  const char* expected;  // the stored market, or the first line of the refusal after the program's name
+  const char* expected;       // the stored market, or the first line of the refusal after the program's name
   const char* reported = "";  // a line of the summary
 };
 
@@ -248,25 +247,31 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "2026-12-14 2026-12-15 2026-12-16\nLLOY 50 51 52\nVOD 16\xC2\xBD 16\xC2\xBD 16\n",
        "1 day without a price took the price of the day before"},
       {"byte-order mark, CR LF, no Adj Close; gaps kept and the suffix too when asked",
-       {{"BP.L.csv", "\xEF\xBB\xBF" "Date,Open,High,Low,Close,Volume\r\n2026-12-14,1,1,1,480.25,9\r\n"
-                     "2026-12-15,1,1,1,null,0\r\n2026-12-16,1,1,1,481,9\r\n"},
+       {{"BP.L.csv",
+         "\xEF\xBB\xBF"
+         "Date,Open,High,Low,Close,Volume\r\n2026-12-14,1,1,1,480.25,9\r\n"
+         "2026-12-15,1,1,1,null,0\r\n2026-12-16,1,1,1,481,9\r\n"},
         {"LLOY.L.csv", "Date,Close\n2026-12-14,50\n2026-12-15,51\n2026-12-16,52\n"}},
        {"--keep-gaps", "--keep-suffix"},
        "2026-12-14 2026-12-15 2026-12-16\nBP.L 480\xC2\xBC - 481\nLLOY.L 50 51 52\n"},
       {"long file in pounds with day/month/year dates",
-       {{"ftse.csv", "Date,Ticker,Close\n14/12/2026,ITV.L,0.85\n14/12/2026,AZN.L,110.5\n15/12/2026,ITV.L,0.8525\n"
-                     "15/12/2026,AZN.L,111\n"}},
+       {{"ftse.csv",
+         "Date,Ticker,Close\n14/12/2026,ITV.L,0.85\n14/12/2026,AZN.L,110.5\n15/12/2026,ITV.L,0.8525\n"
+         "15/12/2026,AZN.L,111\n"}},
        {"--pounds", "in/ftse.csv"},
        "2026-12-14 2026-12-15\nAZN 11050 11100\nITV 85 85\xC2\xBC\n"},
       {"spreadsheet export: Price column, newest first, month/day/year, thousands separators",
-       {{"AZN.csv", "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
-                    "\"12/16/2026\",\"3,165.01\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"
-                    "\"12/15/2026\",\"3,160.00\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"
-                    "\"12/14/2026\",\"3,150.25\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"}},
+       {{"AZN.csv",
+         "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
+         "\"12/16/2026\",\"3,165.01\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"
+         "\"12/15/2026\",\"3,160.00\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"
+         "\"12/14/2026\",\"3,150.25\",\"1\",\"1\",\"1\",\"1.2M\",\"0.1%\"\n"}},
        {},
        "2026-12-14 2026-12-15 2026-12-16\nAZN 3150\xC2\xBC 3160 3165\n"},
       {"month names, Close/Last, pound and pence marks",
-       {{"A.csv", "Date,Close/Last\n\"Dec 14, 2026\",\xC2\xA3" "6.17\n15 Dec 2026,617p\n16-Dec-2026,618\n"}},
+       {{"A.csv",
+         "Date,Close/Last\n\"Dec 14, 2026\",\xC2\xA3"
+         "6.17\n15 Dec 2026,617p\n16-Dec-2026,618\n"}},
        {},
        "2026-12-14 2026-12-15 2026-12-16\nA 617 617 618\n"},
       {"every numeric shape, each file settling its own order",
@@ -298,7 +303,8 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "2026-12-14\nBP 480\nVOD 64\n",
        "GAW reaches 16,616p; the prices file holds prices up to 16,383\xC2\xBEp, so GAW is left out"},
       {"long names given short ones on the command line and in a file",
-       {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"}, {"SMITHSGROUP.csv", "Date,Close\n2026-12-14,200\n"},
+       {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"},
+        {"SMITHSGROUP.csv", "Date,Close\n2026-12-14,200\n"},
         {"../renames.txt", "# short names\nSMITHSGROUP = SMIN\n"}},
        {"--rename", "0P0000KSPA=KSPA", "--renames", "renames.txt"},
        "2026-12-14\nKSPA 100\nSMIN 200\n",
@@ -312,8 +318,10 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "2026-12-14 2026-12-15\nAZN 15011\xC2\xBE 15120\nBP 480\xC2\xBC 481\n",
        "1 file read as pounds: "},
       {"files without evidence take their folder's pounds",
-       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n"}, {"VOD.csv", "Date,Close\n2026-12-14,0.7524\n"},
-        {"RR.csv", "Date,Close\n2026-12-14,6.7243\n"}, {"BP.csv", "Date,Close\n2026-12-14,480.25\n"}},
+       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n"},
+        {"VOD.csv", "Date,Close\n2026-12-14,0.7524\n"},
+        {"RR.csv", "Date,Close\n2026-12-14,6.7243\n"},
+        {"BP.csv", "Date,Close\n2026-12-14,480.25\n"}},
        {"--pence", "in/BP.csv"},
        "2026-12-14\nAZN 15011\xC2\xBE\nBP 480\xC2\xBC\nRR 672\xC2\xBD\nVOD 75\xC2\xBC\n",
        "3 files read as pounds: "},
@@ -330,7 +338,9 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        "2026-12-14\nA 150\nAZN 11050\nB 617\nVOD 75\xC2\xBC\n"},
       // Separators, decimal marks and header names.
       {"a continental bank's export: ; with a decimal comma, . thousands and dd.mm.yyyy dates",
-       {{"bank.csv", "Datum;Er\xC3\xB6" "ffnung;Schluss\n14.12.2026;1,0;13.049,85\n15.12.2026;1,0;13.100,5\n"},
+       {{"bank.csv",
+         "Datum;Er\xC3\xB6"
+         "ffnung;Schluss\n14.12.2026;1,0;13.049,85\n15.12.2026;1,0;13.100,5\n"},
         {"konto.csv", "Date;Close\n14.12.2026;6,7243\n15.12.2026;6,72\n"}},
        {"--pence", "in/konto.csv"},
        "2026-12-14 2026-12-15\nBANK 13049\xC2\xBE 13100\xC2\xBD\nKONTO 6\xC2\xBE 6\xC2\xBE\n"},
@@ -353,24 +363,35 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        {},
        "2026-12-14 2026-12-15\nBDEV 401 400\nUSDATES 100 101\nVOD 75\xC2\xBC 75\xC2\xBD\n"},
 
-      {"dates that read either way", {{"A.csv", "Date,Close\n12/01/2026,100\n12/02/2026,101\n"}}, {},
+      {"dates that read either way",
+       {{"A.csv", "Date,Close\n12/01/2026,100\n12/02/2026,101\n"}},
+       {},
        "give --date-order dmy (day/month/year) or --date-order mdy (month/day/year): the dates of "},
-      {"dates in both orders in one file", {{"A.csv", "Date,Close\n14/12/2026,100\n12/15/2026,101\n"}}, {},
+      {"dates in both orders in one file",
+       {{"A.csv", "Date,Close\n14/12/2026,100\n12/15/2026,101\n"}},
+       {},
        "in/A.csv: check the dates of this file: \"14/12/2026\" (line 2) has the day first and \"12/15/2026\" (line 3) "
        "the month first"},
-      {"pounds read as pence", {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,6.1699999,1,1\n2026-12-15,1,1,1,6.2,1,1\n"}}, {},
+      {"pounds read as pence",
+       {{"VOD.L.csv", yahoo + "2026-12-14,1,1,1,6.1699999,1,1\n2026-12-15,1,1,1,6.2,1,1\n"}},
+       {},
        " if its prices are in pounds, or --pence "},
-      {"a browser's second download", {{"VOD.L.csv", "Date,Close\n2026-12-14,640\n"},
-                                       {"VOD.L (1).csv", "Date,Close\n2026-12-14,640\n"}}, {},
+      {"a browser's second download",
+       {{"VOD.L.csv", "Date,Close\n2026-12-14,640\n"}, {"VOD.L (1).csv", "Date,Close\n2026-12-14,640\n"}},
+       {},
        "keep one file for each share: \"VOD\" comes from this file and from "},
-      {"a unit slip with --no-repair", {{"A.csv", "Date,Close\n2026-12-10,640\n2026-12-11,6.17\n2026-12-14,641\n"}},
+      {"a unit slip with --no-repair",
+       {{"A.csv", "Date,Close\n2026-12-10,640\n2026-12-11,6.17\n2026-12-14,641\n"}},
        {"--no-repair"},
        "in/A.csv:3: correct the unit of \"A\"'s prices from 2026-12-11 to 2026-12-11 (1 days), or import without "
        "--no-repair"},
-      {"a long name", {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"}}, {},
+      {"a long name",
+       {{"0P0000KSPA.L.csv", "Date,Close\n2026-12-14,100\n"}},
+       {},
        "give each long name a short one with --rename OLD=NEW or in a --renames FILE of OLD=NEW lines"},
       {"a folder whose files disagree on the unit",
-       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n"}, {"VOD.csv", "Date,Close\n2026-12-14,0.7524\n"},
+       {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n"},
+        {"VOD.csv", "Date,Close\n2026-12-14,0.7524\n"},
         {"BP.csv", "Date,Close\n2026-12-14,480.25\n"}},
        {},
        "(or either for a file inside it): the evidence of its prices points both ways: \"150.1165\" at "},
@@ -378,20 +399,33 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        {{"AZN.csv", "Date,Close\n2026-12-14,150.1165\n2026-12-15,15011.65\n"}},
        {},
        "/AZN.csv (or either for a file inside it): the evidence of its prices points both ways"},
-      {"a decimal comma split into two fields", {{"RR.csv", "Date,Close\n2026-12-14,6,7243\n"}}, {},
+      {"a decimal comma split into two fields",
+       {{"RR.csv", "Date,Close\n2026-12-14,6,7243\n"}},
+       {},
        "in/RR.csv:2: give each row the header's 2 fields (separated by ,): this one has 3; a price with a decimal "
        "comma needs quotes"},
-      {"a decimal mark left open", {{"A.csv", "Date;Close\n14.12.2026;1.234\n15.12.2026;1.240\n"}}, {},
+      {"a decimal mark left open",
+       {{"A.csv", "Date;Close\n14.12.2026;1.234\n15.12.2026;1.240\n"}},
+       {},
        "in/A.csv:1: write the close \"1.234\" (line 2) with its decimals"},
-      {"both decimal marks", {{"A.csv", "Date;Close\n14.12.2026;6,72\n15.12.2026;6.72\n"}}, {},
+      {"both decimal marks",
+       {{"A.csv", "Date;Close\n14.12.2026;6,72\n15.12.2026;6.72\n"}},
+       {},
        "in/A.csv:1: write the closes with one decimal mark: \"6,72\" (line 2) has a decimal comma"},
-      {"a close in another currency", {{"A.csv", "Date,Close (USD)\n2026-12-14,12.5\n"}}, {},
+      {"a close in another currency",
+       {{"A.csv", "Date,Close (USD)\n2026-12-14,12.5\n"}},
+       {},
        "in/A.csv:1: leave out this file or convert its prices: its closes are in USD"},
-      {"a price with a dollar sign", {{"A.csv", "Date,Close\n2026-12-14,$12.50\n"}}, {},
+      {"a price with a dollar sign",
+       {{"A.csv", "Date,Close\n2026-12-14,$12.50\n"}},
+       {},
        "in/A.csv:2: correct the close: \"$12.50\" is in another currency; only prices in pence and pounds are stored"},
-      {"a row in another currency", {{"m.csv", "Date,Ticker,Close,Currency\n2026-12-14,AAPL,190.5,USD\n"}}, {},
+      {"a row in another currency",
+       {{"m.csv", "Date,Ticker,Close,Currency\n2026-12-14,AAPL,190.5,USD\n"}},
+       {},
        "in/m.csv:2: leave out the rows in other currencies: this one is in \"USD\""},
-      {"no file of price history in a folder", {{"notes.txt", "Some notes\n"}, {"list.csv", "Ticker;Name\nVOD;V\n"}},
+      {"no file of price history in a folder",
+       {{"notes.txt", "Some notes\n"}, {"list.csv", "Ticker;Name\nVOD;V\n"}},
        {},
        "in/list.csv:1: name the columns in the first line: it needs a Date column and a Close"},
 
@@ -403,7 +437,7 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
     for (const auto& [name, text] : c.files) writeText(in() / name, text);
     std::vector<std::string> arguments{"--out", out()};
     for (const std::string& argument : c.arguments)
-      arguments.push_back(argument.starts_with("in/")   ? (temp() / argument).string()
+      arguments.push_back(argument.starts_with("in/") ? (temp() / argument).string()
                           : argument == "renames.txt" ? (temp() / "renames.txt").string()
                                                       : argument);
     arguments.push_back(in());
@@ -424,18 +458,6 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
   }
 }
 
-// Writes the files (a path inside the archive and its text) into a new zip, deflated.
-void writeZip(const fs::path& archive, const std::vector<std::pair<std::string, std::string>>& files) {
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(zip, nullptr);
-  for (const auto& [name, text] : files) {
-    zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
-    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-  }
-  ASSERT_EQ(zip_close(zip), 0);
-}
-
 // A whole-market bulk database: numbered folders of one-share text files with bracketed
 // headers, a long history among them, a share that has left the market, and a readme.
 std::vector<std::pair<std::string, std::string>> bulkDatabase() {
@@ -452,19 +474,20 @@ std::vector<std::pair<std::string, std::string>> bulkDatabase() {
     vod += "VOD.UK,D," + compact(marketDayAfter(start, day)) + ",000000,1,1,1," + std::to_string(70 + day % 9) +
            ".25,100,0\n";
   const CalendarDate last = marketDayAfter(start, Days - 1), before = marketDayAfter(start, Days - 2);
-  return {{"data/daily/uk/lse stocks/1/vod.uk.txt", vod},
-          {"data/daily/uk/lse stocks/1/bp.uk.txt",
-           header + "BP.UK,D," + compact(before) + ",000000,1,1,1,480.5,9,0\nBP.UK,D," + compact(last) +
-               ",000000,1,1,1,481,9,0\n"},
-          {"data/daily/uk/lse stocks/2/gone.uk.txt", header + "GONE.UK,D," + compact(before) + ",000000,1,1,1,12,9,0\n"},
-          {"data/readme.txt", "Daily prices of the London market.\n"}};
+  return {
+      {"data/daily/uk/lse stocks/1/vod.uk.txt", vod},
+      {"data/daily/uk/lse stocks/1/bp.uk.txt", header + "BP.UK,D," + compact(before) +
+                                                   ",000000,1,1,1,480.5,9,0\nBP.UK,D," + compact(last) +
+                                                   ",000000,1,1,1,481,9,0\n"},
+      {"data/daily/uk/lse stocks/2/gone.uk.txt", header + "GONE.UK,D," + compact(before) + ",000000,1,1,1,12,9,0\n"},
+      {"data/readme.txt", "Daily prices of the London market.\n"}};
 }
 
 TEST_F(ImportTest, ReadsABulkDatabaseZipInPlaceAsItsUnpackedTreeByteForByte) {
   const auto files = bulkDatabase();
   for (const auto& [name, text] : files) writeText(temp() / "tree" / name, text);
   fs::create_directories(in());
-  writeZip(in() / "bulk.zip", files);
+  ASSERT_TRUE(writeZip(in() / "bulk.zip", files));
 
   const CommandRun tree = run({"--out", temp() / "a", temp() / "tree"});
   const CommandRun zipped = run({"--out", temp() / "b", in() / "bulk.zip"});
@@ -490,7 +513,7 @@ TEST_F(ImportTest, ReadsABulkDatabaseZipInPlaceAsItsUnpackedTreeByteForByte) {
 TEST_F(ImportTest, RefusesAnArchiveThatIsNoZipOrHoldsNoPrices) {
   writeText(in() / "bad.zip", "PK but not really a zip");
   fs::create_directories(temp() / "empty");
-  writeZip(temp() / "empty" / "pictures.zip", {{"photo.jpg", "not prices"}});
+  ASSERT_TRUE(writeZip(temp() / "empty" / "pictures.zip", {{"photo.jpg", "not prices"}}));
 
   const CommandRun bad = run({"--out", out(), in() / "bad.zip"});
   const CommandRun empty = run({"--out", out(), temp() / "empty" / "pictures.zip"});
@@ -538,7 +561,10 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
     std::vector<const char*> expected;  // in the error output
   };
   const Case cases[] = {
-      {"no name", "m.csv", "Date,Name,Close\n2024-03-04,,1\n", {"m.csv:2: name the share of this row: a share has no name"}},
+      {"no name",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,,1\n",
+       {"m.csv:2: name the share of this row: a share has no name"}},
       {"long name",
        "m.csv",
        "Date,Name,Close\n2024-03-04,A,1\n2024-03-04,TENLETTERS,1\n",
@@ -548,41 +574,65 @@ TEST_F(ImportTest, RefusesBadInputNamingFileAndLineAndWritesNothing) {
       {"not Windows-1252",
        "m.csv",
        "Date,Name,Close\n2024-03-04,\xE6\x97\xA5,1\n",
-       {"m.csv:2: store it under another name with --rename \"\xE6\x97\xA5=NEW\": the name \"\xE6\x97\xA5\" is not UTF-8 text that Windows-1252 can hold"}},
+       {"m.csv:2: store it under another name with --rename \"\xE6\x97\xA5=NEW\": the name \"\xE6\x97\xA5\" is not "
+        "UTF-8 text that Windows-1252 can hold"}},
       {"two prices on a date",
        "m.csv",
        "Date,Name,Close\n2024-03-04,A,1\n2024-03-04,A,2\n",
        {"m.csv:3: give one price a day: \"A\" has two prices on 2024-03-04: 2p here and 1p at ", "m.csv:2"}},
-      {"date that names no day", "m.csv", "Date,Name,Close\n2024-03-04,A,1\n2024-02-30,A,1\n",
+      {"date that names no day",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,A,1\n2024-02-30,A,1\n",
        {"m.csv:3: give a day that exists: \"2024-02-30\" names none"}},
-      {"day/month date that names no day", "m.csv", "Date,Name,Close\n4/3/2024,A,1\n30/2/2024,A,1\n",
+      {"day/month date that names no day",
+       "m.csv",
+       "Date,Name,Close\n4/3/2024,A,1\n30/2/2024,A,1\n",
        {"m.csv:3: give a day that exists: \"30/2/2024\" names none"}},
-      {"date that does not read", "m.csv", "Date,Name,Close\n4th March,A,1\n",
+      {"date that does not read",
+       "m.csv",
+       "Date,Name,Close\n4th March,A,1\n",
        {"m.csv:2: the date \"4th March\" does not read; write dates as 2026-12-16"}},
       {"day and month swapped onto a weekend",
        "m.csv",
        "Date,Name,Close\n13/03/2026,A,1\n12/04/2026,A,1\n",
        {"m.csv:3: check the order of day and month in this file: \"12/4/2026\" reads as 2026-04-12, a Sunday"}},
-      {"weekend day", "m.csv", "Date,Name,Close\n2024-03-04,A,1\n2024-03-09,A,1\n",
+      {"weekend day",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,A,1\n2024-03-09,A,1\n",
        {"m.csv:3: leave out the rows of weekends: 2024-03-09 is a Saturday"}},
-      {"date before 2000", "m.csv", "Date,Name,Close\n31/12/1999,A,1\n",
+      {"date before 2000",
+       "m.csv",
+       "Date,Name,Close\n31/12/1999,A,1\n",
        {"m.csv:2: leave out the rows before 2000: 1999-12-31 lies before"}},
-      {"date after 2127", "m.csv", "Date,Name,Close\n2128-01-03,A,1\n",
+      {"date after 2127",
+       "m.csv",
+       "Date,Name,Close\n2128-01-03,A,1\n",
        {"m.csv:2: leave out the rows after 2127: 2128-01-03 lies after"}},
-      {"price that does not read", "m.csv", "Date,Name,Close\n2024-03-04,A,1x\n",
+      {"price that does not read",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,A,1x\n",
        {"m.csv:2: correct the close: \"1x\" is not a number"}},
-      {"negative price", "m.csv", "Date,Name,Close\n2024-03-04,A,-1\n", {"m.csv:2: correct the close: \"-1\" is negative"}},
+      {"negative price",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,A,-1\n",
+       {"m.csv:2: correct the close: \"-1\" is negative"}},
       {"names differing in case",
        "m.csv",
        "Date,Name,Close\n2024-03-04,Abc,1\n2024-03-04,ABC,1\n",
        {"m.csv:3: store one of \"ABC\" and \"Abc\" (", "m.csv:2) under another name with --rename"}},
-      {"no date column", "m.csv", "When,Name,Price\n2024-03-04,A,1\n",
+      {"no date column",
+       "m.csv",
+       "When,Name,Price\n2024-03-04,A,1\n",
        {"m.csv:1: name the columns in the first line: it needs a Date column and a Close"}},
       {"unclosed quote", "m.csv", "Date,Name,Close\n2024-03-04,\"A,1\n", {"m.csv:2: close the quoted field"}},
-      {"missing field", "m.csv", "Date,Name,Close\n2024-03-04,A\n",
+      {"missing field",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,A\n",
        {"m.csv:2: give each row the header's 3 fields (separated by ,): this one has 2"}},
       {"no prices", "m.csv", "Date,Name,Close\n2024-03-04,A,null\n", {"give prices to import: the input holds none"}},
-      {"only a share beyond the file", "m.csv", "Date,Name,Close\n2024-03-04,A,16384\n",
+      {"only a share beyond the file",
+       "m.csv",
+       "Date,Name,Close\n2024-03-04,A,16384\n",
        {"give prices to import: every share is left out", "A reaches 16,384p"}},
   };
   for (const Case& c : cases) {
