@@ -23,8 +23,6 @@ Run it with /usr/bin/python3, which has Debian's python3-pandas and python3-nump
 import argparse
 import datetime
 import os
-import shlex
-import subprocess
 import sys
 import tempfile
 import time
@@ -33,7 +31,8 @@ import zipfile
 import numpy as np
 import pandas as pd
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from import_timing import best_of, default_import, import_runner, report
+
 RUNS = 3
 FOLDER = "data/daily/uk/lse stocks"
 PER_FOLDER = 1000  # the bulk downloads split a market into numbered folders of this many
@@ -143,26 +142,6 @@ def make_zip(path, shares, years):
     os.replace(partial, path)
 
 
-def default_import():
-    for build in ("build", "build-release"):
-        programs = os.path.join(ROOT, build, "programs.sh")
-        if os.path.exists(programs):
-            with open(programs) as lines:
-                for line in lines:
-                    if line.startswith("tarnwick_import="):
-                        return shlex.split(line.split("=", 1)[1])[0]
-    sys.exit("no build/programs.sh or build-release/programs.sh: give --import PATH")
-
-
-def best_of(runs, work):
-    best = float("inf")
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
-
-
 def main():
     parser = argparse.ArgumentParser(
         description="Times tarnwick-import against pandas over the same bulk database zip.")
@@ -203,39 +182,21 @@ def main():
         out = os.path.join(temp, "out")
         os.makedirs(out)
 
-        def run_import():
-            done = subprocess.run([program, "--out", out, "--force", path],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                  text=True)
-            if done.returncode != 0:
-                sys.stderr.write(done.stderr)
-                sys.exit(f"{program} failed (exit status {done.returncode})")
-            if not os.path.exists(os.path.join(out, "tarnwick.dat")):
-                sys.stderr.write(done.stderr)
-                sys.exit(f"{program} exited 0 but wrote no {out}/tarnwick.dat")
-
         def run_pandas():
             with zipfile.ZipFile(path) as zf:
                 for member in zf.namelist():
                     if member.endswith(".txt"):
                         pd.read_csv(zf.open(member), usecols=["<DATE>", "<CLOSE>"])
 
-        ours = None if args.pandas_only else best_of(RUNS, run_import)
+        ours = None if args.pandas_only else best_of(RUNS, import_runner(program, out, path))
         theirs = best_of(RUNS, run_pandas)
 
-    line = (f"{args.shares} shares x {args.years} years, {zipped:.1f} MB zipped "
-            f"({text:.1f} MB of text): ")
-    pandas = f"pandas (zipfile + read_csv of <DATE>,<CLOSE>) {theirs:.2f} s"
+    what = f"{args.shares} shares x {args.years} years, {zipped:.1f} MB zipped ({text:.1f} MB of text)"
+    pandas = "pandas (zipfile + read_csv of <DATE>,<CLOSE>)"
     if ours is None:
-        print(line + pandas)
+        print(f"{what}: {pandas} {theirs:.2f} s")
         return 0
-    ratio = theirs / ours
-    verdict = f"{ratio:.1f}x faster" if ratio >= 1 else f"{1 / ratio:.1f}x slower"
-    print(f"{line}tarnwick-import {ours:.2f} s, {pandas}: {verdict}")
-    if args.require_ratio is not None and ratio < args.require_ratio:
-        print(f"tarnwick-import is less than {args.require_ratio:g}x faster", file=sys.stderr)
-        return 1
-    return 0
+    return report(what, ours, pandas, theirs, args.require_ratio)
 
 
 if __name__ == "__main__":

@@ -18,16 +18,14 @@ Run it with /usr/bin/python3, which has Debian's python3-pandas and python3-nump
 import argparse
 import datetime
 import os
-import shlex
-import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
 import pandas as pd
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from import_timing import best_of, default_import, import_runner, report
+
 RUNS = 3
 # The websites quote pence to the hundredth and print the single-precision float of it
 # with 6 decimals: 569.799988 for 569.80.
@@ -98,26 +96,6 @@ def make_files(folder, count):
     return paths
 
 
-def default_import():
-    for build in ("build", "build-release"):
-        programs = os.path.join(ROOT, build, "programs.sh")
-        if os.path.exists(programs):
-            with open(programs) as lines:
-                for line in lines:
-                    if line.startswith("tarnwick_import="):
-                        return shlex.split(line.split("=", 1)[1])[0]
-    sys.exit("no build/programs.sh or build-release/programs.sh: give --import PATH")
-
-
-def best_of(runs, work):
-    best = float("inf")
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
-
-
 def main():
     parser = argparse.ArgumentParser(
         description="Times tarnwick-import against pandas over the same CSV files.")
@@ -142,32 +120,15 @@ def main():
         paths = make_files(folder, args.files)
         megabytes = sum(os.path.getsize(p) for p in paths) / 1e6
 
-        def run_import():
-            done = subprocess.run([program, "--out", out, "--force", folder],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                  text=True)
-            if done.returncode != 0:
-                sys.stderr.write(done.stderr)
-                sys.exit(f"{program} failed (exit status {done.returncode})")
-            if not os.path.exists(os.path.join(out, "tarnwick.dat")):
-                sys.stderr.write(done.stderr)
-                sys.exit(f"{program} exited 0 but wrote no {out}/tarnwick.dat")
-
         def run_pandas():
             for path in paths:
                 pd.read_csv(path, usecols=["Date", "Close"])
 
-        ours = best_of(RUNS, run_import)
+        ours = best_of(RUNS, import_runner(program, out, folder))
         theirs = best_of(RUNS, run_pandas)
 
-    ratio = theirs / ours
-    verdict = f"{ratio:.1f}x faster" if ratio >= 1 else f"{1 / ratio:.1f}x slower"
-    print(f"{len(paths)} files, {megabytes:.1f} MB: tarnwick-import {ours:.2f} s, "
-          f"pandas (Date and Close only) {theirs:.2f} s: {verdict}")
-    if args.require_ratio is not None and ratio < args.require_ratio:
-        print(f"tarnwick-import is less than {args.require_ratio:g}x faster", file=sys.stderr)
-        return 1
-    return 0
+    return report(f"{len(paths)} files, {megabytes:.1f} MB", ours, "pandas (Date and Close only)", theirs,
+                  args.require_ratio)
 
 
 if __name__ == "__main__":
