@@ -144,8 +144,8 @@ void DayPriceList::add(std::string_view rawName, PriceReading price, int line) {
   auto fail = [this, line](const std::string& message) { this->fail(line, message); };
   const importer::ResolvedName resolved = importer::resolveName(rawName, names_.renames, names_.keepSuffix);
   if (!resolved.name) return fail(resolved.problem);
-  const std::string& converted = *resolved.name;
-  std::string name = canonicalName(converted);
+  std::string name = canonicalName(*resolved.name);
+  if (name.empty()) return fail("a share has no name");
   if (price.tooLargeQuarters > 0) {
     result_.tooLarge.push_back({name, price.tooLargeQuarters, line});
     price.price = 0;

@@ -433,8 +433,10 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
         currencyThroughout = PriceMark::None;
       }
     }
-    const std::uint32_t share = layout.name ? shares.indexOf(fields[*layout.name], lineNumber) : 0;
-    const std::string_view dateText = fields[layout.date];
+    // A quoted field keeps the blanks inside its quotes; a name or date does not.
+    const std::uint32_t share =
+        layout.name ? shares.indexOf(priced::trimBlanks(fields[*layout.name]), lineNumber) : 0;
+    const std::string_view dateText = priced::trimBlanks(fields[layout.date]);
     const auto date = dates.read(dateText, lineNumber);
     if (!date) {
       fail("the date \"" + std::string(dateText) +
