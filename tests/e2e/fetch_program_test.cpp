@@ -1,7 +1,8 @@
 // An evening without anyone at the keyboard: tarnwick-priced fetch --catch-up fills a
-// service folder from a stand-in HTTPS provider that answers as the bulk end-of-day
-// request is documented (a holiday among the days), and tarnwick-update against
-// tarnwick-priced serve on that folder then saves exactly the prices served.
+// service folder from a stand-in HTTPS provider that answers as the bulk end-of-day,
+// splits and instrument-list requests are documented (a holiday among the days), and
+// tarnwick-update against tarnwick-priced serve on that folder then saves exactly the
+// prices served.
 
 #include <QFile>
 #include <QProcess>
@@ -53,13 +54,19 @@ class FetchProgramTest : public QObject {
     token.close();
     QVERIFY(token.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
-    // Monday's prices, Tuesday a holiday (only Monday's rows), Wednesday's with one in pounds.
+    // Monday's prices, Tuesday a holiday (only Monday's rows), Wednesday's with one in
+    // pounds, which no split explains; after the first day, the exchange's instrument list;
+    // after each day, its splits (none).
     ThrowawayAuthority authority;
     QVERIFY2(authority.problem.isEmpty(), qPrintable(authority.problem));
+    const QByteArray noSplits = csvReply("Code,Ex,Date,Split\n");
     ScriptedHttpsServer provider(
         authority, {csvReply(bulkDay("2026-12-14", {{"VOD", "641.125"}, {"BP", "481.5"}})),
-                    csvReply(bulkDay("2026-12-14", {{"VOD", "641.125"}, {"BP", "481.5"}})),
-                    csvReply(bulkDay("2026-12-16", {{"VOD", "\"1,642.5\""}, {"BP", "4.8225"}}))});
+                    csvReply("Code,Name,Country,Exchange,Currency,Type,Isin\nVOD,Vodafone,UK,LSE,GBX,Common Stock,X\n"
+                             "BP,BP,UK,LSE,GBX,Common Stock,Y\nVUSA,S&P 500,UK,LSE,GBP,ETF,Z\n"),
+                    noSplits, csvReply(bulkDay("2026-12-14", {{"VOD", "641.125"}, {"BP", "481.5"}})), noSplits,
+                    csvReply(bulkDay("2026-12-16", {{"VOD", "\"1,642.5\""}, {"BP", "4.8225"}, {"VUSA", "8000"}})),
+                    noSplits});
     QProcess fetch;
     QSignalSpy finished(&fetch, &QProcess::finished);
     fetch.start(TARNWICK_PRICED, {"fetch", "--days", days, "--provider", "eodhd", "--exchange", "LSE", "--base-url",
@@ -70,10 +77,12 @@ class FetchProgramTest : public QObject {
     const QString output = QString::fromUtf8(fetch.readAllStandardOutput() + fetch.readAllStandardError());
     QVERIFY2(fetch.exitCode() == 0, qPrintable(output));
     QVERIFY2(output.contains("no trading on 2026-12-15"), qPrintable(output));
-    QVERIFY2(output.contains("BP read 4\u00BEp, about a hundred times from the day before, put back as 482\u00BCp"),
-             qPrintable(output));
+    QVERIFY2(output.contains("BP read 4\u00BEp, a jump from 481\u00BDp that no split explains"), qPrintable(output));
+    QVERIFY2(output.contains("1 line left out (1 etf in GBP): VUSA"), qPrintable(output));
     QVERIFY2(!output.contains("SECRET123"), qPrintable(output));
-    QCOMPARE(provider.requests().size(), 3);
+    QCOMPARE(provider.requests().size(), 7);
+    QVERIFY(provider.requests()[1].contains("GET /api/exchange-symbol-list/LSE?api_token=SECRET123&fmt=csv"));
+    QVERIFY(provider.requests()[2].contains("&date=2026-12-14&type=splits&fmt=csv"));
     QVERIFY(provider.requests()[0].contains("GET /api/eod-bulk-last-day/LSE?api_token=SECRET123&date=2026-12-14"));
 
     PriceService service(days);
@@ -86,9 +95,9 @@ class FetchProgramTest : public QObject {
     QVERIFY(saved);
     QCOMPARE(isoDateText(saved->DayDates[DayCount - 2]), std::string("2026-12-14"));
     QCOMPARE(isoDateText(saved->DayDates[DayCount - 1]), std::string("2026-12-16"));
-    constexpr SharePrice Quarter = 1 << 14, Half = 2 << 14;
-    // 641.125 is an exact half between quarters: to the even quarter.
-    const SharePrice expected[2][2] = {{641, SharePrice(1642 | Half)}, {SharePrice(481 | Half), 482 | Quarter}};
+    constexpr SharePrice Half = 2 << 14;
+    // 641.125 is an exact half between quarters: to the even quarter. BP is held.
+    const SharePrice expected[2][2] = {{641, SharePrice(1642 | Half)}, {SharePrice(481 | Half), SharePrice(481 | Half)}};
     for (int slot = 0; slot < 2; ++slot) {
       QCOMPARE(saved->row(slot)[DayCount - 2], expected[slot][0]);
       QCOMPARE(saved->row(slot)[DayCount - 1], expected[slot][1]);

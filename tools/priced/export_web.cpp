@@ -1,5 +1,7 @@
 #include "tools/priced/export_web.h"
 
+#include "feed/provider/splits.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -47,6 +49,10 @@ ExportWebResult exportWeb(const ExportWebOptions& options) {
   }
   std::string error;
   if (writeIfChanged(options.webRoot / "blank.htm", blankBody(options.location), error) == Written::Failed) {
+    result.errors.push_back(error);
+    return result;
+  }
+  if (writeIfChanged(prices / provider::SplitsFileName, splitsBody(options.days), error) == Written::Failed) {
     result.errors.push_back(error);
     return result;
   }

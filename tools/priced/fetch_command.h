@@ -14,6 +14,7 @@
 
 #include "core/store/price_store.h"
 #include "core/text/calendar.h"
+#include "feed/provider/instruments.h"
 #include "net/provider_client.h"
 
 namespace tarnwick::priced {
@@ -30,6 +31,9 @@ struct FetchOptions {
   bool catchUp = false;            // every weekday after the folder's latest day up to the date
   bool allowDelistings = false;
   bool keepSuffix = false;
+  provider::InstrumentRule types;      // the instrument types kept as shares
+  std::optional<std::string> instruments;  // CsvUrl: the instrument list's file or URL; none: every line kept
+  bool check = false;  // only ask for the instrument list, to check the settings
   friend bool operator==(const FetchOptions&, const FetchOptions&) = default;
 };
 
@@ -49,7 +53,8 @@ constexpr int MostDaysAtOnce = 255;
 
 // Runs the command. Exit status: 0 when days were added, 1 on a failure (the days added
 // before it stay), 3 when nothing new was there (the day not yet published, a holiday,
-// the folder up to date).
+// the folder up to date). With `check`, it only fetches the instrument list: 0 when it
+// came, 1 otherwise; nothing is written.
 int runFetch(const FetchOptions& options, const FetchContext& context, std::ostream& out, std::ostream& err);
 
 }  // namespace tarnwick::priced

@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <QHostAddress>
+#include <QUrl>
+
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -128,12 +131,28 @@ ExportWebOptions readExportWeb(const std::vector<std::string>& args) {
   return options;
 }
 
+// Why a provider's address may not be used: the token must never cross a network in
+// clear, so plain http:// is for a stand-in on this machine only.
+std::optional<std::string> providerUrlRefusal(const std::string& url) {
+  if (url.starts_with("https://")) return std::nullopt;
+  if (!url.starts_with("http://"))
+    return "a provider's address starts with https://, not \"" + url + "\"";
+  const QUrl parsed(QString::fromStdString(url));
+  const QHostAddress address(parsed.host());
+  if (parsed.host() == "localhost" || (!address.isNull() && address.isLoopback())) return std::nullopt;
+  return "give the provider's address with https://: \"" + url +
+         "\" would send the token in clear (plain http:// is for a stand-in on 127.0.0.1 only)";
+}
+
 FetchOptions readFetch(const std::vector<std::string>& args) {
   FetchOptions options;
   CLI::App app;
-  std::string days, provider, tokenFile, caFile, dateText;
+  std::string days, provider, tokenFile, caFile, dateText, types, instruments;
   app.add_option("--days", days);
   app.add_option("--provider", provider);
+  app.add_option("--types", types);
+  app.add_option("--instruments", instruments);
+  app.add_flag("--check", options.check);
   app.add_option("--exchange", options.exchange);
   app.add_option("--base-url", options.baseUrl);
   app.add_option("--url", options.urlTemplate);
@@ -144,23 +163,35 @@ FetchOptions readFetch(const std::vector<std::string>& args) {
   app.add_flag("--allow-delistings", options.allowDelistings);
   app.add_flag("--keep-suffix", options.keepSuffix);
   expectNoWords("fetch", readInto(app, args));
-  if (!app.count("--days") || !app.count("--provider")) throw UsageError{"fetch needs --days DIR and --provider"};
+  if ((!app.count("--days") && !options.check) || !app.count("--provider"))
+    throw UsageError{"fetch needs --days DIR and --provider"};
   options.days = days;
   if (provider == "eodhd") {
     options.provider = FetchOptions::Provider::BulkEndOfDay;
     if (options.exchange.empty()) throw UsageError{"--provider eodhd needs --exchange, such as LSE"};
     if (app.count("--url")) throw UsageError{"--url goes with --provider csv-url"};
+    if (app.count("--instruments")) throw UsageError{"--instruments goes with --provider csv-url"};
   } else if (provider == "csv-url") {
     options.provider = FetchOptions::Provider::CsvUrl;
     if (options.urlTemplate.empty()) throw UsageError{"--provider csv-url needs --url TEMPLATE"};
     if (app.count("--exchange") || app.count("--base-url"))
       throw UsageError{"--exchange and --base-url go with --provider eodhd"};
+    if (app.count("--instruments")) {
+      if (instruments.empty()) throw UsageError{"--instruments needs a FILE or URL"};
+      options.instruments = instruments;
+    }
   } else {
     throw UsageError{"--provider wants eodhd or csv-url, not \"" + provider + "\""};
   }
-  for (const std::string& url : {options.baseUrl, options.urlTemplate})
-    if (!url.empty() && !url.starts_with("https://") && !url.starts_with("http://"))
-      throw UsageError{"a provider's address starts with https:// (or http:// for a stand-in), not \"" + url + "\""};
+  for (const std::string& url : {options.baseUrl, options.urlTemplate, instruments}) {
+    if (url.empty() || (&url == &instruments && !url.starts_with("http"))) continue;
+    if (const auto refusal = providerUrlRefusal(url)) throw UsageError{*refusal};
+  }
+  if (app.count("--types")) {
+    const auto rule = provider::readInstrumentRule(types);
+    if (!rule) throw UsageError{"--types wants a list such as common,preferred,etf,fund"};
+    options.types = *rule;
+  }
   if (app.count("--token-file")) options.tokenFile = tokenFile;
   if (app.count("--ca-file")) options.caFile = caFile;
   if (app.count("--date")) {
@@ -212,7 +243,8 @@ const std::string& pricedUsage() {
     "       tarnwick-priced fetch --days DIR --provider eodhd --exchange LSE [--base-url URL]\n"
     "                             [--token-file FILE] [--ca-file FILE] [--date YYYY-MM-DD] [--catch-up]\n"
     "                             [--allow-delistings] [--keep-suffix]\n"
-    "       tarnwick-priced fetch --days DIR --provider csv-url --url TEMPLATE [...]\n"
+    "       tarnwick-priced fetch --days DIR --provider csv-url --url TEMPLATE\n"
+    "                             [--instruments FILE|URL] [...]\n"
     "       tarnwick-priced --help | --version\n"
     "\n"
     "serve    Runs the price server (binary, --port, default 8080) and the web host\n"
@@ -259,8 +291,16 @@ const std::string& pricedUsage() {
     "           exported 3 new day files, 120 unchanged, to WEBROOT\n"
     "fetch    Fetches one day's closing prices of a whole exchange from a market-data\n"
     "         provider and adds them as add-day does (renames.txt, suffixes, the\n"
-    "         delisting guard, prices beyond the file), putting back a price about a\n"
-    "         hundred times, or a hundredth of, the share's price the day before.\n"
+    "         delisting guard, prices beyond the file). Only the instruments of the\n"
+    "         exchange's list (kept in DIR/instruments.csv, fetched again after a week\n"
+    "         or when a code it does not hold appears) whose type --types keeps\n"
+    "         (default common) and whose currency is pence (GBX, GBp) or pounds (GBP,\n"
+    "         converted) are shares; the rest is left out and counted. A split the\n"
+    "         provider reports is recorded in DIR/splits.csv and the price taken as\n"
+    "         read; a price 30 to 300 times, or a 30th to a 300th of, the day before's\n"
+    "         with no split reported is held at the day before's price until the next\n"
+    "         day: if it stays, a split read from the prices is recorded, dated then;\n"
+    "         if it goes back, it was a slip. What it did goes to DIR/fetch.log too.\n"
     "         --provider eodhd: GET BASE/api/eod-bulk-last-day/EXCHANGE?api_token=..&\n"
     "         date=..&fmt=csv (--base-url, default https://eodhd.com); --provider\n"
     "         csv-url: --url with {date}, {yyyymmdd} and {token} in it. The token comes\n"
@@ -271,6 +311,14 @@ const std::string& pricedUsage() {
     "                       has closed)\n"
     "         --catch-up    every weekday after the folder's latest day up to the\n"
     "                       day, at most 255; a holiday is skipped\n"
+    "         --types LIST  the instrument types kept as shares, such as\n"
+    "                       common,preferred,etf,fund (default common)\n"
+    "         --instruments FILE|URL\n"
+    "                       csv-url: the exchange's instrument list (Code, Type,\n"
+    "                       Currency columns); without it every line is kept\n"
+    "         --check       only fetch the instrument list, to check the settings;\n"
+    "                       nothing is written (--days may be left out)\n"
+    "         A provider's address is https:// (plain http:// only on this machine).\n"
     "         Exit status: 0 days added, 1 failure (the days before it stay), 3 nothing\n"
     "         new (not yet published, a holiday, the folder up to date).\n";
   return usage;

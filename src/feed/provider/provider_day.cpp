@@ -5,6 +5,7 @@
 #include "feed/history/history_file.h"
 #include "feed/import/share_names.h"
 #include "feed/import/unit_slips.h"
+#include "feed/provider/instruments.h"
 
 namespace tarnwick::provider {
 namespace {
@@ -15,20 +16,26 @@ bool looksLikeWebPage(std::string_view body) {
   return first != std::string_view::npos && body[first] == '<';
 }
 
+// The canonical name the share is stored under (Windows-1252); empty when it cannot be.
+std::string storedNameOf(std::string_view given, const priced::DayNames& names) {
+  const importer::ResolvedName stored = importer::resolveName(given, names.renames, names.keepSuffix);
+  return stored.name ? priced::canonicalName(*stored.name) : std::string();
+}
+
 // The price the share had the day before, by the name it is stored under.
 std::optional<SharePrice> previousPrice(std::string_view given, const priced::DayNames& names,
                                         const std::map<std::string, SharePrice, std::less<>>& previous) {
-  const importer::ResolvedName stored = importer::resolveName(given, names.renames, names.keepSuffix);
-  if (!stored.name) return std::nullopt;
-  const auto found = previous.find(priced::canonicalName(*stored.name));
+  const auto found = previous.find(storedNameOf(given, names));
   if (found == previous.end() || found->second == 0) return std::nullopt;
   return found->second;
 }
 
+std::uint64_t quarterPenceOf(SharePrice price) { return std::uint64_t(price & WholePenceMask) * 4 + (price >> 14); }
+
 }  // namespace
 
 ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced::DayNames& names,
-                            const std::map<std::string, SharePrice, std::less<>>& previous) {
+                            const std::map<std::string, SharePrice, std::less<>>& previous, const DayRules& rules) {
   ProviderDay day;
   if (looksLikeWebPage(body)) {
     day.kind = ProviderDay::Kind::NotCsv;
@@ -48,18 +55,46 @@ ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced
     if (row.date != date) continue;
     ++rowsOfTheDay;
     const std::string& given = file.shares[row.share].name;
-    history::ExactPrice price = row.mark == history::PriceMark::Pounds ? row.price.timesHundred() : row.price;
-    if (const auto before = previousPrice(given, names, previous)) {
-      const importer::Step step = importer::stepBetween(priceValue(*before), price.approximate());
-      if (step != importer::Step::Ordinary) {
-        const history::ExactPrice kept = step == importer::Step::Up ? price.hundredth() : price.timesHundred();
-        day.putBack.push_back({std::string(given), history::quarterPence(price), history::quarterPence(kept)});
-        price = kept;
+    const std::string stored = storedNameOf(given, names);
+    bool pounds = row.mark == history::PriceMark::Pounds || row.declared == history::PriceMark::Pounds;
+    if (rules.instruments) {
+      const InstrumentVerdict verdict = judge(given, *rules.instruments, rules.rule);
+      const bool inMarket = previous.contains(stored);
+      if (verdict.kind == InstrumentVerdict::Kind::Unknown) day.unknownCodes.push_back(given);
+      if (verdict.kind != InstrumentVerdict::Kind::Kept) {
+        // A share of the market is kept whatever the list now calls it, but never at a
+        // price in a currency the prices file cannot hold.
+        const bool storable = verdict.inPenceOrPounds || verdict.kind == InstrumentVerdict::Kind::Unknown;
+        if (!inMarket || !storable) {
+          day.leftOut.push_back({given, verdict.group});
+          continue;
+        }
+        day.keptOther.push_back({given, verdict.group});
+      }
+      pounds = pounds || verdict.inPounds;
+    }
+    history::ExactPrice price = pounds && row.mark != history::PriceMark::Pence ? row.price.timesHundred() : row.price;
+    if (const auto split = rules.splits.find(given); split != rules.splits.end()) {
+      day.splits.push_back({date, stored, split->second});
+    } else if (const auto before = previousPrice(given, names, previous)) {
+      const double read = price.approximate();
+      const auto held = rules.held.find(stored);
+      const bool jump = importer::stepBetween(priceValue(*before), read) != importer::Step::Ordinary;
+      const bool confirms = held != rules.held.end() &&
+                            importer::stepBetween(double(held->second) / 4, read) == importer::Step::Ordinary;
+      if (jump && confirms) {
+        day.splits.push_back({date, stored, ratioOfJump(priceValue(*before), read)});
+        day.confirmed.push_back(stored);
+      } else if (jump) {
+        day.held.push_back({stored, history::quarterPence(price), quarterPenceOf(*before)});
+        price = {quarterPenceOf(*before) * 25, -2, false};
+      } else if (held != rules.held.end()) {
+        day.slips.push_back(stored);
       }
     }
     priced::PriceReading reading;
-    if (const auto stored = history::storedPrice(price))
-      reading.price = stored;
+    if (const auto kept = history::storedPrice(price))
+      reading.price = kept;
     else
       reading.tooLargeQuarters = history::quarterPence(price);
     list.add(given, reading, row.line);

@@ -1,8 +1,10 @@
 // One day's closing prices of a whole exchange as a market-data provider sends them: a
-// CSV with a Date column, a Close column and a Code (or Symbol, Ticker, Name) column, in
-// pence, read by the history reader. A row of another date is not the day's; a price
-// about a hundred times, or a hundredth of, the share's price the day before has slipped
-// into the other unit and is put back.
+// CSV with a Date column, a Close column and a Code (or Symbol, Ticker, Name) column,
+// read by the history reader. A row of another date is not the day's. With the exchange's
+// instrument list, only the instruments the rule keeps are shares, in pence (a price in
+// pounds converted); with the day's splits, a share that split is taken as read, and a
+// jump nothing explains is held at the day before's price until the next day confirms it
+// (a split read from the prices) or takes it back (a slip).
 #pragma once
 
 #include <map>
@@ -12,13 +14,32 @@
 
 #include "core/store/price_store.h"
 #include "feed/csv/price_csv.h"
+#include "feed/provider/instruments.h"
+#include "feed/provider/splits.h"
 
 namespace tarnwick::provider {
 
-// A price put back into its share's unit, in quarter pence: as sent and as kept.
-struct PutBack {
-  std::string name;  // Windows-1252
-  std::uint64_t sentQuarters = 0, keptQuarters = 0;
+// How the lines of a reply are judged beside their prices.
+struct DayRules {
+  const Instruments* instruments = nullptr;  // nullptr: every line is a share quoted in pence
+  InstrumentRule rule;
+  std::map<std::string, SplitRatio, std::less<>> splits;  // the day's reported splits, by code
+  // The jumps held the evening before, by stored name (Windows-1252, canonical): the price
+  // as then read, in quarter pence.
+  std::map<std::string, std::uint64_t, std::less<>> held;
+};
+
+// A line left out: its code and why ("etf in GBX", "common in USD").
+struct LeftOutLine {
+  std::string code;
+  std::string group;
+};
+
+// A price between 30 and 300 times, or a 30th and a 300th of, the day before's with no
+// split reported: the share keeps the day before's price until the next day tells.
+struct HeldJump {
+  std::string name;  // Windows-1252, canonical
+  std::uint64_t readQuarters = 0, keptQuarters = 0;
 };
 
 struct ProviderDay {
@@ -29,13 +50,20 @@ struct ProviderDay {
     Refused,   // the CSV does not read: problems in `csv.errors`
   } kind = Kind::Refused;
   priced::CsvResult csv;
-  std::vector<PutBack> putBack;
   std::string problem;  // for NotCsv and a header that does not read
+  std::vector<LeftOutLine> leftOut;
+  std::vector<std::string> unknownCodes;  // codes the instrument list does not hold
+  std::vector<LeftOutLine> keptOther;     // shares of the market that the list calls something else
+  std::vector<HeldJump> held;
+  std::vector<RecordedSplit> splits;  // reported, or read from a held jump this day confirms
+  std::vector<std::string> confirmed;  // of those, the shares whose split was read from the prices
+  std::vector<std::string> slips;     // held jumps that did not last: the held day stands
 };
 
 // Reads the provider's reply for `date`; `previous` holds each share's price on the day
-// before (Windows-1252 canonical name → price), for the unit check.
+// before (Windows-1252 canonical name → price), for the check of jumps.
 ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced::DayNames& names,
-                            const std::map<std::string, SharePrice, std::less<>>& previous);
+                            const std::map<std::string, SharePrice, std::less<>>& previous,
+                            const DayRules& rules = {});
 
 }  // namespace tarnwick::provider

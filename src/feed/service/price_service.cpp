@@ -1,5 +1,7 @@
 #include "feed/service/price_service.h"
 
+#include "feed/provider/splits.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -159,6 +161,8 @@ WebRequest parseWebRequest(std::string_view head) {
   constexpr std::string_view PricesFolder = "/Prices/";
   if (target == "/blank.htm") {
     request.kind = WebRequest::Kind::Blank;
+  } else if (target == std::string(PricesFolder) + provider::SplitsFileName) {
+    request.kind = WebRequest::Kind::Splits;
   } else if (target.starts_with(PricesFolder)) {
     if (const auto date = dayFileDate(target.substr(PricesFolder.size()))) {
       request.kind = WebRequest::Kind::DayFile;
@@ -189,6 +193,12 @@ std::string blankReply(const ServerLocation& location) {
 std::string dayFileReply(std::span<const std::uint8_t> body) {
   return httpReply(200, "OK", "application/octet-stream",
                    std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+}
+
+std::string splitsBody(const std::filesystem::path& folder) {
+  std::string text;
+  if (!readWholeFileInto(folder / provider::SplitsFileName, text)) text = provider::SplitsHeader;
+  return text;
 }
 
 std::string notFoundReply() { return httpReply(404, "Not Found", "text/plain", "404 Not Found\n"); }
@@ -351,6 +361,12 @@ void PriceService::answerWebRequest(Client& client, std::size_t headLength) {
         log_(prefix + "200 " + std::to_string(body->size()) + " bytes");
         startReply(client, dayFileReply(*body));
       }
+      return;
+    }
+    case WebRequest::Kind::Splits: {
+      const std::string body = splitsBody(options_.days);
+      log_(prefix + "200 splits, " + std::to_string(body.size()) + " bytes");
+      startReply(client, httpReply(200, "OK", "text/csv", body));
       return;
     }
     case WebRequest::Kind::NotFound:

@@ -58,7 +58,7 @@ std::vector<DayRecord> daysAfter(const std::filesystem::path& folder, MarketDate
 std::optional<std::size_t> requestHeadLength(std::string_view received);
 
 struct WebRequest {
-  enum class Kind { Blank, DayFile, NotFound, BadRequest };
+  enum class Kind { Blank, DayFile, Splits, NotFound, BadRequest };
   Kind kind = Kind::BadRequest;
   MarketDate date = 0;      // of a DayFile request
   std::string requestLine;  // for the log
@@ -75,6 +75,8 @@ std::string httpReply(int status, std::string_view reason, std::string_view cont
 std::string blankBody(const ServerLocation& location);
 std::string blankReply(const ServerLocation& location);
 std::string dayFileReply(std::span<const std::uint8_t> body);
+// The service folder's splits.csv for the clients: its header alone when it has none.
+std::string splitsBody(const std::filesystem::path& folder);
 std::string notFoundReply();
 std::string badRequestReply();
 

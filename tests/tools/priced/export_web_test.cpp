@@ -88,13 +88,17 @@ TEST(ExportWeb, TheTreeHoldsWhatTheWebHostAnswers) {
   startFolder(days.path(), 3);
   writeBytes(days.path() / "notes.txt", {1, 2, 3});
   writeBytes(days.path() / "250619.dat.tmp", {1, 2, 3});
+  const std::string splits = "Date,Share,New,Old\n2025-06-17,S1,1,10\n";
+  writeBytes(days.path() / "splits.csv", std::vector<std::uint8_t>(splits.begin(), splits.end()));
 
   const ExportRun run = exportRun(days.path(), web.path() / "site", {"10.0.0.1", 2048});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "exported 3 new day files, 0 unchanged, to " + (web.path() / "site").string() + "\n");
   const fs::path root = web.path() / "site";
   EXPECT_EQ(treeFiles(root),
-            (std::set<std::string>{"blank.htm", "Prices/250616.dat", "Prices/250617.dat", "Prices/250618.dat"}));
+            (std::set<std::string>{"blank.htm", "Prices/250616.dat", "Prices/250617.dat", "Prices/250618.dat",
+                                   "Prices/splits.csv"}));
+  EXPECT_EQ(textOf(root / "Prices/splits.csv"), splits);
 
   ServeOptions options = loopbackOptions(days.path());
   options.location = ServerLocation{"10.0.0.1", 2048};
@@ -154,7 +158,7 @@ TEST(ExportWeb, ADayFileTheServiceWouldRefuseStopsTheExportThere) {
     EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("not exported"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "exported 1 new day file, 0 unchanged, to " + web.path().string() + "\n");
-    EXPECT_EQ(treeFiles(web.path()), (std::set<std::string>{"blank.htm", "Prices/250616.dat"}));
+    EXPECT_EQ(treeFiles(web.path()), (std::set<std::string>{"blank.htm", "Prices/250616.dat", "Prices/splits.csv"}));
   }
 }
 

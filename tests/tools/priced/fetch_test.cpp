@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <QUrlQuery>
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <sstream>
 #include <string>
 
@@ -34,6 +36,19 @@ std::string bulkDay(const std::string& date, const std::vector<std::pair<std::st
 net::ProviderReply csvReply(const std::string& body) {
   return {Outcome::Ok, 200, QByteArray::fromStdString(body), "text/csv", {}};
 }
+
+// The exchange's instrument list as the provider gives it: a code, its type and currency.
+std::string instrumentList(const std::vector<std::tuple<std::string, std::string, std::string>>& instruments) {
+  std::string csv = "Code,Name,Country,Exchange,Currency,Type,Isin\n";
+  for (const auto& [code, type, currency] : instruments)
+    csv += code + ",\"" + code + " plc\",UK,LSE," + currency + "," + type + ",GB0000000000\n";
+  return csv;
+}
+
+const std::string Shares = instrumentList({{"VOD", "Common Stock", "GBX"},
+                                           {"BP", "Common Stock", "GBX"},
+                                           {"KGF", "Common Stock", "GBX"},
+                                           {"SQZ", "Common Stock", "GBp"}});
 
 struct FetchRun {
   int status = -1;
@@ -67,13 +82,24 @@ class FetchTest : public ::testing::Test {
     return options;
   }
 
-  // Runs the command against replies by the date asked for; a date without one is a holiday.
-  FetchRun run(const FetchOptions& options, const std::map<std::string, net::ProviderReply>& replies) {
+  // Runs the command against replies by the date asked for (a date without one is a
+  // holiday), the day's splits by date (none when not given) and the instrument list.
+  FetchRun run(const FetchOptions& options, const std::map<std::string, net::ProviderReply>& replies,
+               const std::map<std::string, std::string>& splits = {}, const std::string& instruments = Shares) {
     FetchRun result;
     FetchContext context{{2025, 6, 20}, std::nullopt, [&](const QUrl& url) {
-                           const std::string day = QUrlQuery(url).queryItemValue("date").toStdString();
-                           EXPECT_EQ(QUrlQuery(url).queryItemValue("api_token").toStdString(), Token);
+                           const QUrlQuery query(url);
+                           const std::string day = query.queryItemValue("date").toStdString();
+                           EXPECT_EQ(query.queryItemValue("api_token").toStdString(), Token);
+                           if (url.path() == "/api/exchange-symbol-list/LSE") {
+                             result.asked.push_back("instruments");
+                             return csvReply(instruments);
+                           }
                            EXPECT_EQ(url.path().toStdString(), "/api/eod-bulk-last-day/LSE");
+                           if (query.queryItemValue("type") == "splits") {
+                             const auto found = splits.find(day);
+                             return csvReply("Code,Ex,Date,Split\n" + (found != splits.end() ? found->second : ""));
+                           }
                            result.asked.push_back(day);
                            const auto found = replies.find(day);
                            return found != replies.end() ? found->second : csvReply(bulkDay("2025-06-13", {}));
@@ -87,33 +113,135 @@ class FetchTest : public ::testing::Test {
   }
 
   std::set<std::string> dayFiles() const {
-    std::set<std::string> files = folderEntries(days());
-    files.erase(ListingFileName);
+    std::set<std::string> files;
+    for (const std::string& file : folderEntries(days()))
+      if (file.ends_with(".dat")) files.insert(file);
     return files;
+  }
+
+  std::string folderText(const char* file) const {
+    const std::vector<std::uint8_t> bytes = fileBytes(days() / file);
+    return std::string(bytes.begin(), bytes.end());
   }
 
  private:
   TempFolder days_, other_;
 };
 
-TEST_F(FetchTest, CatchUpAddsEachPublishedDaySkipsHolidaysAndPutsBackAPriceInPounds) {
+// Three evenings and a holiday: KGF's 1-for-10 consolidation is reported and taken as
+// read; SQZ's 1-for-100 is not, so it is held a day and then recorded from the prices; BP's
+// price in pounds for one day is held and then stands as a slip.
+TEST_F(FetchTest, CatchUpCarriesSplitsReportedAndReadFromThePricesAndHoldsASlip) {
+  std::string error;
+  ASSERT_TRUE(writeFileAtomically(days() / ListingFileName,
+                                  encodeListing({date(2025, 6, 12), {"VOD", "BP", "KGF", "SQZ"}}), error));
+  PriceEntry before[] = {{"VOD", 640, 1}, {"BP", 480, 2}, {"KGF", 250, 3}, {"SQZ", 4, 4}};
+  fs::remove(days() / "250613.dat");
+  ASSERT_TRUE(addDay(days(), date(2025, 6, 13), before, {}).outcome.ok);
   FetchOptions catchUp = options();
   catchUp.catchUp = true;
-  catchUp.date = date(2025, 6, 18);
+  catchUp.date = date(2025, 6, 19);
+
   const FetchRun result =
-      run(catchUp, {{"2025-06-16", csvReply(bulkDay("2025-06-16", {{"VOD", "641.5"}, {"BP", "6.43"}}))},
-                    {"2025-06-18", csvReply(bulkDay("2025-06-18", {{"VOD", "642"}, {"BP", "644.25"}}))}});
+      run(catchUp,
+          {{"2025-06-16", csvReply(bulkDay("2025-06-16", {{"VOD", "641.5"}, {"BP", "6.43"}, {"KGF", "2510"},
+                                                          {"SQZ", "407.25"}}))},
+           {"2025-06-18", csvReply(bulkDay("2025-06-18", {{"VOD", "642"}, {"BP", "481"}, {"KGF", "2520"},
+                                                          {"SQZ", "410"}}))},
+           {"2025-06-19", csvReply(bulkDay("2025-06-19", {{"VOD", "643"}, {"BP", "482"}, {"KGF", "2530"},
+                                                          {"SQZ", "411"}}))}},
+          {{"2025-06-16", "KGF,LSE,2025-06-16,1.000000/10.000000\n"}});
 
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.asked, (std::vector<std::string>{"2025-06-16", "2025-06-17", "2025-06-18"}));
-  EXPECT_EQ(dayFiles(), (std::set<std::string>{"250613.dat", "250616.dat", "250618.dat"}));
-  const auto monday = parseDayPriceFile(fileBytes(days() / "250616.dat"), 2);
-  ASSERT_TRUE(monday);
-  EXPECT_EQ(monday->prices, (std::vector<SharePrice>{SharePrice(641 | Half), 643}));
-  EXPECT_NE(result.err.find("no trading on 2025-06-17"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("BP read 6\xC2\xBDp, about a hundred times from the day before, put back as 643p"),
-            std::string::npos)
-      << result.err;
+  EXPECT_EQ(result.asked, (std::vector<std::string>{"2025-06-16", "instruments", "2025-06-17", "2025-06-18",
+                                                    "2025-06-19"}));
+  EXPECT_EQ(dayFiles(), (std::set<std::string>{"250613.dat", "250616.dat", "250618.dat", "250619.dat"}));
+  const std::pair<const char*, std::vector<SharePrice>> expected[] = {
+      {"250616.dat", {SharePrice(641 | Half), 480, 2510, 4}},
+      {"250618.dat", {642, 481, 2520, 410}},
+      {"250619.dat", {643, 482, 2530, 411}},
+  };
+  for (const auto& [file, prices] : expected) {
+    const auto day = parseDayPriceFile(fileBytes(days() / file), 4);
+    ASSERT_TRUE(day) << file;
+    EXPECT_EQ(day->prices, prices) << file;
+  }
+  EXPECT_EQ(folderText("splits.csv"), "Date,Share,New,Old\n2025-06-16,KGF,1,10\n2025-06-18,SQZ,1,100\n");
+  EXPECT_FALSE(fs::exists(days() / "held.csv"));
+  for (const char* said : {"no trading on 2025-06-17",
+                           "reply for 2025-06-16: SQZ read 407\xC2\xBCp, a jump from 4p that no split explains",
+                           "reply for 2025-06-16: BP read 6\xC2\xBDp, a jump from 480p",
+                           "reply for 2025-06-16: KGF 1 for 10: a split reported by the provider",
+                           "reply for 2025-06-18: SQZ 1 for 100: the jump held on the day before lasted",
+                           "reply for 2025-06-18: BP is back at its level"}) {
+    EXPECT_NE(result.err.find(said), std::string::npos) << said << "\n" << result.err;
+    if (!std::string_view(said).starts_with("no trading")) {
+      EXPECT_NE(folderText("fetch.log").find(said), std::string::npos) << said;
+    }
+  }
+}
+
+// A whole exchange's reply: only ordinary shares in pence or pounds are stored, in pence;
+// a share of the market that the list now calls something else stays; the rest is
+// counted; a code the list lacks makes it fetched again once.
+TEST_F(FetchTest, KeepsTheSharesOfTheInstrumentListInPenceAndCountsTheRest) {
+  const std::string instruments = instrumentList({{"VOD", "Common Stock", "GBX"},
+                                                  {"BP", "ETF", "GBX"},
+                                                  {"AZN", "Common Stock", "GBP"},
+                                                  {"VUSA", "ETF", "GBX"},
+                                                  {"0R1O", "Common Stock", "USD"},
+                                                  {"EUZ", "Common Stock", "EUR"},
+                                                  {"FND", "FUND", "GBX"},
+                                                  {"PRF", "Preferred Stock", "GBp"}});
+  const std::string reply = bulkDay("2025-06-20", {{"VOD", "641"},
+                                                   {"BP", "481"},
+                                                   {"AZN", "110.5"},
+                                                   {"VUSA", "9000"},
+                                                   {"0R1O", "150.25"},
+                                                   {"EUZ", "12"},
+                                                   {"FND", "100"},
+                                                   {"PRF", "120"},
+                                                   {"NEWCO", "50"}});
+  struct Case {
+    const char* types;  // "" for the default
+    std::map<std::string, SharePrice> prices;
+    const char* leftOut;
+  };
+  const Case cases[] = {
+      {"",
+       {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}},
+       "6 lines left out (1 common in EUR, 1 common in USD, 1 etf in GBX, 1 fund in GBX, 1 not in the exchange's "
+       "list, 1 preferred in GBp): VUSA, 0R1O, EUZ, FND, PRF, NEWCO"},
+      {"common,etf,preferred", {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}, {"VUSA", 9000}, {"PRF", 120}},
+       "4 lines left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.types);
+    FetchOptions fetch = options();
+    if (*c.types) fetch.types = *provider::readInstrumentRule(c.types);
+    const FetchRun result = run(fetch, {{"2025-06-20", csvReply(reply)}}, {}, instruments);
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Fetched when the folder has no copy; with the copy, fetched again for NEWCO.
+    EXPECT_EQ(std::count(result.asked.begin(), result.asked.end(), "instruments"), 1);
+    std::string error;
+    const auto listing = readListing(days(), error);
+    ASSERT_TRUE(listing) << error;
+    const auto day = parseDayPriceFileListing(fileBytes(days() / "250620.dat"), int(listing->names.size()));
+    ASSERT_TRUE(day);
+    std::map<std::string, SharePrice> stored;
+    for (std::size_t i = 0; i < listing->names.size(); ++i) stored[listing->names[i]] = day->prices[i];
+    EXPECT_EQ(stored, c.prices);
+    EXPECT_NE(result.err.find(c.leftOut), std::string::npos) << result.err;
+    if (!*c.types) {
+      EXPECT_NE(result.err.find("BP kept, a share of the market that the instrument list now calls etf in GBX"),
+                std::string::npos)
+          << result.err;
+    }
+    fs::remove(days() / "250620.dat");
+    ASSERT_TRUE(writeFileAtomically(days() / ListingFileName, encodeListing({date(2025, 6, 13), {"VOD", "BP"}}),
+                                    error));
+  }
 }
 
 TEST_F(FetchTest, EveryReplyThatBringsNoWholeDayLeavesTheFolderAsItWas) {
