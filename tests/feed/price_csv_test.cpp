@@ -169,6 +169,7 @@ TEST(PricedCsv, ReportsEachBadLineByNumber) {
       {"unclosed quote", "\"A,1\n", "line 1: a quoted field is not closed"},
       {"text after quote", "\"A\"x,1\n", "line 1: a quoted field is not closed"},
       {"no name", ",5\n", "line 1: a share has no name"},
+      {"a name of blanks in quotes", "\" \",5\n", "line 1: a share has no name"},
       {"control character", "A\tB,5\n", "line 1: the name \"A\tB\" holds a control character"},
       {"not Windows-1252", "\xE6\x97\xA5,5\n", "line 1: the name"},
   };
