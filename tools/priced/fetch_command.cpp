@@ -152,20 +152,24 @@ class InstrumentSource {
   const provider::Instruments* list(bool refresh, std::string& problem, std::vector<std::string>& notes) {
     if (!used()) return nullptr;
     if (list_ && (!refresh || fetched_)) return &*list_;
-    std::optional<std::string> text = refresh ? std::nullopt : keptInstrumentList(options_.days, 7);
+    // A check only asks: it neither reads nor writes the folder.
+    const bool useFolder = !options_.check;
+    std::optional<std::string> text = refresh || !useFolder ? std::nullopt : keptInstrumentList(options_.days, 7);
     if (!text) {
       std::string why;
       text = fetchList(why);
       fetched_ = true;
-      if (text) {
-        std::string error;
-        if (!keepInstrumentList(options_.days, *text, error)) notes.push_back("the instrument list was not kept: " + error);
-      } else if (auto old = keptInstrumentList(options_.days, 100000)) {
+      if (!text) {
+        auto old = useFolder ? keptInstrumentList(options_.days, 100000) : std::nullopt;
+        if (!old) {
+          problem = "check the instrument list's source: " + why;
+          return nullptr;
+        }
         notes.push_back("the instrument list could not be fetched (" + why + "); the folder's older copy is used");
         text = std::move(old);
-      } else {
-        problem = "check the instrument list's source: " + why;
-        return nullptr;
+      } else if (useFolder) {
+        std::string error;
+        if (!keepInstrumentList(options_.days, *text, error)) notes.push_back("the instrument list was not kept: " + error);
       }
     }
     list_ = provider::readInstruments(*text, problem);

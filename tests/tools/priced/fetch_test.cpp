@@ -244,6 +244,25 @@ TEST_F(FetchTest, KeepsTheSharesOfTheInstrumentListInPenceAndCountsTheRest) {
   }
 }
 
+// --check asks for the instrument list alone and writes nothing, even without a folder.
+TEST_F(FetchTest, CheckAsksForTheInstrumentListAndWritesNothing) {
+  FetchOptions check = options();
+  check.check = true;
+  check.days.clear();
+  const FetchRun answered = run(check, {});
+  EXPECT_EQ(answered.status, 0) << answered.err;
+  EXPECT_EQ(answered.out, "the provider answered: 4 instruments of LSE, 4 of them kept as shares\n");
+  EXPECT_EQ(answered.asked, std::vector<std::string>{"instruments"});
+  EXPECT_FALSE(fs::exists(days() / "instruments.csv"));
+  EXPECT_FALSE(fs::exists("instruments.csv"));
+
+  const FetchRun refused = run(check, {}, {}, "<html>Sign in</html>");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("check the instrument list's source: the instrument list needs Code, Type and Currency"),
+            std::string::npos)
+      << refused.err;
+}
+
 TEST_F(FetchTest, EveryReplyThatBringsNoWholeDayLeavesTheFolderAsItWas) {
   struct Case {
     const char* what;
