@@ -104,7 +104,7 @@ class Fetch {
     QString problem;
     const std::optional<QSslConfiguration> tls = trustedAuthorities(settings_.caFile, problem);
     visited_ << url;
-    if (!tls) return failure(Outcome::Unreachable, 0, problem);
+    if (!tls) return failure(Outcome::BadCaFile, 0, problem);
     int redirects = 0;
     for (;;) {
       const ProviderAttempt attempt = getOnce(manager_, url, *tls, settings_.timeoutSeconds);
@@ -117,6 +117,8 @@ class Fetch {
                        QStringLiteral("%1 sent nothing for %2, after %3")
                            .arg(shown, secondsText(settings_.timeoutSeconds), retriesText()));
       }
+      if (status == 0 && !attempt.tlsErrors.isEmpty())
+        return failure(Outcome::Untrusted, 0, untrustedText(url, attempt.tlsErrors));
       if (status == 0) return failure(Outcome::Unreachable, 0, unreachableText(shown, attempt));
       if (isRedirect(status) && !attempt.location.isEmpty()) {
         const QUrl target = url.resolved(QUrl::fromEncoded(attempt.location));
@@ -200,12 +202,45 @@ class Fetch {
   }
 
   static QString unreachableText(const QString& shown, const ProviderAttempt& attempt) {
-    if (attempt.tlsErrors.isEmpty() && attempt.error != QNetworkReply::SslHandshakeFailedError)
+    if (attempt.error != QNetworkReply::SslHandshakeFailedError)
       return QStringLiteral("could not reach %1: %2").arg(shown, attempt.errorText);
+    return QStringLiteral("could not make a secure (TLS) connection to %1: %2").arg(shown, attempt.errorText);
+  }
+
+  // A certificate that failed the checks, with what to do about it when the fault is
+  // one of an unknown authority, which a private authority's --ca-file mends; an expired
+  // certificate or one for another host is for the provider to put right.
+  QString untrustedText(const QUrl& url, const QList<QSslError>& errors) const {
     QStringList reasons;
-    for (const QSslError& error : attempt.tlsErrors) reasons << error.errorString();
-    if (reasons.isEmpty()) reasons << attempt.errorText;
-    return QStringLiteral("could not make a secure (TLS) connection to %1: %2").arg(shown, reasons.join("; "));
+    bool unknownAuthority = false;
+    for (const QSslError& error : errors) {
+      if (!reasons.contains(error.errorString())) reasons << error.errorString();
+      unknownAuthority = unknownAuthority || isUnknownAuthority(error.error());
+    }
+    QString text = QStringLiteral("%1's certificate is not trusted (%2)").arg(url.host(), reasons.join("; "));
+    if (!unknownAuthority) return text;
+    if (settings_.caFile.isEmpty())
+      return text + QStringLiteral(
+                        "; if the provider uses its own certificate authority, give its PEM file with "
+                        "--ca-file FILE or TARNWICK_CA_FILE in the settings, which adds it to the system's");
+    return text + QStringLiteral(
+                      "; neither the system's authorities nor those of %1 (--ca-file) signed it: give "
+                      "the PEM file of the authority that did")
+                      .arg(settings_.caFile);
+  }
+
+  static bool isUnknownAuthority(QSslError::SslError error) {
+    switch (error) {
+      case QSslError::UnableToGetIssuerCertificate:
+      case QSslError::UnableToGetLocalIssuerCertificate:
+      case QSslError::UnableToVerifyFirstCertificate:
+      case QSslError::SelfSignedCertificate:
+      case QSslError::SelfSignedCertificateInChain:
+      case QSslError::CertificateUntrusted:
+        return true;
+      default:
+        return false;
+    }
   }
 
   // A failed reply whose problem shows none of the tokens of the URLs visited.

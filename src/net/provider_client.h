@@ -25,14 +25,16 @@ struct ProviderRequestSettings {
 
 struct ProviderReply {
   enum class Outcome {
-    Ok,            // 2xx with a whole body
-    NotFound,      // 404
-    Refused,       // 401 or 403: the token was not accepted
-    RateLimited,   // 429 after the waits allowed
-    ServerError,   // 5xx after the retries
-    Timeout,       // no progress within the timeout, after the retries
-    Unreachable,   // the host could not be found or reached, TLS failed, a body cut short
-    BadRedirect,   // a redirect to anything but HTTPS
+    Ok,           // 2xx with a whole body
+    NotFound,     // 404
+    Refused,      // 401 or 403: the token was not accepted
+    RateLimited,  // 429 after the waits allowed
+    ServerError,  // 5xx after the retries
+    Timeout,      // no progress within the timeout, after the retries
+    Unreachable,  // the host could not be found or reached, the TLS handshake failed, a body cut short
+    BadRedirect,  // a redirect to anything but HTTPS
+    Untrusted,    // the server's certificate failed the checks; waiting will not mend it
+    BadCaFile,    // the --ca-file cannot be read or holds no PEM certificate; nothing was sent
   };
   Outcome outcome = Outcome::Unreachable;
   int httpStatus = 0;

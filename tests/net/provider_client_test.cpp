@@ -143,16 +143,53 @@ class ProviderClientTest : public QObject {
     QVERIFY2(!reply.problem.contains(Secret), qPrintable(reply.problem));
   }
 
-  // Without the authority's certificate the same server is not trusted, and that is said.
-  void certificateIsChecked() {
-    ScriptedHttpsServer server(authority, {answer(200, "OK", "ABC,1.50\n")});
+  // A certificate that fails the checks is its own outcome, never retried, naming the host
+  // and, when an unknown authority is the fault, the --ca-file that mends it; with the
+  // authority trusted but the certificate for another host, the --ca-file is no help
+  // and not offered.
+  void untrustedCertificateIsSaid_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("trustOtherAuthority");  // else the server's own authority (or none)
+    QTest::addColumn<bool>("giveCaFile");
+    QTest::addColumn<QStringList>("problemSays");
+    QTest::addColumn<QString>("problemLacks");
+    QTest::newRow("no --ca-file") << "127.0.0.1" << false << false
+                                  << QStringList{"127.0.0.1's certificate is not trusted (", "--ca-file FILE",
+                                                 "TARNWICK_CA_FILE", "adds it to the system's"}
+                                  << "neither";
+    QTest::newRow("another authority's --ca-file")
+        << "127.0.0.1" << true << true
+        << QStringList{"127.0.0.1's certificate is not trusted (", "(--ca-file)", "neither the system's authorities"}
+        << "TARNWICK_CA_FILE";
+    QTest::newRow("a certificate for another host")
+        << "localhost" << false << true << QStringList{"localhost's certificate is not trusted ("} << "--ca-file";
+  }
+
+  void untrustedCertificateIsSaid() {
+    QFETCH(QString, host);
+    QFETCH(bool, trustOtherAuthority);
+    QFETCH(bool, giveCaFile);
+    QFETCH(QStringList, problemSays);
+    QFETCH(QString, problemLacks);
+
+    ThrowawayAuthority other;
+    QVERIFY2(other.problem.isEmpty(), qPrintable(other.problem));
+    ScriptedHttpsServer server(authority, {answer(200, "OK", "ABC,1.50\n"), answer(200, "OK", "ABC,1.50\n")});
     QList<int> waited;
-    const ProviderReply reply = net::fetchFromProvider(server.url(Query), recordingWaits(waited));
-    QCOMPARE(reply.outcome, Outcome::Unreachable);
+    net::ProviderRequestSettings settings = recordingWaits(waited);
+    if (giveCaFile) settings.caFile = trustOtherAuthority ? other.caFile() : authority.caFile();
+    QUrl url = server.url(Query);
+    url.setHost(host);
+    const ProviderReply reply = net::fetchFromProvider(url, settings);
+
+    QCOMPARE(reply.outcome, Outcome::Untrusted);
     QVERIFY(reply.body.isEmpty());
-    QVERIFY2(reply.problem.contains("TLS"), qPrintable(reply.problem));
-    QVERIFY2(!reply.problem.contains(Secret), qPrintable(reply.problem));
     QCOMPARE(waited, QList<int>{});
+    for (const QString& part : problemSays) QVERIFY2(reply.problem.contains(part), qPrintable(reply.problem));
+    if (trustOtherAuthority) QVERIFY2(reply.problem.contains(other.caFile()), qPrintable(reply.problem));
+    QVERIFY2(!reply.problem.contains(problemLacks), qPrintable(reply.problem));
+    QVERIFY2(!reply.problem.contains("try again", Qt::CaseInsensitive), qPrintable(reply.problem));
+    QVERIFY2(!reply.problem.contains(Secret), qPrintable(reply.problem));
   }
 
   // A certificate file that is missing or holds no certificate stops the fetch before it
@@ -164,7 +201,7 @@ class ProviderClientTest : public QObject {
       net::ProviderRequestSettings settings = recordingWaits(waited);
       settings.caFile = caFile;
       const ProviderReply reply = net::fetchFromProvider(server.url(Query), settings);
-      QCOMPARE(reply.outcome, Outcome::Unreachable);
+      QCOMPARE(reply.outcome, Outcome::BadCaFile);
       QVERIFY2(reply.problem.contains(caFile), qPrintable(reply.problem));
       QCOMPARE(server.requests().size(), 0);
     }

@@ -374,6 +374,10 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
                     "): the provider refused it (" + std::to_string(reply.httpStatus) + ") for " + shown);
       case Outcome::NotFound:
         return fail("check the exchange and the provider's address: " + shown + " is not there (404)");
+      case Outcome::Untrusted:
+        return fail("check the provider's certificate: " + reply.problem.toStdString());
+      case Outcome::BadCaFile:
+        return fail("check the --ca-file: " + reply.problem.toStdString());
       default:
         return fail("try again later: " + reply.problem.toStdString());
     }
