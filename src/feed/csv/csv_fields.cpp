@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/ascii.h"
+
 namespace tarnwick::priced {
 namespace {
 
@@ -65,6 +67,12 @@ bool CsvFields::splitQuoted(std::string_view line, std::size_t& i, char separato
   ++i;  // the closing quote
   while (i < line.size() && isBlank(line[i], separator)) ++i;
   return i >= line.size() || line[i] == separator;
+}
+
+std::optional<std::size_t> columnNamed(const CsvFields& header, std::string_view lowerCaseName) {
+  for (std::size_t column = 0; column < header.size(); ++column)
+    if (equalsIgnoringCase(header[column], lowerCaseName)) return column;
+  return std::nullopt;
 }
 
 std::string separatorName(char separator) { return separator == '\t' ? std::string("tab") : std::string(1, separator); }

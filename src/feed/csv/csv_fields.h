@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ class CsvFields {
   std::vector<std::string_view> views_;
   std::deque<std::string> unescaped_;  // a deque keeps its strings where they are as it grows
 };
+
+// The first field of a header line that is `lowerCaseName` but for the case of its ASCII
+// letters ("Code" for "code"); nullopt when none is.
+std::optional<std::size_t> columnNamed(const CsvFields& header, std::string_view lowerCaseName);
 
 // The separators a file of prices may use, in the order they are tried on a header.
 inline constexpr char Separators[] = {',', ';', '\t', '|'};

@@ -17,12 +17,6 @@ std::string lowered(std::string_view text) {
   return word;
 }
 
-std::optional<std::size_t> columnNamed(const priced::CsvFields& header, std::string_view name) {
-  for (std::size_t column = 0; column < header.size(); ++column)
-    if (lowered(header[column]) == name) return column;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string typeWord(std::string_view type) {
@@ -40,8 +34,8 @@ std::optional<Instruments> readInstruments(std::string_view csv, std::string& pr
     problem = "the first line of the instrument list does not read";
     return std::nullopt;
   }
-  const auto code = columnNamed(fields, "code"), type = columnNamed(fields, "type");
-  const auto currency = columnNamed(fields, "currency");
+  const auto code = priced::columnNamed(fields, "code"), type = priced::columnNamed(fields, "type");
+  const auto currency = priced::columnNamed(fields, "currency");
   if (!code || !type || !currency) {
     problem = "the instrument list needs Code, Type and Currency columns";
     return std::nullopt;

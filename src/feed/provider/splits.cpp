@@ -26,12 +26,6 @@ std::optional<std::uint64_t> millionths(std::string_view text) {
   return value;
 }
 
-std::optional<std::size_t> columnNamed(const priced::CsvFields& header, std::string_view name) {
-  for (std::size_t column = 0; column < header.size(); ++column)
-    if (equalsIgnoringCase(header[column], name)) return column;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<SplitRatio> readSplitRatio(std::string_view text) {
@@ -56,8 +50,8 @@ std::optional<std::map<std::string, SplitRatio, std::less<>>> readProviderSplits
     problem = "the first line of the splits does not read";
     return std::nullopt;
   }
-  const auto code = columnNamed(fields, "code"), day = columnNamed(fields, "date"),
-             split = columnNamed(fields, "split");
+  const auto code = priced::columnNamed(fields, "code"), day = priced::columnNamed(fields, "date"),
+             split = priced::columnNamed(fields, "split");
   if (!code || !day || !split) {
     problem = "the splits need Code, Date and Split columns";
     return std::nullopt;
