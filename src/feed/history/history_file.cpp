@@ -350,6 +350,12 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     const std::string utf8 = utf16ToUtf8(text);
     return readHistoryFile(file, utf8, order, latestRows);
   }
+  // A spreadsheet's "CSV (Macintosh)" ends its lines with CR alone.
+  if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+    std::string lines(text);
+    std::replace(lines.begin(), lines.end(), '\r', '\n');
+    return readHistoryFile(file, lines, order, latestRows);
+  }
   // The header, after any title lines a site puts above it.
   const std::string_view firstLine = text.substr(0, text.find('\n'));
   std::optional<HistoryLayout> found;

@@ -348,12 +348,14 @@ TEST_F(ImportTest, ReadsTheShapesInvestorsDownloadAndRefusesOrRepairsEveryTrap) 
        {{"T.csv", "Date\tOpen\tClose\n2026-12-14\t1\t640.5\n"}, {"P.txt", "Date|Close\n2026-12-14|48.25\n"}},
        {},
        "2026-12-14\nP 48\xC2\xBC\nT 640\xC2\xBD\n"},
-      {"a spreadsheet's Unicode text (UTF-16, tabs), a site's title lines, Close*, #N/A, a .tsv file",
+      {"a spreadsheet's Unicode text (UTF-16, tabs) and Mac CSV (CR lines), a site's title lines, Close*, #N/A, "
+       "a .tsv file",
        {{"UNI.txt", utf16le("Date\tClose\r\n2026-12-14\t100\r\n2026-12-15\t101\r\n")},
         {"TITLED.csv", "Historical prices for TITLED\n\nDate,Close*,Adj Close**\n2026-12-14,#N/A,1\n2026-12-15,50,1\n"},
-        {"TABS.tsv", "Date\tClose\n2026-12-14\t7\n2026-12-15\t8\n"}},
+        {"TABS.tsv", "Date\tClose\n2026-12-14\t7\n2026-12-15\t8\n"},
+        {"MAC.csv", "Date,Close\r2026-12-14,90\r2026-12-15,91\r"}},
        {},
-       "2026-12-14 2026-12-15\nTABS 7 8\nTITLED - 50\nUNI 100 101\n"},
+       "2026-12-14 2026-12-15\nMAC 90 91\nTABS 7 8\nTITLED - 50\nUNI 100 101\n"},
       {"a bulk database's text file with <> headers, in folders; file names in capitals without a site's words",
        {{"data/daily/uk/lse stocks/1/vod.uk.txt",
          "<TICKER>,<PER>,<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>,<OPENINT>\n"
