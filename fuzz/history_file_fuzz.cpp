@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const history::HistoryFile file = history::readHistoryFile("fuzz.csv", text, order);
 
+  // Lines end in LF, or in CR alone in a file without LF.
+  const char lineEnd = text.find('\n') == std::string_view::npos ? '\r' : '\n';
   int lines = 1;
-  for (const char c : text) lines += c == '\n';
+  for (const char c : text) lines += c == lineEnd;
   for (const importer::ImportProblem& problem : file.problems.first())
     FUZZ_CHECK(problem.line >= 0 && problem.line <= lines && !problem.message.empty());
   if (file.orderUndecided) FUZZ_CHECK(file.rows.empty() && order == history::DateOrder::Undecided);
