@@ -316,7 +316,7 @@ void TForm1::btnRevertClick() {
 // download at a time, and nothing may change or write the prices meanwhile.
 void TForm1::btnUpdateClick() {
   if (pricesUpToDate(document_.store().DayDates[DayCount - 1], localToday())) {
-    env.boxes->error(this, UpToDateMessage);
+    env.boxes->inform(this, UpToDateMessage);  // nothing went wrong: there is nothing to fetch
     return;
   }
   auto* dialog = new TfrmDownload(endpointsFromSettings([this] { return openSettings(); }), document_.store(), this);
@@ -344,6 +344,8 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
   if (end == DownloadEnd::ConnectionFailed || end == DownloadEnd::DamagedData) {
     if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), ServiceSettings->text()))
       serviceSettingsClick();
+  } else if (end == DownloadEnd::UpToDate || end == DownloadEnd::NotYetAvailable) {
+    if (!message.isEmpty()) env.boxes->inform(this, message);  // nothing new yet is no failure
   } else if (!message.isEmpty()) {
     env.boxes->error(this, message);
   }

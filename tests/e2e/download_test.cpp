@@ -243,7 +243,9 @@ class DownloadTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes);
     update(*form);
-    QCOMPARE(boxes.errors, QStringList{NotYetAvailableMessage});
+    // No failure: information, not an error.
+    QCOMPARE(boxes.informed, QStringList{NotYetAvailableMessage});
+    QVERIFY(boxes.errors.isEmpty());
     QCOMPARE(storeOf(*form), saved);
   }
 

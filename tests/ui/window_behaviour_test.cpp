@@ -19,6 +19,7 @@
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
+#include "core/text/calendar.h"
 #include "test_support.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/widgets/list_box.h"
@@ -120,6 +121,21 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(control(*form, "lstDelisted")->height(), 241);
     QCOMPARE(control(*form, "Graph")->height(), 484);
     QCOMPARE(control(*form, "btnUpdate")->geometry(), QRect(8, 24, 81, 25));
+  }
+
+  // Update on prices that already reach today says so as information, not as an error.
+  void updateOnPricesUpToDateInforms() {
+    WorkingFolder current;
+    PriceStore store = sampleStore(2, 0);
+    store.DayDates[DayCount - 1] = makeMarketDate(localToday());
+    current.writePrices(store);
+    ScriptedBoxes told;
+    auto form = current.started(told);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);
+    QCOMPARE(told.informed, QStringList{"Your prices are already up-to-date."});
+    QVERIFY(told.errors.isEmpty());
   }
 
   void searchSelectsTheMostSimilarShare() {
