@@ -7,6 +7,7 @@
 
 #include "places/data_folder.h"
 #include "ui/controls.h"
+#include "ui/desktop_identity.h"
 #include "ui/first_run/first_run_dialog.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
@@ -54,9 +55,11 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  tarnwick::prepareDesktopIdentity();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(tarnwick::OrganisationName);
   QApplication::setApplicationName(tarnwick::ApplicationName);
+  tarnwick::applyDesktopIdentity();
   QApplication::setFont(tarnwick::windowFont());
 
   // The current folder when it holds a prices file, else the user's data folder; a new

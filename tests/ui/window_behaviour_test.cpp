@@ -21,6 +21,7 @@
 #include "core/store/prices_file.h"
 #include "core/text/calendar.h"
 #include "test_support.h"
+#include "ui/desktop_identity.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
@@ -121,6 +122,18 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(control(*form, "lstDelisted")->height(), 241);
     QCOMPARE(control(*form, "Graph")->height(), 484);
     QCOMPARE(control(*form, "btnUpdate")->geometry(), QRect(8, 24, 81, 25));
+  }
+
+  // The window carries the program's own icon (the theme's, else the built-in one) and
+  // names the desktop entry it belongs to.
+  void theWindowIsTiedToItsDesktopEntry() {
+    applyDesktopIdentity();
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("org.orrinbury.Tarnwick"));
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QIcon icon = form->windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(!icon.pixmap(48, 48).isNull());
   }
 
   // Update on prices that already reach today says so as information, not as an error.
