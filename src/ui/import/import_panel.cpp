@@ -91,7 +91,7 @@ ImportPanel::ImportPanel(QPushButton* leave, QWidget* parent) : QWidget(parent),
   btnAddFolder = namedButton("btnAddFolder", "Add F&older...");
   btnRemove = namedButton("btnRemove", "&Remove");
 
-  lblDateOrder = new QLabel("&Dates in the files named below read:");
+  lblDateOrder = new QLabel("&Dates in the files the messages below name read:");
   cmbDateOrder = new QComboBox;
   cmbDateOrder->setObjectName("cmbDateOrder");
   cmbDateOrder->addItem("Day/month/year", int(history::DateOrder::DayFirst));
