@@ -116,6 +116,11 @@ void TForm1::createParts() {
   PageControl2->addPage(portfolio_, "Portfolios");
   PageControl2->addPage(highLow_, "Highs && Lows");
   PageControl2->setCurrentIndex(3);
+  // The top row in reading order: the search box stands between Revert and Help.
+  setTabOrder(btnRevert, shares_->searchBox());
+  setTabOrder(shares_->searchBox(), btnHelp);
+  setTabOrder(btnHelp, btnHint);
+  setTabOrder(btnHint, btnExit);
 }
 
 std::vector<Sheet*> TForm1::sheets() const { return {averages_, movers_, delisted_, portfolio_, highLow_}; }

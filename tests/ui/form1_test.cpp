@@ -81,8 +81,8 @@ void Form1Test::showsEveryControlAtItsDesignPlace_data() {
   QTest::newRow("chkShowGrid") << "chkShowGrid" << QRect(476, 471, 45, 17) << "&Grid" << 460;
   QTest::newRow("lstDelisted") << "lstDelisted" << QRect(16, 32, 97, 161) << "" << 350;
   QTest::newRow("btnDelete") << "btnDelete" << QRect(142, 32, 73, 25) << "&Delete" << 360;
-  QTest::newRow("btnCombine") << "btnCombine" << QRect(142, 66, 73, 25) << "&Combine" << 370;
-  QTest::newRow("btnSelectAll") << "btnSelectAll" << QRect(142, 100, 73, 25) << "Select &All" << 380;
+  QTest::newRow("btnCombine") << "btnCombine" << QRect(142, 66, 73, 25) << "Com&bine" << 370;
+  QTest::newRow("btnSelectAll") << "btnSelectAll" << QRect(142, 100, 73, 25) << "Selec&t All" << 380;
 }
 
 void Form1Test::showsEveryControlAtItsDesignPlace() {

@@ -1,5 +1,6 @@
 // The main window's own behaviour: layout, search, selection, the title and price row,
 // the graph's tip, help mode and its pop-ups, the keys, and Copy to Clipboard.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -134,6 +136,39 @@ class WindowBehaviourTest : public QObject {
     const QIcon icon = form->windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(!icon.pixmap(48, 48).isNull());
+  }
+
+  // Every Alt key of the window belongs to one control, on every sheet: Alt+R reverts on
+  // the Portfolios sheet, where Remove stands beside it.
+  void everyAltKeyIsOneControls() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QMap<QChar, QString> owner;
+    for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+      const QString text = QString(button->text()).replace("&&", "");
+      const qsizetype at = text.indexOf('&');
+      if (at < 0 || at + 1 >= text.size()) continue;
+      const QChar key = text[at + 1].toLower();
+      QVERIFY2(!owner.contains(key),
+               qPrintable(QString("Alt+%1: %2 and %3").arg(key, owner[key], button->objectName())));
+      owner[key] = button->objectName();
+    }
+    QSignalSpy reverted(control<QPushButton>(*form, "btnRevert"), &QPushButton::clicked);
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(reverted.count(), 1);  // a mnemonic clicks the button a moment later
+  }
+
+  // Tab goes along the top row as it reads: Update, (Save,) Revert, Search, Help, ?, Exit.
+  void tabFollowsTheTopRow() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    control(*form, "btnUpdate")->setFocus();
+    QStringList visited;
+    for (int step = 0; step < 5; ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"btnRevert", "edtSearch", "btnHelp", "btnHint", "btnExit"}));
   }
 
   // Update on prices that already reach today says so as information, not as an error.

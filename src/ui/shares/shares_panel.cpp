@@ -69,6 +69,8 @@ void SharesPanel::chooseInList(const std::string& name) {
 }
 
 // Enter searches the Shares list for the entry most like the typed text.
+QWidget* SharesPanel::searchBox() const { return edtSearch; }
+
 void SharesPanel::edtSearchKeyDown() {
   const std::string text = toStore(edtSearch->text());
   edtSearch->clear();

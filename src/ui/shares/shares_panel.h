@@ -39,6 +39,9 @@ class SharesPanel : public QObject {
   // A share may be dragged out of the Shares list while `allowed` answers true.
   void allowDrag(std::function<bool()> allowed);
 
+  // The search box, for the window's Tab order: it comes between Revert and Help.
+  QWidget* searchBox() const;
+
   void restoreSettings(const FormSettings& settings);
   void saveSettings(FormSettings& settings) const;
   void applyLayout(const FormLayout& layout);

@@ -27,7 +27,7 @@ void AveragesSheet::createControls() {
   lblAverage2 = label(this, "lblAverage2", "Average 2", 124, 12);
   spnAverage2 =
       spinEdit(this, "spnAverage2", {176, 8, 49, 22}, Average2Range, "Time period of the second moving average", 200);
-  optSimple = radio(this, "optSimple", "&Simple", {8, 38, 80, 17}, "Use simple moving averages", 205);
+  optSimple = radio(this, "optSimple", "Simp&le", {8, 38, 80, 17}, "Use simple moving averages", 205);
   optSimple->setChecked(true);
   optExp = radio(this, "optExp", "E&xponential", {96, 38, 100, 17}, "Use exponential moving averages", 205);
   const char* crossingHint = "Only list shares whose averages crossed within the given number of market days";
@@ -45,7 +45,7 @@ void AveragesSheet::createControls() {
   lblMovingDown = centredLabel(this, "lblMovingDown", "Below", {124, 116, 109, 13}, downHint);
   lstMovingUp = listBox(this, "lstMovingUp", {8, 134, 109, 221}, upHint, 240);
   lstMovingDown = listBox(this, "lstMovingDown", {124, 134, 109, 221}, downHint, 250);
-  chkRising = checkBox(this, "chkRising", "&Rising in parallel", {8, 361, 114, 17},
+  chkRising = checkBox(this, "chkRising", "R&ising in parallel", {8, 361, 114, 17},
                        "Only list shares whose two averages are both rising", 253, false);
   chkFalling = checkBox(this, "chkFalling", "&Falling in parallel", {124, 361, 114, 17},
                         "Only list shares whose two averages are both falling", 257, false);

@@ -30,10 +30,10 @@ void DelistedSheet::createControls() {
   lstDelisted = listBox(this, "lstDelisted", {16, 32, 97, 161}, delistedHint, 350);
   lstDelisted->setSelectionMode(QAbstractItemView::ExtendedSelection);
   btnDelete = button(this, "btnDelete", "&Delete", {142, 32, 73, 25}, "Deletes the selected Delisted share(s)", 360);
-  btnCombine = button(this, "btnCombine", "&Combine", {142, 66, 73, 25},
+  btnCombine = button(this, "btnCombine", "Com&bine", {142, 66, 73, 25},
                       "Combines the shares selected in the Delisted and All Shares lists", 370);
   btnSelectAll =
-      button(this, "btnSelectAll", "Select &All", {142, 100, 73, 25}, "Selects all shares in the Delisted list", 380);
+      button(this, "btnSelectAll", "Selec&t All", {142, 100, 73, 25}, "Selects all shares in the Delisted list", 380);
   btnDelete->setEnabled(false);
   btnCombine->setEnabled(false);
   btnSelectAll->setEnabled(false);

@@ -82,7 +82,7 @@ void PortfolioSheet::createControls() {
   DateTimePicker1->installEventFilter(this);
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
   btnRemove =
-      button(this, "btnRemove", "&Remove", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
+      button(this, "btnRemove", "Re&move", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
   btnAdd = button(this, "btnAdd", "&Add", {126, 350, 75, 25}, "Adds the share selected in the All Shares list", 420);
   btnRemove->setEnabled(false);
   btnAdd->setEnabled(false);
