@@ -444,6 +444,16 @@ class PortfolioTest : public QObject {
     Started started;
     auto& [folder, boxes, form] = started;
     addHolding(*form, "BETA     ");
+    // Cancel, or closing the question, stays on the portfolio with its changes.
+    boxes.answers = {Answer::Cancel};
+    auto* second = control<QRadioButton>(*form, "optPortfolio2");
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(6, second->height() / 2));
+    QCOMPARE(boxes.asked, QStringList{"Save changes?"});
+    QVERIFY(control<QRadioButton>(*form, "optPortfolio1")->isChecked());
+    QCOMPARE(table(*form)->rowCount(), 2);
+    QVERIFY(portfolioUnsaved(*form));
+    boxes.asked.clear();
+
     boxes.answers = {Answer::No};
     control<QRadioButton>(*form, "optPortfolio2")->click();
     QCOMPARE(boxes.asked, QStringList{"Save changes?"});

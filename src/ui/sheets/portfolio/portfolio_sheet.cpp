@@ -208,13 +208,16 @@ void PortfolioSheet::updatePortfolioTotal() {
   lblTotal->setText(toQt(totalCaption(portfolioTotal(document_.portfolio().holdings))));
 }
 
-// Leaving a portfolio with changes asks whether to save them first; a save that fails
-// keeps the portfolio shown.
+// Leaving a portfolio with changes asks whether to save them first: Yes saves, No drops
+// them, and Cancel (or closing the box) stays on the portfolio with its changes, as does a
+// save that fails.
 void PortfolioSheet::optPortfolioClick(int number) {
-  if (document_.portfolio().unsaved &&
-      services_.boxes->confirm(services_.window, "Save changes?") == MessageBoxes::Answer::Yes && !services_.save()) {
-    (document_.portfolio().number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
-    return;
+  if (document_.portfolio().unsaved) {
+    const MessageBoxes::Answer answer = services_.boxes->confirm(services_.window, "Save changes?", true);
+    if (answer == MessageBoxes::Answer::Cancel || (answer == MessageBoxes::Answer::Yes && !services_.save())) {
+      (document_.portfolio().number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
+      return;
+    }
   }
   document_.showPortfolio(number);
   showDocumentPortfolio();
