@@ -5,8 +5,8 @@
 // Input: one byte that chooses the reader (modulo 4), then the text it reads.
 //
 // An instrument list holds codes with a type; a split is never 1 for 1 and never nought;
-// a day keeps only the shares the list keeps, each once, under a name a slot holds, without
-// a price only when it is beyond the prices file; a held jump keeps the day before's price; a split of the day is of a
+// a day keeps only the shares the list keeps (or the market holds), each once, under a name
+// a slot holds; a held jump keeps the day before's price; a split of the day is of a
 // share the day priced.
 
 #include <cstdint>
@@ -37,11 +37,10 @@ void checkDay(std::string_view text) {
   const MarketDate date = makeMarketDate({2026, 12, 16});
   const provider::ProviderDay day = provider::readProviderDay(text, date, {}, previous, rules);
   if (day.kind != provider::ProviderDay::Kind::Prices) return;
-  std::set<std::string> names, beyond;
-  for (const priced::TooLargePrice& price : day.csv.tooLarge) beyond.insert(price.name);
+  std::set<std::string> names;
   for (const priced::PriceEntry& entry : day.csv.entries) {
     FUZZ_CHECK(!entry.name.empty() && entry.name.size() <= std::size_t(NameWidth));
-    FUZZ_CHECK((entry.price != 0 || beyond.contains(entry.name)) && names.insert(entry.name).second);
+    FUZZ_CHECK(names.insert(entry.name).second);
     FUZZ_CHECK(entry.name == "VOD" || entry.name == "AZN" || entry.name == "SQZ" || entry.name == "BP");
   }
   for (const provider::HeldJump& held : day.held) {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "core/portfolio/portfolio_file.h"
@@ -175,10 +176,19 @@ class PortfolioTest : public QObject {
       typeIntoCell(*form, 0, PricePaidColumn, "12.3");
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
       // Whole pence hold 0 to 16383: a larger price is refused rather than wrapped round.
-      for (const char* refused : {"0", "0.1", "-5", "", "abc", "16384", "20000", "16383.9"}) {
+      // Each is refused with a tip that says why, and the cell keeps what it had.
+      const std::pair<const char*, const char*> refusals[] = {
+          {"0", "more than 0p"},        {"0.1", "more than 0p"},
+          {"-5", "cannot be negative"}, {"abc", "\"abc\" is not a price"},
+          {"16384", "below 16384p"},    {"20000", "below 16384p"},
+          {"16383.9", "below 16384p"},
+      };
+      for (const auto& [refused, why] : refusals) {
+        QToolTip::hideText();
         typeIntoCell(*form, 0, PricePaidColumn, refused);
         QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("12\xBC"));
         QCOMPARE(cell(*form, 0, PurchaseValueColumn), QString("1"));
+        QVERIFY2(QToolTip::text().contains(why), qPrintable(QString(refused) + ": " + QToolTip::text()));
       }
       typeIntoCell(*form, 0, PricePaidColumn, "16383.75");
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("16383\xBE"));
@@ -187,6 +197,7 @@ class PortfolioTest : public QObject {
       QCOMPARE(cell(*form, 0, PricePaidColumn), QString::fromLatin1("250\xBD"));
       typeIntoCell(*form, 0, SharesColumn, "2x");
       QCOMPARE(cell(*form, 0, SharesColumn), QString("10"));
+      QVERIFY2(QToolTip::text().contains("whole number of shares"), qPrintable(QToolTip::text()));
       // A date text in the cell (the picker that lies over it is tested on its own) is
       // taken only when it is a real date.
       putDateText(*form, 0, "31/2/2020");

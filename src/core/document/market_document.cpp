@@ -1,5 +1,6 @@
 #include "core/document/market_document.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "core/analysis/market_lists.h"
@@ -28,6 +29,18 @@ std::optional<std::string> pricePaidText(const std::string& typed) {
   const auto price = parseKeepablePrice(text);
   if (!price || *price == 0) return std::nullopt;
   return text;
+}
+
+// Why a typed price paid is refused.
+std::string pricePaidProblem(const std::string& typed) {
+  char* end = nullptr;
+  const float pence = std::strtof(typed.c_str(), &end);
+  const bool decimal = !typed.empty() && end && *end == '\0' && std::isfinite(pence);
+  if (decimal && pence < 0) return "A price paid cannot be negative.";
+  if (decimal && pence >= 16383.875f)
+    return "A price paid must be below 16384p: the portfolio file holds prices up to 16383\xBEp.";
+  if (decimal || typed == "0") return "A price paid must be more than 0p (to the nearest quarter penny).";
+  return "\"" + typed + "\" is not a price: type pence per share, such as 125, 125.5 or 125\xBD.";
 }
 
 std::optional<std::string> enteredText(int column, const std::string& typed) {
@@ -154,6 +167,13 @@ bool MarketDocument::editHolding(int row, int column, const std::string& typed) 
   valueHolding(portfolio_.holdings[std::size_t(row)]);
   portfolioChanged();
   return true;
+}
+
+std::string MarketDocument::entryProblem(int column, const std::string& typed) {
+  if (!entered(column) || enteredText(column, typed)) return {};
+  if (column == PricePaidColumn) return pricePaidProblem(typed);
+  if (column == SharesColumn) return "Type a whole number of shares, such as 1000.";
+  return "Type the date of purchase as day/month/year, such as 7/3/2004.";
 }
 
 bool MarketDocument::setColumns(const PortfolioColumnMap& columns) {

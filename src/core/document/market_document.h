@@ -83,6 +83,9 @@ class MarketDocument {
   // changing nothing, when the text does not read or reads as what the cell holds (the
   // same price, number or date in another form).
   bool editHolding(int row, int column, const std::string& typed);
+  // Why editHolding refuses that text for the column, for a person (Windows-1252); empty
+  // when it would take it, or the column takes no typing.
+  static std::string entryProblem(int column, const std::string& typed);
   // The table's columns in a new order; false when it is no valid order or no change.
   bool setColumns(const PortfolioColumnMap& columns);
 

@@ -8,14 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include "core/document/market_document.h"
 #include "core/portfolio/holding_row.h"
 #include "core/store/price_text.h"
 #include "ui/controls.h"
-#include "ui/store_text.h"
 #include "ui/message_boxes.h"
 #include "ui/sheets/portfolio/portfolio_table.h"
+#include "ui/store_text.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
 
@@ -329,12 +330,20 @@ bool PortfolioSheet::datePickerKey(QObject* watched, QEvent* event) {
 }
 
 // Takes a typed entry over: a price paid to the nearest quarter penny, a whole number of
-// shares, a real date. Anything else brings the earlier text back, without a message.
+// shares, a real date. Anything else brings the earlier text back, with a tip that says why.
 void PortfolioSheet::portfolioCellEdited(int row, int column) {
   const QTableWidgetItem* item = grdPortfolio->item(row, column);
-  const bool taken = item && document_.editHolding(row, column, toStore(item->text().trimmed()));
+  const std::string typed = item ? toStore(item->text().trimmed()) : std::string();
+  const bool taken = item && document_.editHolding(row, column, typed);
   showPortfolioRow(row);
-  if (!taken) return;
+  if (!taken) {
+    // The cell shows its earlier text again; a tip under it says why the typing was refused.
+    if (const std::string problem = MarketDocument::entryProblem(column, typed); item && !problem.empty()) {
+      const QRect cell = grdPortfolio->visualItemRect(grdPortfolio->item(row, column));
+      QToolTip::showText(grdPortfolio->viewport()->mapToGlobal(cell.bottomLeft()), toQt(problem), grdPortfolio);
+    }
+    return;
+  }
   grdPortfolio->fitColumnsToTexts();
   updatePortfolioTotal();
   emit portfolioChanged();
