@@ -137,6 +137,20 @@ TEST(MarketDocument, RevertTakesTheGenerationItsStateNames) {
   EXPECT_TRUE(s.document.pricesUnsaved() && s.document.portfolio().unsaved);
 }
 
+// A folder that never held a portfolio gets none from a revert to the backups and a save.
+TEST(MarketDocument, RevertToTheBackupWritesNoPortfolioWhereThereWasNone) {
+  Started s;
+  s.document.deleteDelisted({padName("S0")});
+  ASSERT_TRUE(s.document.save().ok);  // .bak: 4 shares; .dat: 3; no portfolio file
+  ASSERT_EQ(s.document.revertTarget(), RevertTarget::Backup);
+  ASSERT_TRUE(s.document.revert());
+  EXPECT_TRUE(s.document.pricesUnsaved());
+  EXPECT_FALSE(s.document.portfolio().unsaved);
+  ASSERT_TRUE(s.document.save().ok);
+  EXPECT_FALSE(std::filesystem::exists(s.file("portfolio.dat")));
+  EXPECT_FALSE(std::filesystem::exists(s.file("portfolio.bak")));
+}
+
 TEST(MarketDocument, DeleteTakesTheSharesOutOfTheStoreAndThePortfolio) {
   Started s;
   s.document.addHolding(padName("S1"), someDay());

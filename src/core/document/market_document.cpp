@@ -1,6 +1,7 @@
 #include "core/document/market_document.h"
 
 #include <cmath>
+#include <system_error>
 #include <cstdlib>
 
 #include "core/analysis/market_lists.h"
@@ -206,8 +207,16 @@ bool MarketDocument::revert() {
   if (!loaded) return false;
   store_ = std::move(*loaded);
   storeChanged();
-  takePortfolio(loadPortfolioFile(portfolioFilePath(folder_, portfolioBaseName(portfolio_.number), extension), store_));
-  pricesUnsaved_ = portfolio_.unsaved = extension == "bak";
+  const std::string base = portfolioBaseName(portfolio_.number);
+  const PortfolioLoad portfolio = loadPortfolioFile(portfolioFilePath(folder_, base, extension), store_);
+  takePortfolio(portfolio);
+  pricesUnsaved_ = extension == "bak";
+  // The backup generation's portfolio replaces the current one at the next save; where the
+  // folder has no portfolio at all, there is nothing to replace and nothing to write.
+  std::error_code error;
+  const bool portfolioOnDisk = portfolio.status != PortfolioLoad::Status::Missing ||
+                               std::filesystem::exists(portfolioFilePath(folder_, base, "dat"), error);
+  portfolio_.unsaved = extension == "bak" && portfolioOnDisk;
   return true;
 }
 
