@@ -93,19 +93,26 @@ class SharesListTest : public QObject {
     QVERIFY2(title(*form).startsWith(found + ' '), qPrintable(title(*form)));
   }
 
-  // The context menu acts on the share chosen: a right press moves no highlight, so
-  // Copy to Clipboard and Add to Portfolio both take the share shown.
-  void rightClickActsOnTheShareShown() {
+  // A right click chooses the share under the pointer, as a left one would, and the
+  // context menu acts on it: in the Shares list and in the other lists alike.
+  void rightClickActsOnTheShareClicked() {
     auto form = shown();
     auto* shares = control<ListBox>(*form, "lstAllShares");
     clickEntry(shares, padded("YACOBOPRO"));
     rightClickCommand(shares, padded("WW"), "Copy to Clipboard");
-    QCOMPARE(shares->currentText(), padded("YACOBOPRO"));
-    QCOMPARE(QApplication::clipboard()->text(), QString("YACOBOPRO"));
-    rightClickCommand(shares, padded("WW"), "Add to Portfolio");
+    QCOMPARE(shares->currentText(), padded("WW"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("WW"));
+    QVERIFY2(title(*form).startsWith("WW "), qPrintable(title(*form)));
+
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(1);  // Risers & Fallers
+    auto* risers = control<ListBox>(*form, "lstRisers");
+    QVERIFY(risers->count() > 1);
+    const QString entry = risers->item(1)->text();
+    rightClickCommand(risers, entry, "Add to Portfolio");
+    QCOMPARE(risers->currentRow(), 1);
     auto* table = control<QTableWidget>(*form, "grdPortfolio");
-    QCOMPARE(table->item(0, NameColumn)->text(), padded("YACOBOPRO"));
-    QVERIFY2(title(*form).startsWith("YACOBOPRO "), qPrintable(title(*form)));
+    QVERIFY2(entry.startsWith(table->item(0, NameColumn)->text().trimmed()),
+             qPrintable(entry + " / " + table->item(0, NameColumn)->text()));
   }
 
   // A press in the Shares list shows its share at once, and a drag of it starts only

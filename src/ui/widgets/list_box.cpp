@@ -44,7 +44,16 @@ void ListBox::chooseOnPressAndDrag(std::function<bool()> allowed) {
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) return event->accept();
+  if (event->button() == Qt::RightButton) {
+    // A right press chooses the entry under the pointer, as a left one would, so that the
+    // context menu acts on it; an entry already among several selected keeps them.
+    QListWidgetItem* item = itemAt(event->position().toPoint());
+    if (item && (item != currentItem() || !item->isSelected())) {
+      setCurrentItem(item, item->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+      emit userClicked();
+    }
+    return event->accept();
+  }
   QListWidget::mousePressEvent(event);
   if (!dragAllowed_ || event->button() != Qt::LeftButton || !itemAt(event->position().toPoint())) return;
   pressedAt_ = event->position().toPoint();

@@ -1,6 +1,6 @@
 // A list box whose `userClicked` signal fires when the user chooses an entry, by the
-// mouse or by the keyboard, and never when the program selects one. A right press leaves
-// the selection alone, so that the context menu acts on the entry chosen.
+// mouse or by the keyboard, and never when the program selects one. A right press chooses
+// the entry under the pointer too, so that the context menu acts on what was clicked.
 #pragma once
 
 #include <QListWidget>
