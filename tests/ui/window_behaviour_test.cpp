@@ -171,6 +171,47 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(visited, (QStringList{"btnRevert", "edtSearch", "btnHelp", "btnHint", "btnExit"}));
   }
 
+  // The sheets turn by keyboard: Ctrl+Tab and Ctrl+PgDn onwards, Ctrl+Shift+Tab and
+  // Ctrl+PgUp back, from anywhere in the window; Tab reaches the tabs, and the arrow
+  // keys turn them.
+  void theSheetsTurnByKeyboard() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto* pages = control<PageControl>(*form, "PageControl2");
+    QCOMPARE(pages->currentIndex(), 3);
+    QWidget* search = control(*form, "edtSearch");
+    search->setFocus();
+    const std::pair<QKeyCombination, int> turns[] = {
+        {Qt::CTRL | Qt::Key_Tab, 4},
+        {Qt::CTRL | Qt::Key_PageDown, 0},
+        {Qt::CTRL | Qt::Key_PageUp, 4},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 3},
+    };
+    for (const auto& [keys, page] : turns) {
+      QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+      QCOMPARE(pages->currentIndex(), page);
+    }
+    control(*form, "btnExit")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), pages);
+    QTest::keyClick(pages, Qt::Key_Right);
+    QCOMPARE(pages->currentIndex(), 4);
+    QTest::keyClick(pages, Qt::Key_Home);
+    QCOMPARE(pages->currentIndex(), 0);
+  }
+
+  // Tab and Shift+Tab leave the portfolio table rather than going round its cells.
+  void tabLeavesThePortfolioTable() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto* table = control<QTableWidget>(*form, "grdPortfolio");
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      table->setFocus();
+      QTest::keyClick(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      QVERIFY2(QApplication::focusWidget() != table, key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+    }
+  }
+
   // Update on prices that already reach today says so as information, not as an error.
   void updateOnPricesUpToDateInforms() {
     WorkingFolder current;

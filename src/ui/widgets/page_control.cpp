@@ -3,8 +3,10 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTab>
@@ -31,6 +33,19 @@ int captionHPad(const QFontMetrics& fm) { return std::max(4, fm.height() / 2); }
 
 PageControl::PageControl(QWidget* parent) : QWidget(parent), m_stack(new QStackedWidget(this)) {
   setMouseTracking(true);  // for hot-tracking
+  // The tabs take the keyboard's focus by Tab, and the arrow keys then turn the pages;
+  // Ctrl+Tab and Ctrl+PgDn (Ctrl+Shift+Tab and Ctrl+PgUp back) turn them from anywhere
+  // in the window.
+  setFocusPolicy(Qt::TabFocus);
+  for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { turnPage(step); });
+  }
   // Moving from a tab straight onto a page never leaves this widget, so the
   // highlight is dropped when the pointer enters the page area instead.
   m_stack->installEventFilter(this);
@@ -213,7 +228,44 @@ void PageControl::paintEvent(QPaintEvent*) {
     if (!st->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
     st->drawItemText(&painter, textRect, flags, option.palette, option.state & QStyle::State_Enabled, option.text,
                      QPalette::WindowText);
+    if (index == current && hasFocus()) {  // where the arrow keys act
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = textRect.adjusted(3, 3, -3, -2);
+      st->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
   }
+}
+
+void PageControl::turnPage(int step) {
+  if (count() > 0) setCurrentIndex((currentIndex() + step + count()) % count());
+}
+
+void PageControl::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      return turnPage(-1);
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      return turnPage(1);
+    case Qt::Key_Home:
+      return setCurrentIndex(0);
+    case Qt::Key_End:
+      return setCurrentIndex(count() - 1);
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void PageControl::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void PageControl::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void PageControl::resizeEvent(QResizeEvent* event) {

@@ -53,9 +53,14 @@ class PageControl : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The page `step` pages on, turning round at either end.
+  void turnPage(int step);
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,6 +23,8 @@ PortfolioTable::PortfolioTable(int columns, int columnWidth, int rowHeight, int 
   }
   horizontalHeader()->setDefaultSectionSize(columnWidth);
   horizontalHeader()->setMinimumSectionSize(4);
+  // Tab and Shift+Tab leave the table for the next control; the arrow keys move between cells.
+  setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(rowHeight);
   verticalHeader()->setMinimumSectionSize(4);
   verticalHeader()->hide();
