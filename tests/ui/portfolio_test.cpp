@@ -338,7 +338,8 @@ class PortfolioTest : public QObject {
     const QString picked = cell(*form, 0, PurchaseDateColumn);
 
     // While the picker merely lies over the cell the keys stay with the table: typing does
-    // nothing and the arrows move on. F2 hands the keys to the picker, Escape hands them back.
+    // nothing and the arrows move on. F2 hands the keys to the picker; Enter and Escape
+    // hand them back.
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     grid->setFocus();
     QTest::keyClicks(grid, "9");
@@ -347,13 +348,30 @@ class PortfolioTest : public QObject {
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->currentRow(), 1);
     QTest::keyClick(grid, Qt::Key_Up);
+    // A date typed left to right, day, month, year, and Enter: a separator after a part
+    // that filled moves on one part, never two.
+    const std::pair<const char*, const char*> typings[] = {
+        {"7/3/2024", "7/3/2024"}, {"07/03/2024", "7/3/2024"}, {"16.12.2025", "16/12/2025"}, {"9/11/2023", "9/11/2023"}};
+    for (const auto& [typed, shown] : typings) {
+      QTest::keyClick(grid, Qt::Key_F2);
+      QVERIFY(picker->hasFocus());
+      QTest::keyClicks(QApplication::focusWidget(), typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QVERIFY(grid->hasFocus());
+      QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString(shown));
+    }
+    // Escape puts back the date the cell had, whatever was typed, and changes nothing.
     QTest::keyClick(grid, Qt::Key_F2);
-    QVERIFY(picker->hasFocus());
-    QTest::keyClicks(QApplication::focusWidget(), "9");
-    QCOMPARE(cell(*form, 0, PurchaseDateColumn), picker->date().toString("d/M/yyyy"));
-    QCOMPARE(picker->date().day(), 9);
+    QTest::keyClicks(QApplication::focusWidget(), "1/1/2000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(grid->hasFocus());
+    QCOMPARE(cell(*form, 0, PurchaseDateColumn), QString("9/11/2023"));
+    QCOMPARE(picker->date(), QDate(2023, 11, 9));
+    QVERIFY(save(*form));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "2/2/2002");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!portfolioUnsaved(*form));
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->currentRow(), 1);
 

@@ -302,6 +302,7 @@ void PortfolioSheet::placeDatePicker() {
 
 // Each date picked becomes the holding's purchase date at once.
 void PortfolioSheet::DateTimePicker1Change(const QDate& date) {
+  if (DateTimePicker1->typing()) return;  // a part filled: the whole date comes on Enter
   const int row = grdPortfolio->currentRow();
   const PurchaseDate picked = makePurchaseDate({date.year(), date.month(), date.day()});
   if (!document_.editHolding(row, PurchaseDateColumn, purchaseDateText(picked))) return;
@@ -319,11 +320,16 @@ bool PortfolioSheet::datePickerKey(QObject* watched, QEvent* event) {
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   if (watched == DateTimePicker1) {
     if (!enter && key->key() != Qt::Key_Escape) return false;
+    if (key->key() == Qt::Key_Escape)
+      DateTimePicker1->cancelTyping();
+    else
+      DateTimePicker1->finishTyping();
     grdPortfolio->setFocus();
     return true;
   }
   if (enter || key->key() == Qt::Key_F2) {
     DateTimePicker1->setFocus();
+    DateTimePicker1->startTyping();
     return true;
   }
   return !key->text().isEmpty() && key->text().front().isPrint();
