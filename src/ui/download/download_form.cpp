@@ -21,18 +21,20 @@ TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore&
       }()) {
   setObjectName("frmDownload");
   setWindowTitle("Downloading Prices");
-  setFixedSize(216, 108);
+  // Wide enough that a window manager's title bar, with its buttons, shows the whole title.
+  constexpr int Width = 280;
+  setFixedSize(Width, 108);
   lblMessage = new QLabel(ContactingMessage, this);
   lblMessage->setObjectName("lblMessage");
-  lblMessage->setGeometry(16, 12, 185, 17);
+  lblMessage->setGeometry(16, 12, Width - 32, 17);
   lblMessage->setAlignment(Qt::AlignCenter);
   lblWaiting = new QLabel(this);
   lblWaiting->setObjectName("lblWaiting");
-  lblWaiting->setGeometry(8, 32, 201, 30);
+  lblWaiting->setGeometry(8, 32, Width - 16, 30);
   lblWaiting->setAlignment(Qt::AlignCenter);
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
-  btnCancel->setGeometry(72, 72, 75, 25);
+  btnCancel->setGeometry((Width - 75) / 2, 72, 75, 25);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmDownload::btnCancelClick);
   connect(&driver_, &DownloadDriver::message, lblMessage, &QLabel::setText);
   connect(&driver_, &DownloadDriver::waiting, this, &TfrmDownload::showWaiting);
