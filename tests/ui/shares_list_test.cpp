@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 #include "core/portfolio/portfolio_file.h"
 #include "test_support.h"
@@ -113,6 +114,28 @@ class SharesListTest : public QObject {
     auto* table = control<QTableWidget>(*form, "grdPortfolio");
     QVERIFY2(entry.startsWith(table->item(0, NameColumn)->text().trimmed()),
              qPrintable(entry + " / " + table->item(0, NameColumn)->text()));
+  }
+
+  // The changes in the Risers list stand in a column at its right, however wide the
+  // names before them: the last dark pixel of every row is in the same place.
+  void theChangesStandInAColumn() {
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(1);  // Risers & Fallers
+    auto* risers = control<ListBox>(*form, "lstRisers");
+    QVERIFY(risers->count() > 2);
+    risers->selectRow(-1);
+    const QImage shot = risers->viewport()->grab().toImage();
+    std::set<int> rightEdges;
+    for (int row = 0; row < std::min(risers->count(), 8); ++row) {
+      const QRect rect = risers->visualItemRect(risers->item(row));
+      int edge = -1;
+      for (int x = rect.right(); x >= rect.left() && edge < 0; --x)
+        for (int y = rect.top(); y <= rect.bottom() && edge < 0; ++y)
+          if (qGray(shot.pixel(x, y)) < 128) edge = x;
+      rightEdges.insert(edge);
+    }
+    QCOMPARE(rightEdges.size(), std::size_t(1));
   }
 
   // A press in the Shares list shows its share at once, and a drag of it starts only

@@ -5,8 +5,48 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace tarnwick {
+namespace {
+
+// Paints an entry's last word (a change such as "12%") right-aligned in its row and the
+// rest of its text at the left, so that the last words form a column however wide the
+// names before them are.
+class LastWordRightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    const qsizetype blank = text.lastIndexOf(' ');
+    if (blank < 0) return QStyledItemDelegate::paint(painter, option, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    item.text.clear();  // the background, the selection and the focus only
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    item.text = text;
+    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    const QString last = text.mid(blank + 1);
+    const int lastWidth = item.fontMetrics.horizontalAdvance(last);
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+    painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, last);
+    textRect.setRight(textRect.right() - lastWidth - item.fontMetrics.horizontalAdvance(' '));
+    painter->setClipRect(textRect);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text.left(blank).trimmed());
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+void ListBox::alignLastWordRight() { setItemDelegate(new LastWordRightDelegate(this)); }
 
 void ListBox::setEntries(const QStringList& entries) {
   setUpdatesEnabled(false);

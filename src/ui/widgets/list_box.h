@@ -22,6 +22,9 @@ class ListBox : public QListWidget {
   // Selects the first entry whose text equals `text`, or none when there is none.
   void selectText(const QString& text, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
   QString currentText() const;
+  // Shows each entry's last word (a change such as "12%") in a column at the right of its
+  // row, whatever the width of the text before it; the entries' texts stay as they are.
+  void alignLastWordRight();
 
   // Makes a left press choose its entry at once (rather than the release), and lets a
   // drag start from the chosen entry, carrying its text, while `allowed` answers true.

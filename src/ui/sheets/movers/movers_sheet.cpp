@@ -52,6 +52,7 @@ void MoversSheet::createControls() {
   lblFallers = centredLabel(this, "lblFallers", "Fallers", {124, 64, 109, 13}, fallersHint);
   lstRisers = listBox(this, "lstRisers", {8, 80, 109, 288}, risersHint, 320);
   lstFallers = listBox(this, "lstFallers", {124, 80, 109, 288}, fallersHint, 330);
+  for (ListBox* list : {lstRisers, lstFallers}) list->alignLastWordRight();
 
   // The sheet opens on the last day's movers: from yesterday to today.
   const QDate today = QDate::currentDate();
