@@ -73,7 +73,6 @@ void Form1Test::showsEveryControlAtItsDesignPlace_data() {
   QTest::newRow("btnHint") << "btnHint" << QRect(504, 24, 23, 25) << "?" << 0;
   QTest::newRow("btnExit") << "btnExit" << QRect(536, 24, 75, 25) << "&Exit" << 100;
   QTest::newRow("PageControl2") << "PageControl2" << QRect(8, 72, 249, 425) << "" << 0;
-  QTest::newRow("lstPennies") << "lstPennies" << QRect(272, 90, 89, 21) << "" << 120;
   QTest::newRow("lstAllShares") << "lstAllShares" << QRect(272, 134, 89, 361) << "" << 130;
   QTest::newRow("grdPrice") << "grdPrice" << QRect(376, 90, 441, 54) << "" << 150;
   QTest::newRow("Graph") << "Graph" << QRect(376, 152, 441, 313) << "" << 160;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,20 @@ class WindowBehaviourTest : public QObject {
       QTest::keyClick(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
       QVERIFY2(QApplication::focusWidget() != table, key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
     }
+  }
+
+  // The Scope box shows its longest entry whole, centred under its caption, between the
+  // sheets and the price grid.
+  void theScopeBoxShowsItsEntriesWhole() {
+    auto form = shown();
+    auto* scope = control<QComboBox>(*form, "lstPennies");
+    scope->setCurrentIndex(2);
+    QVERIFY2(scope->width() >= scope->sizeHint().width(),
+             qPrintable(QString("%1 < %2").arg(scope->width()).arg(scope->sizeHint().width())));
+    QVERIFY(std::abs(scope->geometry().center().x() - control(*form, "Label2")->geometry().center().x()) <= 1);
+    QVERIFY(scope->x() > control(*form, "PageControl2")->geometry().right());
+    QVERIFY(scope->geometry().right() < control(*form, "grdPrice")->x());
+    QCOMPARE(scope->property("helpContext").toInt(), 120);
   }
 
   // Update on prices that already reach today says so as information, not as an error.

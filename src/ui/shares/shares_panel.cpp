@@ -28,6 +28,10 @@ SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(wi
                      "Select the type of shares you want to analyse", 120);
   lstPennies->addItems({"All shares", "No pennies", "Only pennies"});
   lstPennies->setCurrentIndex(0);
+  // Wide enough for its longest entry beside the arrow, still centred under "Scope:" and
+  // within the gap between the sheets and the price grid (257 to 376).
+  const int width = std::clamp(lstPennies->sizeHint().width(), 89, 113);
+  lstPennies->setGeometry(316 - width / 2, 90, width, 21);
   lblAllShares = centredLabel(window, "lblAllShares", "Shares", {272, 117, 89, 13}, sharesHint);
   lstAllShares = listBox(window, "lstAllShares", {272, 134, 89, 361}, sharesHint, 130);
 
