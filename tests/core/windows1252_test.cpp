@@ -68,5 +68,30 @@ TEST(Windows1252, RefusesOrSubstitutesWhatItCannotHold) {
   }
 }
 
+// Spreadsheets save "Unicode text" as UTF-16 with its mark, either end first.
+TEST(Windows1252, Utf16WithItsMarkBecomesUtf8) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xFF\xFE"
+       "D\0\xA3\0\n\0"s,
+       "D\xC2\xA3\n"},  // little end first, a pound sign
+      {"\xFE\xFF"
+       "\0D\x20\xAC"s,
+       "D\xE2\x82\xAC"},  // big end first, a euro sign
+      {"\xFF\xFE"
+       "\x3D\xD8\x00\xDE"s,
+       "\xF0\x9F\x98\x80"},  // a surrogate pair
+      {"\xFF\xFE"
+       "\x3D\xD8"
+       "A\0"s,
+       "\xEF\xBF\xBD"
+       "A"},  // a surrogate without its pair
+      {"\xFF\xFE"
+       "A\0B"s,
+       "A"},  // an odd byte at the end
+  };
+  for (const auto& [utf16, utf8] : cases) EXPECT_EQ(utf16ToUtf8(utf16), utf8);
+}
+
 }  // namespace
 }  // namespace tarnwick

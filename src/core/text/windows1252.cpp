@@ -25,8 +25,13 @@ void appendUtf8(std::string& out, char32_t c) {
   } else if (c < 0x800) {
     out += char(0xC0 | (c >> 6));
     out += char(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
     out += char(0x80 | ((c >> 6) & 0x3F));
     out += char(0x80 | (c & 0x3F));
   }
@@ -99,6 +104,27 @@ std::string utf8ToWindows1252Substituting(std::string_view text, char substitute
     text.remove_prefix(decoded.length == 0 ? 1 : decoded.length);
   }
   return out;
+}
+
+std::string utf16ToUtf8(std::string_view text) {
+  const bool little = text.starts_with("\xFF\xFE");
+  auto unit = [&](std::size_t at) {
+    const auto a = static_cast<unsigned char>(text[at]), b = static_cast<unsigned char>(text[at + 1]);
+    return char32_t(little ? a | b << 8 : a << 8 | b);
+  };
+  std::string utf8;
+  utf8.reserve(text.size() / 2);
+  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+    char32_t c = unit(at);
+    if (c >= 0xD800 && c < 0xDC00 && at + 3 < text.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a surrogate without its pair
+    }
+    appendUtf8(utf8, c);
+  }
+  return utf8;
 }
 
 }  // namespace tarnwick

@@ -24,4 +24,8 @@ std::optional<std::string> utf8ToWindows1252(std::string_view text);
 // UTF-8 character, becomes `substitute`.
 std::string utf8ToWindows1252Substituting(std::string_view text, char substitute);
 
+// UTF-16 text that starts with its byte-order mark (FF FE little end first, FE FF big end
+// first), as a spreadsheet saves "Unicode text", in UTF-8 without the mark.
+std::string utf16ToUtf8(std::string_view text);
+
 }  // namespace tarnwick

@@ -11,6 +11,7 @@
 
 #include "core/store/price_text.h"
 #include "core/text/ascii.h"
+#include "core/text/windows1252.h"
 #include "feed/csv/csv_fields.h"
 #include "feed/csv/price_csv.h"
 #include "feed/history/history_header.h"
@@ -153,42 +154,6 @@ std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + 
 
 // Lines above the header that sites put there ("Historical prices for VOD.L").
 constexpr int MostTitleLines = 10;
-
-// A file saved as "Unicode text" (UTF-16 with its byte-order mark) in UTF-8.
-std::string utf16ToUtf8(std::string_view text) {
-  const bool little = text.starts_with("\xFF\xFE");
-  std::string utf8;
-  utf8.reserve(text.size() / 2);
-  auto unit = [&](std::size_t at) {
-    const auto a = static_cast<unsigned char>(text[at]), b = static_cast<unsigned char>(text[at + 1]);
-    return char32_t(little ? a | b << 8 : a << 8 | b);
-  };
-  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
-    char32_t c = unit(at);
-    if (c >= 0xD800 && c < 0xDC00 && at + 3 < text.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
-      at += 2;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;  // a lone surrogate
-    }
-    if (c < 0x80) {
-      utf8 += char(c);
-    } else if (c < 0x800) {
-      utf8 += char(0xC0 | c >> 6);
-      utf8 += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += char(0xE0 | c >> 12);
-      utf8 += char(0x80 | (c >> 6 & 0x3F));
-      utf8 += char(0x80 | (c & 0x3F));
-    } else {
-      utf8 += char(0xF0 | c >> 18);
-      utf8 += char(0x80 | (c >> 12 & 0x3F));
-      utf8 += char(0x80 | (c >> 6 & 0x3F));
-      utf8 += char(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
-}
 
 // The decimal mark of a file separated by other than commas, from what its closes show;
 // nullopt, with the problem, when they show both or leave it open.
