@@ -335,12 +335,12 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
     return history;
   }
   const HistoryLayout& layout = *found;
-  history.separator = layout.separator;
   if (layout.closeUnit == UnitWord::Other) {
     fail("leave out this file or convert its prices: its closes are in " + layout.closeUnitText + " (the column " +
          inQuotes(layout.closeHeader) + "), and " + onlyPenceAndPounds());
     return history;
   }
+  DecimalMark decimalMark = DecimalMark::Point;  // a file separated by commas has no decimal comma
   if (layout.separator != ',') {
     std::string problem;
     const auto mark = settleDecimalMark(text, layout, lineNumber + 1, problem);
@@ -348,7 +348,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
       fail(problem);
       return history;
     }
-    history.decimalMark = *mark;
+    decimalMark = *mark;
   }
   const PriceMark headerUnit = markOf(layout.closeUnit);
   if (headerUnit != PriceMark::None) {
@@ -416,7 +416,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
       continue;
     }
     const std::string_view closeText = fields[layout.close];
-    const PriceField price = readPriceField(closeText, history.decimalMark);
+    const PriceField price = readPriceField(closeText, decimalMark);
     if (price.kind == PriceField::Kind::Refused) {
       fail("correct the close: " + price.problem);
       continue;

@@ -75,8 +75,6 @@ struct HistoryFile {
   PriceMark declared = PriceMark::None;
   std::string declaredBy;
   std::size_t undeclaredPrices = 0;  // prices neither marked nor declared
-  char separator = ',';
-  DecimalMark decimalMark = DecimalMark::Point;
   // The date of the file's first row when only its latest rows were read, else 0.
   MarketDate skippedFrom = 0;
 };
