@@ -26,9 +26,9 @@ void checkRatio(const provider::SplitRatio& ratio) {
 }
 
 void checkDay(std::string_view text) {
-  const provider::Instruments instruments = {{"VOD", {"common", "GBX"}},  {"AZN", {"common", "GBP"}},
-                                             {"VUSA", {"etf", "GBX"}},    {"OR1", {"common", "USD"}},
-                                             {"SQZ", {"common", "GBp"}},  {"BP", {"etf", "GBX"}}};
+  const provider::Instruments instruments = {{"VOD", {"common", "GBX"}}, {"AZN", {"common", "GBP"}},
+                                             {"VUSA", {"etf", "GBX"}},   {"OR1", {"common", "USD"}},
+                                             {"SQZ", {"common", "GBp"}}, {"BP", {"etf", "GBX"}}};
   provider::DayRules rules;
   rules.instruments = &instruments;
   rules.splits = {{"VOD", {1, 10}}};
@@ -46,7 +46,7 @@ void checkDay(std::string_view text) {
   for (const provider::HeldJump& held : day.held) {
     const auto before = previous.find(held.name);
     FUZZ_CHECK(before != previous.end());
-    FUZZ_CHECK(held.keptQuarters == std::uint64_t(before->second & WholePenceMask) * 4 + (before->second >> 14));
+    FUZZ_CHECK(held.keptQuarters == quarterCount(before->second));
   }
   for (const provider::RecordedSplit& split : day.splits) {
     FUZZ_CHECK(split.date == date);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/store/generation_file.h"
+#include "core/store/price_text.h"
 #include "core/text/windows1252.h"
 #include "feed/csv/csv_fields.h"
 #include "feed/csv/price_csv.h"
@@ -35,9 +36,8 @@ std::map<std::string, std::uint64_t, std::less<>> readHeldJumps(const fs::path& 
   while (!rest.empty()) {
     if (!fields.split(takeLine(rest)) || fields.size() != 2) continue;
     const auto name = utf8ToWindows1252(fields[0]);
-    std::uint64_t quarters = 0;
-    for (const char c : fields[1]) quarters = c >= '0' && c <= '9' ? quarters * 10 + std::uint64_t(c - '0') : 0;
-    if (name && quarters > 0) held.emplace(*name, quarters);
+    const auto quarters = parseWholeNumber(fields[1]);
+    if (name && quarters && *quarters > 0) held.emplace(*name, std::uint64_t(*quarters));
   }
   return held;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/store/price_text.h"
 #include "core/text/ascii.h"
 #include "feed/csv/price_csv.h"
 
@@ -127,7 +128,7 @@ std::uint64_t quarterPence(const ExactPrice& price) {
 std::optional<SharePrice> storedPrice(const ExactPrice& price) {
   const std::uint64_t quarters = quarterPence(price);
   if (quarters / 4 > WholePenceMask) return std::nullopt;
-  return SharePrice((quarters % 4) << 14 | quarters / 4);
+  return priceOfQuarters(quarters);
 }
 
 std::string quarterPenceText(std::uint64_t quarters) {
@@ -163,8 +164,7 @@ PriceField readPriceField(std::string_view text, DecimalMark mark) {
   // The fractions of a penny that price lists print: "45½", "3 1/4".
   if (field.mark != PriceMark::Pounds)
     if (const auto pence = priced::parsePenceText(number); pence && *pence != 0) {
-      field.value = {std::uint64_t(*pence & WholePenceMask) * 4 + (*pence >> 14), 0, false};
-      field.value = {field.value.digits * 25, -2, false};
+      field.value = {std::uint64_t(quarterCount(*pence)) * 25, -2, false};
       field.pennyFraction = true;
       return field;
     }

@@ -25,8 +25,6 @@ std::string quotedName(std::string_view windows1252) {
   return quoted;
 }
 
-SharePrice encodedQuarters(std::uint64_t quarters) { return SharePrice((quarters % 4) << 14 | quarters / 4); }
-
 std::string tooManySharesText(std::size_t shares) {
   return std::to_string(shares) + " shares are more than the prices file holds (" + std::to_string(MostShares) + ")";
 }
@@ -225,7 +223,7 @@ bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span
     const int column = columns.of[point.date];
     if (column >= 0) {
       highest = std::max(highest, quarters);
-      if (quarters / 4 <= WholePenceMask) row[std::size_t(column)] = encodedQuarters(quarters);
+      if (quarters / 4 <= WholePenceMask) row[std::size_t(column)] = priceOfQuarters(quarters);
       lastColumn = column;
     } else if (point.date < columns.first) {
       before = quarters;
@@ -240,7 +238,7 @@ bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span
   }
   if (!rules_.fillGaps) return true;
   // A suspended share keeps its last price, as a price service reports it.
-  SharePrice carried = before / 4 <= WholePenceMask ? encodedQuarters(before) : 0;
+  SharePrice carried = before / 4 <= WholePenceMask ? priceOfQuarters(before) : 0;
   int filled = 0;
   for (int column = columns.firstColumn; column <= lastColumn; ++column) {
     SharePrice& price = row[std::size_t(column)];

@@ -30,8 +30,6 @@ std::optional<SharePrice> previousPrice(std::string_view given, const priced::Da
   return found->second;
 }
 
-std::uint64_t quarterPenceOf(SharePrice price) { return std::uint64_t(price & WholePenceMask) * 4 + (price >> 14); }
-
 }  // namespace
 
 ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced::DayNames& names,
@@ -80,14 +78,14 @@ ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced
       const double read = price.approximate();
       const auto held = rules.held.find(stored);
       const bool jump = importer::stepBetween(priceValue(*before), read) != importer::Step::Ordinary;
-      const bool confirms = held != rules.held.end() &&
-                            importer::stepBetween(double(held->second) / 4, read) == importer::Step::Ordinary;
+      const bool confirms =
+          held != rules.held.end() && importer::stepBetween(double(held->second) / 4, read) == importer::Step::Ordinary;
       if (jump && confirms) {
         day.splits.push_back({date, stored, ratioOfJump(priceValue(*before), read)});
         day.confirmed.push_back(stored);
       } else if (jump) {
-        day.held.push_back({stored, history::quarterPence(price), quarterPenceOf(*before)});
-        price = {quarterPenceOf(*before) * 25, -2, false};
+        day.held.push_back({stored, history::quarterPence(price), quarterCount(*before)});
+        price = {quarterCount(*before) * 25, -2, false};
       } else if (held != rules.held.end()) {
         day.slips.push_back(stored);
       }
