@@ -31,7 +31,7 @@ import zipfile
 import numpy as np
 import pandas as pd
 
-from import_timing import best_of, default_import, import_runner, report
+from import_timing import best_of, default_import, import_runner, report, tickers
 
 RUNS = 3
 FOLDER = "data/daily/uk/lse stocks"
@@ -54,17 +54,6 @@ def weekdays_to_today(years):
             days.append(day)
         day += datetime.timedelta(days=1)
     return days
-
-
-def tickers(rng, count):
-    """`count` different tickers of 2 to 5 capital letters, most of 3 or 4."""
-    letters = np.array(list("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
-    names = {}
-    while len(names) < count:
-        length = rng.choice([2, 3, 4, 5], p=[0.05, 0.45, 0.42, 0.08])
-        name = "".join(rng.choice(letters, length))
-        names[name] = None  # a dict keeps the drawing order, so the set is reproducible
-    return list(names)
 
 
 def as_columns(strings):
@@ -129,7 +118,7 @@ def make_zip(path, shares, years):
     dates = as_columns([day.strftime("%Y%m%d,000000,").encode() for day in days])
     prices = price_texts()
     stamp = days[-1].timetuple()[:6]
-    names = sorted(tickers(rng, shares))
+    names = sorted(tickers(rng, shares, {2: 0.05, 3: 0.45, 4: 0.42, 5: 0.08}))
     partial = path + ".partial"
     with zipfile.ZipFile(partial, "w", zipfile.ZIP_DEFLATED) as zf:
         for i, name in enumerate(names):

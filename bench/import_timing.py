@@ -1,5 +1,5 @@
-"""What the import benchmarks share: finding tarnwick-import in a build, timing the best
-of several runs, running the import as a process, and the verdict line."""
+"""What the import benchmarks share: drawing tickers, finding tarnwick-import in a build,
+timing the best of several runs, running the import as a process, and the verdict line."""
 import os
 import shlex
 import subprocess
@@ -7,6 +7,18 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def tickers(rng, count, lengths):
+    """`count` different tickers of capital letters drawn with the numpy generator `rng`,
+    their lengths drawn from `lengths` (length -> probability)."""
+    letters = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+    names = {}
+    while len(names) < count:
+        length = rng.choice(list(lengths), p=list(lengths.values()))
+        name = "".join(rng.choice(letters, length))
+        names[name] = None  # a dict keeps the drawing order, so the set is reproducible
+    return list(names)
 
 
 def default_import():

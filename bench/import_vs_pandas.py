@@ -24,7 +24,7 @@ import tempfile
 import numpy as np
 import pandas as pd
 
-from import_timing import best_of, default_import, import_runner, report
+from import_timing import best_of, default_import, import_runner, report, tickers
 
 RUNS = 3
 # The websites quote pence to the hundredth and print the single-precision float of it
@@ -45,17 +45,6 @@ def weekdays_to_today():
             days.append(day.isoformat())
         day += datetime.timedelta(days=1)
     return days
-
-
-def tickers(rng, count):
-    """`count` different tickers of 2 to 6 capital letters, most of 3 or 4."""
-    letters = np.array(list("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
-    names = {}
-    while len(names) < count:
-        length = rng.choice([2, 3, 4, 5, 6], p=[0.05, 0.45, 0.40, 0.06, 0.04])
-        name = "".join(rng.choice(letters, length))
-        names[name] = None  # a dict keeps the drawing order, so the set is reproducible
-    return list(names)
 
 
 def write_share(path, dates, rng):
@@ -89,7 +78,7 @@ def make_files(folder, count):
     rng = np.random.default_rng(20260217)
     dates = weekdays_to_today()
     paths = []
-    for name in tickers(rng, count):
+    for name in tickers(rng, count, {2: 0.05, 3: 0.45, 4: 0.40, 5: 0.06, 6: 0.04}):
         path = os.path.join(folder, f"{name}.L.csv")
         write_share(path, dates, rng)
         paths.append(path)
