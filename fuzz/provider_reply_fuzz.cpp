@@ -33,6 +33,7 @@ void checkDay(std::string_view text) {
   rules.instruments = &instruments;
   rules.splits = {{"VOD", {1, 10}}};
   rules.held = {{"SQZ", 1630}};
+  rules.market = {"VOD", "SQZ", "BP"};
   const std::map<std::string, SharePrice, std::less<>> previous = {{"VOD", 640}, {"SQZ", 4}, {"BP", 480}};
   const MarketDate date = makeMarketDate({2026, 12, 16});
   const provider::ProviderDay day = provider::readProviderDay(text, date, {}, previous, rules);

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <QUrlQuery>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "core/download/day_price_file.h"
 #include "core/store/generation_file.h"
@@ -169,7 +169,8 @@ class InstrumentSource {
         text = std::move(old);
       } else if (useFolder) {
         std::string error;
-        if (!keepInstrumentList(options_.days, *text, error)) notes.push_back("the instrument list was not kept: " + error);
+        if (!keepInstrumentList(options_.days, *text, error))
+          notes.push_back("the instrument list was not kept: " + error);
       }
     }
     list_ = provider::readInstruments(*text, problem);
@@ -207,9 +208,9 @@ class InstrumentSource {
 
 // The day's splits from the bulk provider; nullopt, with a note, when they cannot be had.
 std::optional<std::map<std::string, provider::SplitRatio, std::less<>>> daySplits(const FetchOptions& options,
-                                                                                   const FetchContext& context,
-                                                                                   const std::string& token,
-                                                                                   MarketDate date, std::string& note) {
+                                                                                  const FetchContext& context,
+                                                                                  const std::string& token,
+                                                                                  MarketDate date, std::string& note) {
   if (options.provider != FetchOptions::Provider::BulkEndOfDay) return std::nullopt;
   const QUrl url = bulkUrl(options, "eod-bulk-last-day", token, date, "splits");
   const net::ProviderReply reply = context.fetch(url);
@@ -253,8 +254,7 @@ std::vector<std::string> dayNotes(const provider::ProviderDay& day, const std::s
     notes.push_back(about + kept.code + " kept, a share of the market that the instrument list now calls " +
                     kept.group);
   for (const provider::RecordedSplit& split : day.splits) {
-    const bool fromPrices =
-        std::find(day.confirmed.begin(), day.confirmed.end(), split.share) != day.confirmed.end();
+    const bool fromPrices = std::find(day.confirmed.begin(), day.confirmed.end(), split.share) != day.confirmed.end();
     notes.push_back(about + nameText(split.share) + " " + std::to_string(split.ratio.newShares) + " for " +
                     std::to_string(split.ratio.oldShares) +
                     (fromPrices ? ": the jump held on the day before lasted, so it is recorded as a split read "
@@ -266,8 +266,9 @@ std::vector<std::string> dayNotes(const provider::ProviderDay& day, const std::s
                     ", a jump from " + history::quarterPenceText(held.keptQuarters) +
                     " that no split explains: kept at the day before's price until the next day tells");
   for (const std::string& slip : day.slips)
-    notes.push_back(about + nameText(slip) + " is back at its level: the jump held on the day before was a slip, "
-                                             "and that day stands");
+    notes.push_back(about + nameText(slip) +
+                    " is back at its level: the jump held on the day before was a slip, "
+                    "and that day stands");
   return notes;
 }
 
@@ -334,8 +335,8 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
   const std::vector<MarketDate> dates =
       options.catchUp ? weekdaysBetween(listing->latest, last) : std::vector<MarketDate>{last};
   if (dates.empty() || dates.back() <= listing->latest) {
-    reportProblem(err, "nothing new to fetch: " + options.days.string() + " has its days up to " +
-                           isoDateText(listing->latest));
+    reportProblem(
+        err, "nothing new to fetch: " + options.days.string() + " has its days up to " + isoDateText(listing->latest));
     return ExitNothingNew;
   }
 
@@ -349,6 +350,7 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
   const CalendarDate today = context.latestClosed;  // no later day can have closing prices
   InstrumentSource instruments(options, context, token);
   auto held = readHeldJumps(options.days);
+  std::set<std::string, std::less<>> market(listing->names.begin(), listing->names.end());
 
   int added = 0;
   for (const MarketDate date : dates) {
@@ -369,8 +371,8 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
       case Outcome::Ok:
         break;
       case Outcome::Refused:
-        return fail("check the provider's token (" + (options.tokenFile ? options.tokenFile->string()
-                                                                         : std::string("TARNWICK_FETCH_TOKEN")) +
+        return fail("check the provider's token (" +
+                    (options.tokenFile ? options.tokenFile->string() : std::string("TARNWICK_FETCH_TOKEN")) +
                     "): the provider refused it (" + std::to_string(reply.httpStatus) + ") for " + shown);
       case Outcome::NotFound:
         return fail("check the exchange and the provider's address: " + shown + " is not there (404)");
@@ -386,6 +388,7 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
     std::vector<std::string> notes;
     provider::DayRules rules;
     rules.rule = options.types;
+    rules.market = market;
     rules.held = held;
     std::string problem, splitsNote;
     rules.instruments = instruments.list(false, problem, notes);
@@ -437,7 +440,10 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
     for (const provider::HeldJump& jump : fetched.held) held.emplace(jump.name, jump.readQuarters);
     ++added;
     previous.clear();
-    for (const PriceEntry& entry : fetched.csv.entries) previous.emplace(entry.name, entry.price);
+    for (const PriceEntry& entry : fetched.csv.entries) {
+      previous.emplace(entry.name, entry.price);
+      market.insert(entry.name);
+    }
   }
   return added > 0 ? ExitAdded : ExitNothingNew;
 }

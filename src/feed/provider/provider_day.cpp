@@ -57,7 +57,7 @@ ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced
     bool pounds = row.mark == history::PriceMark::Pounds || row.declared == history::PriceMark::Pounds;
     if (rules.instruments) {
       const InstrumentVerdict verdict = judge(given, *rules.instruments, rules.rule);
-      const bool inMarket = previous.contains(stored);
+      const bool inMarket = rules.market.contains(stored);
       if (verdict.kind == InstrumentVerdict::Kind::Unknown) day.unknownCodes.push_back(given);
       if (verdict.kind != InstrumentVerdict::Kind::Kept) {
         // A share of the market is kept whatever the list now calls it, but never at a

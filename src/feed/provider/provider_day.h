@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ namespace tarnwick::provider {
 struct DayRules {
   const Instruments* instruments = nullptr;  // nullptr: every line is a share quoted in pence
   InstrumentRule rule;
+  // The shares of the market (Windows-1252, canonical), which stay shares whatever the
+  // list now calls them.
+  std::set<std::string, std::less<>> market;
   std::map<std::string, SplitRatio, std::less<>> splits;  // the day's reported splits, by code
   // The jumps held the evening before, by stored name (Windows-1252, canonical): the price
   // as then read, in quarter pence.
@@ -44,10 +48,10 @@ struct HeldJump {
 
 struct ProviderDay {
   enum class Kind {
-    Prices,    // the day's prices are in `csv`, to be checked like an add-day CSV
-    NoRows,    // the reply holds no row of the day asked for
-    NotCsv,    // a web page or something else that is no CSV of prices
-    Refused,   // the CSV does not read: problems in `csv.errors`
+    Prices,   // the day's prices are in `csv`, to be checked like an add-day CSV
+    NoRows,   // the reply holds no row of the day asked for
+    NotCsv,   // a web page or something else that is no CSV of prices
+    Refused,  // the CSV does not read: problems in `csv.errors`
   } kind = Kind::Refused;
   priced::CsvResult csv;
   std::string problem;  // for NotCsv and a header that does not read
@@ -55,15 +59,14 @@ struct ProviderDay {
   std::vector<std::string> unknownCodes;  // codes the instrument list does not hold
   std::vector<LeftOutLine> keptOther;     // shares of the market that the list calls something else
   std::vector<HeldJump> held;
-  std::vector<RecordedSplit> splits;  // reported, or read from a held jump this day confirms
+  std::vector<RecordedSplit> splits;   // reported, or read from a held jump this day confirms
   std::vector<std::string> confirmed;  // of those, the shares whose split was read from the prices
-  std::vector<std::string> slips;     // held jumps that did not last: the held day stands
+  std::vector<std::string> slips;      // held jumps that did not last: the held day stands
 };
 
 // Reads the provider's reply for `date`; `previous` holds each share's price on the day
 // before (Windows-1252 canonical name → price), for the check of jumps.
 ProviderDay readProviderDay(std::string_view body, MarketDate date, const priced::DayNames& names,
-                            const std::map<std::string, SharePrice, std::less<>>& previous,
-                            const DayRules& rules = {});
+                            const std::map<std::string, SharePrice, std::less<>>& previous, const DayRules& rules = {});
 
 }  // namespace tarnwick::provider

@@ -2,15 +2,14 @@
 // each reply the provider can give, and a token that never shows.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <QUrlQuery>
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "feed/service/service_folder.h"
 #include "support/service_fixture.h"
@@ -63,8 +62,8 @@ class FetchTest : public ::testing::Test {
  protected:
   FetchTest() {
     std::string error;
-    EXPECT_TRUE(writeFileAtomically(days() / ListingFileName, encodeListing({date(2025, 6, 12), {"VOD", "BP"}}),
-                                    error));
+    EXPECT_TRUE(
+        writeFileAtomically(days() / ListingFileName, encodeListing({date(2025, 6, 12), {"VOD", "BP"}}), error));
     PriceEntry prices[] = {{"VOD", 640, 1}, {"BP", 480, 2}};
     EXPECT_TRUE(addDay(days(), date(2025, 6, 13), prices, {}).outcome.ok);
     writeBytes(tokenFile(), bytesOf(std::string(Token) + "\n"));
@@ -144,17 +143,17 @@ TEST_F(FetchTest, CatchUpCarriesSplitsReportedAndReadFromThePricesAndHoldsASlip)
 
   const FetchRun result =
       run(catchUp,
-          {{"2025-06-16", csvReply(bulkDay("2025-06-16", {{"VOD", "641.5"}, {"BP", "6.43"}, {"KGF", "2510"},
-                                                          {"SQZ", "407.25"}}))},
-           {"2025-06-18", csvReply(bulkDay("2025-06-18", {{"VOD", "642"}, {"BP", "481"}, {"KGF", "2520"},
-                                                          {"SQZ", "410"}}))},
-           {"2025-06-19", csvReply(bulkDay("2025-06-19", {{"VOD", "643"}, {"BP", "482"}, {"KGF", "2530"},
-                                                          {"SQZ", "411"}}))}},
+          {{"2025-06-16",
+            csvReply(bulkDay("2025-06-16", {{"VOD", "641.5"}, {"BP", "6.43"}, {"KGF", "2510"}, {"SQZ", "407.25"}}))},
+           {"2025-06-18",
+            csvReply(bulkDay("2025-06-18", {{"VOD", "642"}, {"BP", "481"}, {"KGF", "2520"}, {"SQZ", "410"}}))},
+           {"2025-06-19",
+            csvReply(bulkDay("2025-06-19", {{"VOD", "643"}, {"BP", "482"}, {"KGF", "2530"}, {"SQZ", "411"}}))}},
           {{"2025-06-16", "KGF,LSE,2025-06-16,1.000000/10.000000\n"}});
 
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.asked, (std::vector<std::string>{"2025-06-16", "instruments", "2025-06-17", "2025-06-18",
-                                                    "2025-06-19"}));
+  EXPECT_EQ(result.asked,
+            (std::vector<std::string>{"2025-06-16", "instruments", "2025-06-17", "2025-06-18", "2025-06-19"}));
   EXPECT_EQ(dayFiles(), (std::set<std::string>{"250613.dat", "250616.dat", "250618.dat", "250619.dat"}));
   const std::pair<const char*, std::vector<SharePrice>> expected[] = {
       {"250616.dat", {SharePrice(641 | Half), 480, 2510, 4}},
@@ -206,17 +205,21 @@ TEST_F(FetchTest, KeepsTheSharesOfTheInstrumentListInPenceAndCountsTheRest) {
     const char* types;  // "" for the default
     std::map<std::string, SharePrice> prices;
     const char* leftOut;
+    bool withoutDayFile = false;  // as a folder started from a prices file: no price the day before
   };
+  const char* const defaultLeftOut =
+      "6 lines left out (1 common in EUR, 1 common in USD, 1 etf in GBX, 1 fund in GBX, 1 not in the exchange's "
+      "list, 1 preferred in GBp): VUSA, 0R1O, EUZ, FND, PRF, NEWCO";
   const Case cases[] = {
-      {"",
-       {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}},
-       "6 lines left out (1 common in EUR, 1 common in USD, 1 etf in GBX, 1 fund in GBX, 1 not in the exchange's "
-       "list, 1 preferred in GBp): VUSA, 0R1O, EUZ, FND, PRF, NEWCO"},
-      {"common,etf,preferred", {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}, {"VUSA", 9000}, {"PRF", 120}},
+      {"", {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}}, defaultLeftOut},
+      {"common,etf,preferred",
+       {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}, {"VUSA", 9000}, {"PRF", 120}},
        "4 lines left out"},
+      {"", {{"VOD", 641}, {"BP", 481}, {"AZN", 11050}}, defaultLeftOut, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.types);
+    SCOPED_TRACE(std::string(c.types) + (c.withoutDayFile ? " without a day file" : ""));
+    if (c.withoutDayFile) fs::remove(days() / "250613.dat");
     FetchOptions fetch = options();
     if (*c.types) fetch.types = *provider::readInstrumentRule(c.types);
     const FetchRun result = run(fetch, {{"2025-06-20", csvReply(reply)}}, {}, instruments);
@@ -239,8 +242,8 @@ TEST_F(FetchTest, KeepsTheSharesOfTheInstrumentListInPenceAndCountsTheRest) {
           << result.err;
     }
     fs::remove(days() / "250620.dat");
-    ASSERT_TRUE(writeFileAtomically(days() / ListingFileName, encodeListing({date(2025, 6, 13), {"VOD", "BP"}}),
-                                    error));
+    ASSERT_TRUE(
+        writeFileAtomically(days() / ListingFileName, encodeListing({date(2025, 6, 13), {"VOD", "BP"}}), error));
   }
 }
 
@@ -275,16 +278,25 @@ TEST_F(FetchTest, EveryReplyThatBringsNoWholeDayLeavesTheFolderAsItWas) {
       {"not yet published", csvReply(bulkDay("2025-06-19", {{"VOD", "641"}})), 3,
        "try again later: the prices of 2025-06-20 are not yet available"},
       {"token refused", {Outcome::Refused, 401, {}, {}, {}}, 1, "check the provider's token ("},
-      {"no such exchange", {Outcome::NotFound, 404, {}, {}, {}}, 1,
+      {"no such exchange",
+       {Outcome::NotFound, 404, {}, {}, {}},
+       1,
        "check the exchange and the provider's address: https://provider.test/"},
-      {"rate limited", {Outcome::RateLimited, 429, {}, {}, "the provider asked to wait 9999 s (SECRET123)"}, 1,
+      {"rate limited",
+       {Outcome::RateLimited, 429, {}, {}, "the provider asked to wait 9999 s (SECRET123)"},
+       1,
        "try again later: the provider asked to wait 9999 s (\xE2\x80\xA6)"},
-      {"server error", {Outcome::ServerError, 503, {}, {}, "503 from the provider"}, 1,
+      {"server error",
+       {Outcome::ServerError, 503, {}, {}, "503 from the provider"},
+       1,
        "try again later: 503 from the provider"},
       {"certificate not trusted",
-       {Outcome::Untrusted, 0, {}, {}, "provider.test's certificate is not trusted (self-signed); give --ca-file"}, 1,
+       {Outcome::Untrusted, 0, {}, {}, "provider.test's certificate is not trusted (self-signed); give --ca-file"},
+       1,
        "check the provider's certificate: provider.test's certificate is not trusted"},
-      {"web page", {Outcome::Ok, 200, "<html><body>Sign in</body></html>", "text/html", {}}, 1,
+      {"web page",
+       {Outcome::Ok, 200, "<html><body>Sign in</body></html>", "text/html", {}},
+       1,
        "check the provider's address: it sent a web page"},
       {"web page sent as CSV", csvReply("\n<!DOCTYPE html>\n<html></html>"), 1,
        "check the provider's address: the provider sent a web page"},
