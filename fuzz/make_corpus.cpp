@@ -273,9 +273,8 @@ void providerReplies() {
                         "GB00BH4HKS39\nVUSA,S&P 500,UK,LSE,GBP,ETF,IE00B3XXRP09\n0R1O,Nvidia,UK,LSE,USD,Common Stock,\n"));
   write("provider_reply", "splits",
         Bytes{1} + text("Code,Ex,Date,Split\nKGF,LSE,2026-12-16,1.000000/10.000000\nAA,LSE,2026-12-15,3/2\n"));
-  write("provider_reply", "split_records", Bytes{2} + text("Date,Share,New,Old\n2026-12-16,KGF,1,10\n2026-12-17,CAF\xC3\x89,2,1\n"));
   write("provider_reply", "day",
-        Bytes{3} + text("Code,Ex,Date,Open,High,Low,Close,Adjusted_close,Volume\nVOD,LSE,2026-12-16,1,1,1,6400,1,9\n") +
+        Bytes{2} + text("Code,Ex,Date,Open,High,Low,Close,Adjusted_close,Volume\nVOD,LSE,2026-12-16,1,1,1,6400,1,9\n") +
             text("AZN,LSE,2026-12-16,1,1,1,110.5,1,9\nSQZ,LSE,2026-12-16,1,1,1,410,1,9\nVUSA,LSE,2026-12-16,1,1,1,90,1,9\n") +
             text("BP,LSE,2026-12-16,1,1,1,4.8,1,9\nOR1,LSE,2026-12-16,1,1,1,150,1,9\nNEW,LSE,2026-12-16,1,1,1,5,1,9\n"));
 }

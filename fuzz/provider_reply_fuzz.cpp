@@ -1,8 +1,7 @@
 // What a market-data provider sends the evening fetch: the exchange's instrument list, the
-// day's splits, the day's prices of a whole exchange, and the service folder's record of
-// splits that the clients read.
+// day's splits and the day's prices of a whole exchange.
 //
-// Input: one byte that chooses the reader (modulo 4), then the text it reads.
+// Input: one byte that chooses the reader (modulo 3), then the text it reads.
 //
 // An instrument list holds codes with a type; a split is never 1 for 1 and never nought;
 // a day keeps only the shares the list keeps (or the market holds), each once, under a name
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string problem;
-  switch (data[0] % 4) {
+  switch (data[0] % 3) {
     case 0:
       if (const auto instruments = provider::readInstruments(text, problem)) {
         FUZZ_CHECK(!instruments->empty());
@@ -73,18 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
       if (const auto splits = provider::readProviderSplits(text, makeMarketDate({2026, 12, 16}), problem))
         for (const auto& [code, ratio] : *splits) checkRatio(ratio);
-      else
-        FUZZ_CHECK(!problem.empty());
-      break;
-    case 2:
-      if (const auto records = provider::readSplitRecords(text, problem))
-        for (const provider::RecordedSplit& record : *records) {
-          checkRatio(record.ratio);
-          FUZZ_CHECK(!record.share.empty());
-          // What is written reads back the same.
-          const auto again = provider::readSplitRecords(provider::splitRecordLine(record), problem);
-          FUZZ_CHECK(again && again->size() == 1 && again->front() == record);
-        }
       else
         FUZZ_CHECK(!problem.empty());
       break;

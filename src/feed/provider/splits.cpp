@@ -92,26 +92,4 @@ std::string splitRecordLine(const RecordedSplit& split) {
          std::to_string(split.ratio.newShares) + "," + std::to_string(split.ratio.oldShares) + "\n";
 }
 
-std::optional<std::vector<RecordedSplit>> readSplitRecords(std::string_view text, std::string& problem) {
-  std::vector<RecordedSplit> records;
-  priced::CsvFields fields;
-  for (int line = 1; !text.empty(); ++line) {
-    const std::string_view entry = priced::takeLine(text);
-    if (priced::trimBlanks(entry).empty() || (line == 1 && entry.starts_with("Date,"))) continue;
-    std::optional<RecordedSplit> record;
-    if (fields.split(entry) && fields.size() == 4)
-      if (const auto date = parseIsoDate(fields[0])) {
-        const auto name = utf8ToWindows1252(fields[1]);
-        const auto ratio = readSplitRatio(std::string(fields[2]) + "/" + std::string(fields[3]));
-        if (name && !name->empty() && ratio) record = RecordedSplit{makeMarketDate(*date), *name, *ratio};
-      }
-    if (!record) {
-      problem = "line " + std::to_string(line) + " of " + SplitsFileName + " does not read";
-      return std::nullopt;
-    }
-    records.push_back(std::move(*record));
-  }
-  return records;
-}
-
 }  // namespace tarnwick::provider

@@ -46,7 +46,4 @@ struct RecordedSplit {
 // A line of splits.csv: "2026-12-16,KGF,1,10\n" (the name in UTF-8).
 std::string splitRecordLine(const RecordedSplit& split);
 
-// The records of a splits.csv, or nullopt, with the reason, when a line does not read.
-std::optional<std::vector<RecordedSplit>> readSplitRecords(std::string_view text, std::string& problem);
-
 }  // namespace tarnwick::provider
