@@ -20,7 +20,7 @@ using namespace tarnwick;
 
 namespace {
 
-void checkRatio(const provider::SplitRatio& ratio) {
+void checkRatio(const SplitRatio& ratio) {
   FUZZ_CHECK(ratio.newShares > 0 && ratio.oldShares > 0 && ratio.newShares != ratio.oldShares);
 }
 
@@ -48,7 +48,7 @@ void checkDay(std::string_view text) {
     FUZZ_CHECK(before != previous.end());
     FUZZ_CHECK(held.keptQuarters == quarterCount(before->second));
   }
-  for (const provider::RecordedSplit& split : day.splits) {
+  for (const RecordedSplit& split : day.splits) {
     FUZZ_CHECK(split.date == date);
     checkRatio(split.ratio);
   }

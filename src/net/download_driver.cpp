@@ -1,5 +1,9 @@
 #include "net/download_driver.h"
 
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
 #include "net/host_and_port.h"
 
 namespace tarnwick {
@@ -62,6 +66,7 @@ void DownloadDriver::cancel() {
 
 void DownloadDriver::stop() {
   running_ = false;
+  if (splitsReply_) splitsReply_->abort();
   timer_.stop();
   waitClock_.stop();
   socket_.abort();
@@ -110,6 +115,47 @@ bool DownloadDriver::webHostReachable() {
   return reachable;
 }
 
+void DownloadDriver::fetchSplits(const action::Finish& finish) {
+  heldFinish_ = finish;
+  timer_.stop();
+  waitClock_.stop();  // the request keeps its own time
+  socket_.abort();
+  emit message("Checking for splits");
+  QUrl url;
+  url.setScheme("http");
+  url.setHost(QString::fromStdString(endpoints_.exchange.webHost));
+  url.setPort(endpoints_.exchange.webPort);
+  url.setPath(SplitsWebPath);
+  QNetworkRequest request(url);
+  request.setTransferTimeout(endpoints_.noProgressSeconds * 1000);
+  splitsReply_ = network_.get(request);
+  connect(splitsReply_, &QNetworkReply::finished, this, &DownloadDriver::splitsArrived);
+}
+
+void DownloadDriver::splitsArrived() {
+  QNetworkReply* reply = splitsReply_;
+  reply->deleteLater();
+  if (!running_) return;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QString where = endpointText(QString::fromStdString(endpoints_.exchange.webHost), endpoints_.exchange.webPort);
+  std::string problem;
+  if (reply->error() == QNetworkReply::ContentNotFoundError || status == 404) {
+    problem = where.toStdString() + " keeps no record of them (" + SplitsWebPath + ")";
+  } else if (reply->error() != QNetworkReply::NoError) {
+    problem = "could not read " + where.toStdString() + SplitsWebPath + ": " + reply->errorString().toStdString();
+  } else {
+    const QByteArray body = reply->readAll();
+    std::string unreadable;
+    if (auto recorded = readRecordedSplits(std::string_view(body.constData(), std::size_t(body.size())), unreadable))
+      updater_.applySplits(std::move(*recorded));
+    else
+      problem = where.toStdString() + SplitsWebPath + " does not read: " + unreadable;
+  }
+  if (!problem.empty()) updater_.splitsNotChecked(problem);
+  stop();
+  emit finished(heldFinish_.end, QString::fromStdString(heldFinish_.message));
+}
+
 void DownloadDriver::apply(const Actions& actions) {
   for (const Action& action : actions) {
     if (!running_) return;
@@ -143,6 +189,7 @@ void DownloadDriver::apply(const Actions& actions) {
     } else if (std::holds_alternative<action::StartTimer>(action)) {
       timer_.start();
     } else if (auto* finish = std::get_if<action::Finish>(&action)) {
+      if (finish->end == DownloadEnd::Success && updater_.mergedDays()) return fetchSplits(*finish);
       stop();
       emit finished(finish->end, QString::fromStdString(finish->message));
       return;

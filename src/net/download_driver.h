@@ -1,10 +1,15 @@
 // Runs the exchange with the price service over a TCP socket on the user-interface
 // thread: the socket's events go into the exchange, and its actions come out as socket
 // calls, merges into the store, messages and the end of the download. A download that
-// makes no progress for the set time ends as a failed connection does.
+// makes no progress for the set time ends as a failed connection does. Once days have
+// been merged, the web host's record of splits is read and the merged days' splits are
+// applied; a record that cannot be read leaves the days as they are and says so.
 #pragma once
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpSocket>
 #include <QTimer>
@@ -58,6 +63,9 @@ class DownloadDriver : public QObject {
   void secondWithoutProgress();
   // Stops the socket and the timers; the download is over.
   void stop();
+  // Asks the web host for its record of splits; the download ends when it answers.
+  void fetchSplits(const action::Finish& finish);
+  void splitsArrived();
 
   DownloadEndpoints endpoints_;
   StoreUpdater& updater_;
@@ -67,6 +75,9 @@ class DownloadDriver : public QObject {
   QTimer waitClock_;  // ticks once a second while the download runs
   QString endpoint_;  // "host:port" of the connection being made or used
   TriedServers tried_;
+  QNetworkAccessManager network_;
+  QPointer<QNetworkReply> splitsReply_;
+  action::Finish heldFinish_;  // the exchange's end, told once the splits are in
   int secondsWaited_ = 0;
   bool running_ = false;
 };

@@ -12,6 +12,7 @@
 
 #include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
+#include "ui/store_text.h"
 #include "ui/controls.h"
 #include "ui/dialog_stacking.h"
 #include "ui/window_frame.h"
@@ -339,9 +340,14 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
   downloadRunning_ = false;
   if (end == DownloadEnd::Success) {
     const MarketDate latestBefore = document_.store().DayDates[DayCount - 1];
-    document_.commitDownload(dialog->takeStore(), dialog->report().removed);
+    const DownloadSplits splits = dialog->splits();
+    const std::vector<std::string> holdings =
+        document_.commitDownload(dialog->takeStore(), dialog->report().removed, splits.applied);
     storeReplaced();
-    const QString arrived = QString::fromStdString(arrivedDaysText(arrivedDays(document_.store(), latestBefore)));
+    std::string text = arrivedDaysText(arrivedDays(document_.store(), latestBefore));
+    for (const std::vector<std::string>& lines : {downloadSplitsLines(splits), holdings})
+      for (const std::string& line : lines) text += "\n" + line;
+    const QString arrived = toQt(text);
     // Told once the dialog, which stays on top while the lists are rebuilt, has gone.
     QTimer::singleShot(0, this, [this, arrived] { env.boxes->inform(this, arrived); });
   }

@@ -285,5 +285,47 @@ TEST(MarketDocument, TheAveragesRevalueTheHoldings) {
   }
 }
 
+// A split reaches the holdings of both portfolios: the one shown at once, the other in its
+// file at the next save; Revert takes it back with the prices.
+TEST(MarketDocument, ASplitReachesBothPortfoliosAndRevertTakesItBack) {
+  Started s;
+  const std::string share = padName("S1");
+  for (const int number : {2, 1}) {
+    s.document.showPortfolio(number);
+    s.document.addHolding(share, someDay());
+    s.document.editHolding(0, PurchaseDateColumn, "1/6/2020");
+    s.document.editHolding(0, SharesColumn, "1000");
+    s.document.editHolding(0, PricePaidColumn, "41");
+    ASSERT_TRUE(s.document.save().ok);
+  }
+  const auto portfolio2 = fileBytes(s.file("portfolio2.dat"));
+  const RecordedSplit split{s.document.store().DayDates[DayCount - 1], share, {1, 10}};
+  auto splitDownload = [&] {
+    PriceStore next = s.document.store();
+    EXPECT_EQ(adjustPricesForSplit(next, split).effect, PriceSplit::Effect::Adjusted);
+    return s.document.commitDownload(next, {}, {split});
+  };
+  EXPECT_EQ(splitDownload(), (std::vector<std::string>{"Portfolio 1: 1000 shares at 41p became 100 shares at 410p",
+                                                       "Portfolio 2: 1000 shares at 41p became 100 shares at 410p"}));
+  EXPECT_EQ(s.document.portfolio().holdings[0][SharesColumn], "100");
+  EXPECT_TRUE(s.document.portfolio().unsaved);
+  EXPECT_EQ(fileBytes(s.file("portfolio2.dat")), portfolio2) << "written only by Save";
+
+  ASSERT_TRUE(s.document.revert());
+  EXPECT_EQ(s.document.portfolio().holdings[0][SharesColumn], "1000");
+  s.document.showPortfolio(2);
+  EXPECT_EQ(s.document.portfolio().holdings[0][PricePaidColumn], "41");
+
+  // Shown from its file while the split is unsaved, the other portfolio has it too.
+  splitDownload();
+  s.document.showPortfolio(1);
+  EXPECT_EQ(s.document.portfolio().holdings[0][PricePaidColumn], "410");
+  EXPECT_TRUE(s.document.portfolio().unsaved);
+  ASSERT_TRUE(s.document.save().ok);
+  s.document.showPortfolio(2);
+  EXPECT_EQ(s.document.portfolio().holdings[0][SharesColumn], "100");
+  EXPECT_FALSE(s.document.unsaved()) << "applied once, in the file";
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -52,7 +52,7 @@ ExportWebResult exportWeb(const ExportWebOptions& options) {
     result.errors.push_back(error);
     return result;
   }
-  if (writeIfChanged(prices / provider::SplitsFileName, splitsBody(options.days), error) == Written::Failed) {
+  if (writeIfChanged(prices / SplitsFileName, splitsBody(options.days), error) == Written::Failed) {
     result.errors.push_back(error);
     return result;
   }

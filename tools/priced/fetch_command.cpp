@@ -207,7 +207,7 @@ class InstrumentSource {
 };
 
 // The day's splits from the bulk provider; nullopt, with a note, when they cannot be had.
-std::optional<std::map<std::string, provider::SplitRatio, std::less<>>> daySplits(const FetchOptions& options,
+std::optional<std::map<std::string, SplitRatio, std::less<>>> daySplits(const FetchOptions& options,
                                                                                   const FetchContext& context,
                                                                                   const std::string& token,
                                                                                   MarketDate date, std::string& note) {
@@ -253,7 +253,7 @@ std::vector<std::string> dayNotes(const provider::ProviderDay& day, const std::s
   for (const provider::LeftOutLine& kept : day.keptOther)
     notes.push_back(about + kept.code + " kept, a share of the market that the instrument list now calls " +
                     kept.group);
-  for (const provider::RecordedSplit& split : day.splits) {
+  for (const RecordedSplit& split : day.splits) {
     const bool fromPrices = std::find(day.confirmed.begin(), day.confirmed.end(), split.share) != day.confirmed.end();
     notes.push_back(about + nameText(split.share) + " " + std::to_string(split.ratio.newShares) + " for " +
                     std::to_string(split.ratio.oldShares) +

@@ -54,12 +54,12 @@ bool writeHeldJumps(const fs::path& folder, const std::vector<provider::HeldJump
   return writeFileAtomically(folder / HeldFileName, text, error);
 }
 
-bool recordSplits(const fs::path& folder, const std::vector<provider::RecordedSplit>& splits, std::string& error) {
+bool recordSplits(const fs::path& folder, const std::vector<RecordedSplit>& splits, std::string& error) {
   if (splits.empty()) return true;
   std::string text;
-  if (!readWholeFileInto(folder / provider::SplitsFileName, text)) text = provider::SplitsHeader;
-  for (const provider::RecordedSplit& split : splits) text += provider::splitRecordLine(split);
-  return writeFileAtomically(folder / provider::SplitsFileName, text, error);
+  if (!readWholeFileInto(folder / SplitsFileName, text)) text = SplitsHeader;
+  for (const RecordedSplit& split : splits) text += splitRecordLine(split);
+  return writeFileAtomically(folder / SplitsFileName, text, error);
 }
 
 void appendToFetchLog(const fs::path& folder, const std::vector<std::string>& lines) {

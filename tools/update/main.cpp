@@ -12,7 +12,9 @@
 
 #include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
+#include "core/portfolio/holding_split.h"
 #include "core/store/prices_file.h"
+#include "core/text/windows1252.h"
 #include "net/download_settings.h"
 #include "net/host_and_port.h"
 #include "places/data_folder.h"
@@ -34,6 +36,10 @@ const char* const Usage =
     "standard error, starting with the server contacted; a run that saved days ends\n"
     "with one line on standard output:\n"
     "  tarnwick-update: saved 3 new days, 2026-12-14 to 2026-12-16, to DIR/tarnwick.dat\n"
+    "The splits and consolidations of the new days, read from the web host's\n"
+    "/Prices/splits.csv, are applied to the earlier prices of their shares and to the\n"
+    "holdings of both portfolios (portfolio.dat, portfolio2.dat), each with its .bak;\n"
+    "a line on standard error names each one.\n"
     "\n"
     "  --dir DIR          folder of the prices file [the current folder when it holds\n"
     "                     a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
@@ -46,7 +52,8 @@ const char* const Usage =
     "  -h, --help         show this help\n"
     "  --version          print the version\n"
     "\n"
-    "Exit status: 0 new days saved, 1 failure (nothing written), 2 usage error,\n"
+    "Exit status: 0 new days saved, 1 failure (nothing written, or the prices saved\n"
+    "but a portfolio could not be adjusted, as said), 2 usage error,\n"
     "3 already up to date or today's prices not yet available.\n";
 
 void line(const QString& text) { std::fprintf(stderr, "tarnwick-update: %s\n", text.toLocal8Bit().constData()); }
@@ -78,6 +85,26 @@ std::string savedDaysText(const ArrivedDays& days, const std::filesystem::path& 
                                : std::to_string(days.count) + " new days, " + isoDateText(days.first) + " to " + last;
   const std::filesystem::path file = std::filesystem::absolute(pricesFilePath(folder, "dat")).lexically_normal();
   return "saved " + text + ", to " + file.string();
+}
+
+// Says what the download's splits did, and carries them into both portfolio files. False
+// when a portfolio file could not be written.
+bool splitHoldings(const std::filesystem::path& folder, const PriceStore& store, const DownloadSplits& splits) {
+  for (const std::string& text : downloadSplitsLines(splits)) line(QString::fromStdString(windows1252ToUtf8(text)));
+  bool written = true;
+  for (const int portfolio : {1, 2}) {
+    std::vector<std::string> changes;
+    const auto adjusted = portfolioFileAfterSplits(folder, portfolio, store, splits.applied, 0, &changes);
+    if (!adjusted) continue;
+    const SaveResult saved = savePortfolio(folder, portfolioBaseName(portfolio), adjusted->columns, adjusted->rows);
+    if (!saved.ok) {
+      line(QString::fromStdString(saved.error));
+      written = false;
+      continue;
+    }
+    for (const std::string& text : changes) line(QString::fromStdString(windows1252ToUtf8(text)));
+  }
+  return written;
 }
 
 }  // namespace
@@ -170,11 +197,13 @@ int main(int argc, char* argv[]) {
           break;
         }
         const SaveResult saved = savePricesFile(folder, store);
-        if (saved.ok)
-          std::printf("tarnwick-update: %s\n", savedDaysText(days, folder).c_str());
-        else
+        if (!saved.ok) {
           line(QString::fromStdString(saved.error));
-        status = saved.ok ? ExitSaved : ExitFailed;
+          status = ExitFailed;
+          break;
+        }
+        std::printf("tarnwick-update: %s\n", savedDaysText(days, folder).c_str());
+        status = splitHoldings(folder, store, updater.splits()) ? ExitSaved : ExitFailed;
         break;
       }
       case DownloadEnd::NotYetAvailable:

@@ -6,6 +6,7 @@
 
 #include "core/analysis/market_lists.h"
 #include "core/portfolio/holding_row.h"
+#include "core/portfolio/holding_split.h"
 #include "core/store/delisted_maintenance.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
@@ -117,6 +118,10 @@ void MarketDocument::takePortfolio(const PortfolioLoad& load) {
 void MarketDocument::showPortfolio(int number) {
   portfolio_.number = number == 2 ? 2 : 1;
   takePortfolio(loadPortfolio(folder_, portfolioBaseName(portfolio_.number), store_));
+  // The file predates the splits the unsaved prices hold.
+  for (const RecordedSplit& split : pendingSplits_)
+    if (!adjustHoldingsForSplit(portfolio_.holdings, split).empty()) portfolio_.unsaved = true;
+  valueHoldings();
 }
 
 AddHolding MarketDocument::addHolding(const std::string& name, PurchaseDate today) {
@@ -190,6 +195,12 @@ SaveResult MarketDocument::save() {
     if (!prices.ok) return prices;
     pricesUnsaved_ = false;
   }
+  if (const auto other = otherPortfolioSplit()) {
+    const SaveResult held =
+        savePortfolio(folder_, portfolioBaseName(3 - portfolio_.number), other->columns, other->rows, ops_);
+    if (!held.ok) return held;
+  }
+  pendingSplits_.clear();
   if (portfolio_.unsaved) {
     const SaveResult held =
         savePortfolio(folder_, portfolioBaseName(portfolio_.number), portfolio_.columns, portfolio_.holdings, ops_);
@@ -206,6 +217,7 @@ bool MarketDocument::revert() {
   auto loaded = loadPricesFile(folder_, extension);
   if (!loaded) return false;
   store_ = std::move(*loaded);
+  pendingSplits_.clear();
   storeChanged();
   const std::string base = portfolioBaseName(portfolio_.number);
   const PortfolioLoad portfolio = loadPortfolioFile(portfolioFilePath(folder_, base, extension), store_);
@@ -243,11 +255,43 @@ bool MarketDocument::combine(const std::string& delistedName, const std::string&
   return true;
 }
 
-void MarketDocument::commitDownload(PriceStore updated, const std::vector<std::string>& removed) {
+std::vector<std::string> MarketDocument::commitDownload(PriceStore updated, const std::vector<std::string>& removed,
+                                                        const std::vector<RecordedSplit>& splits) {
   store_ = std::move(updated);
   pricesUnsaved_ = true;
   for (const std::string& name : removed) removeHolding(name);
+  std::vector<std::string> lines = splitHoldings(splits);
   storeChanged();
+  return lines;
+}
+
+std::vector<std::string> MarketDocument::adjustForSplit(const RecordedSplit& split, bool& adjusted) {
+  const PriceSplit result = adjustPricesForSplit(store_, split);
+  std::vector<std::string> lines{priceSplitText(split, result)};
+  adjusted = result.effect == PriceSplit::Effect::Adjusted;
+  if (!adjusted) return lines;
+  pricesUnsaved_ = true;
+  for (std::string& line : splitHoldings({split})) lines.push_back(std::move(line));
+  storeChanged();
+  return lines;
+}
+
+std::vector<std::string> MarketDocument::splitHoldings(const std::vector<RecordedSplit>& splits) {
+  std::vector<std::string> lines;
+  for (const RecordedSplit& split : splits) {
+    const std::vector<HoldingSplit> changes = adjustHoldingsForSplit(portfolio_.holdings, split);
+    if (!changes.empty()) portfolioChanged();
+    for (const HoldingSplit& change : changes) lines.push_back(holdingSplitText(portfolio_.number, change));
+  }
+  const std::size_t earlier = pendingSplits_.size();
+  pendingSplits_.insert(pendingSplits_.end(), splits.begin(), splits.end());
+  otherPortfolioSplit(earlier, &lines);
+  return lines;
+}
+
+std::optional<LoadedPortfolio> MarketDocument::otherPortfolioSplit(std::size_t reportFrom,
+                                                                  std::vector<std::string>* lines) const {
+  return portfolioFileAfterSplits(folder_, 3 - portfolio_.number, store_, pendingSplits_, reportFrom, lines);
 }
 
 void MarketDocument::commitImport(PriceStore imported) {

@@ -19,6 +19,7 @@
 #include "core/portfolio/portfolio_file.h"
 #include "core/store/generation_file.h"
 #include "core/store/price_store.h"
+#include "core/store/share_splits.h"
 
 namespace tarnwick {
 
@@ -111,8 +112,17 @@ class MarketDocument {
 
   // --- The price download ---
   // Takes a finished download's store over in one step; the holdings of the shares it
-  // removed from the market leave the portfolio shown.
-  void commitDownload(PriceStore updated, const std::vector<std::string>& removed);
+  // removed from the market leave the portfolio shown, and the splits it applied to the
+  // prices are carried into the holdings (see splitHoldings). The lines say what changed
+  // in the holdings.
+  std::vector<std::string> commitDownload(PriceStore updated, const std::vector<std::string>& removed,
+                                          const std::vector<RecordedSplit>& splits = {});
+
+  // --- Splits ---
+  // A split that no service reported, as a download applies one: the share's prices before
+  // the split's day and its holdings in both portfolios. The first line says what it did
+  // to the prices; nothing else changes unless they were adjusted (`adjusted`).
+  std::vector<std::string> adjustForSplit(const RecordedSplit& split, bool& adjusted);
 
   // --- The import of price history ---
   // Takes an import into the prices over in one step: the store with the shares it added
@@ -127,6 +137,12 @@ class MarketDocument {
   void valueHolding(PortfolioRow& row) const;
   void portfolioChanged();
   void takePortfolio(const PortfolioLoad& load);
+  // Carries splits already applied to the store into the holdings: the portfolio shown at
+  // once, the other one whenever it is next shown or saved. Lines for a person.
+  std::vector<std::string> splitHoldings(const std::vector<RecordedSplit>& splits);
+  // The portfolio not shown, as its file holds it with the pending splits carried in.
+  std::optional<LoadedPortfolio> otherPortfolioSplit(std::size_t reportFrom = 0,
+                                                     std::vector<std::string>* lines = nullptr) const;
 
   std::filesystem::path folder_;
   FileOps& ops_;
@@ -138,6 +154,9 @@ class MarketDocument {
   AveragePeriods periods_;
   AverageType averageType_ = AverageType::Simple;
   Portfolio portfolio_;
+  // Splits applied to the store since its file was read or written, in date order: the
+  // other portfolio's file does not have them yet.
+  std::vector<RecordedSplit> pendingSplits_;
 };
 
 }  // namespace tarnwick

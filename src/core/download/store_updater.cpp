@@ -15,9 +15,19 @@ bool StoreUpdater::mergeDay(MarketDate date, int previousDay, std::span<const st
   return true;
 }
 
+void StoreUpdater::applySplits(std::vector<RecordedSplit> recorded) {
+  splits_ = applyDownloadSplits(store_, before_.DayDates[DayCount - 1], std::move(recorded));
+}
+
+void StoreUpdater::splitsNotChecked(std::string problem) {
+  splits_ = {};
+  splits_.problem = std::move(problem);
+}
+
 void StoreUpdater::restorePrices() {
   store_ = before_;
   report_ = {};
+  splits_ = {};
 }
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/download/day_price_file.h"
+#include "core/download/download_splits.h"
 
 namespace tarnwick {
 
@@ -23,6 +24,13 @@ class StoreUpdater {
   // ever stays.
   void restorePrices();
   MarketDate latestDay() const { return store_.DayDates[DayCount - 1]; }
+  // Whether the download has merged any day yet.
+  bool mergedDays() const { return latestDay() != before_.DayDates[DayCount - 1]; }
+  // Applies the splits of the merged days from the service's record of them, once the
+  // last day is in; or notes that the record could not be read, and why.
+  void applySplits(std::vector<RecordedSplit> recorded);
+  void splitsNotChecked(std::string problem);
+  const DownloadSplits& splits() const { return splits_; }
   // Every name the merges delisted or removed, in order, since the download began.
   const MergeReport& report() const { return report_; }
 
@@ -30,6 +38,7 @@ class StoreUpdater {
   PriceStore& store_;
   PriceStore before_ = store_;
   MergeReport report_;
+  DownloadSplits splits_;
 };
 
 }  // namespace tarnwick

@@ -87,9 +87,4 @@ SplitRatio ratioOfJump(double before, double after) {
   return up ? SplitRatio{1, ratio} : SplitRatio{ratio, 1};
 }
 
-std::string splitRecordLine(const RecordedSplit& split) {
-  return isoDateText(split.date) + "," + windows1252ToUtf8(priced::trimBlanks(split.share)) + "," +
-         std::to_string(split.ratio.newShares) + "," + std::to_string(split.ratio.oldShares) + "\n";
-}
-
 }  // namespace tarnwick::provider

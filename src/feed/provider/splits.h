@@ -1,7 +1,6 @@
-// Splits and consolidations: as the provider reports a day's ("Code,Ex,Date,Split", the
-// split written new/old: "1.000000/10.000000" for a 1-for-10 consolidation), as read from
-// a jump in a share's price that the next day confirmed, and as the service folder keeps
-// them for the clients ("splits.csv": date, share, new, old).
+// Splits and consolidations as the provider reports a day's ("Code,Ex,Date,Split", the
+// split written new/old: "1.000000/10.000000" for a 1-for-10 consolidation), and as read
+// from a jump in a share's price that the next day confirmed.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/store/price_store.h"
+#include "core/store/share_splits.h"
 
 namespace tarnwick::provider {
-
-// new shares for old: a 2-for-1 split is 2/1, a 1-for-10 consolidation 1/10.
-struct SplitRatio {
-  std::uint32_t newShares = 1, oldShares = 1;
-  friend bool operator==(const SplitRatio&, const SplitRatio&) = default;
-};
 
 // "1.000000/10.000000" or "3/2", reduced; nullopt for anything else or a ratio of 1.
 std::optional<SplitRatio> readSplitRatio(std::string_view text);
@@ -32,18 +25,5 @@ std::optional<std::map<std::string, SplitRatio, std::less<>>> readProviderSplits
 // The ratio of a price that moved from `before` to `after` by a split: the factor rounded
 // to a whole number, to a round one (a multiple of 5, 10, 25 or 50) when within 5% of it.
 SplitRatio ratioOfJump(double before, double after);
-
-constexpr const char* SplitsFileName = "splits.csv";
-constexpr const char* SplitsHeader = "Date,Share,New,Old\n";
-
-struct RecordedSplit {
-  MarketDate date = 0;
-  std::string share;  // Windows-1252, as stored
-  SplitRatio ratio;
-  friend bool operator==(const RecordedSplit&, const RecordedSplit&) = default;
-};
-
-// A line of splits.csv: "2026-12-16,KGF,1,10\n" (the name in UTF-8).
-std::string splitRecordLine(const RecordedSplit& split);
 
 }  // namespace tarnwick::provider

@@ -161,7 +161,7 @@ WebRequest parseWebRequest(std::string_view head) {
   constexpr std::string_view PricesFolder = "/Prices/";
   if (target == "/blank.htm") {
     request.kind = WebRequest::Kind::Blank;
-  } else if (target == std::string(PricesFolder) + provider::SplitsFileName) {
+  } else if (target == std::string(PricesFolder) + SplitsFileName) {
     request.kind = WebRequest::Kind::Splits;
   } else if (target.starts_with(PricesFolder)) {
     if (const auto date = dayFileDate(target.substr(PricesFolder.size()))) {
@@ -197,7 +197,7 @@ std::string dayFileReply(std::span<const std::uint8_t> body) {
 
 std::string splitsBody(const std::filesystem::path& folder) {
   std::string text;
-  if (!readWholeFileInto(folder / provider::SplitsFileName, text)) text = provider::SplitsHeader;
+  if (!readWholeFileInto(folder / SplitsFileName, text)) text = SplitsHeader;
   return text;
 }
 

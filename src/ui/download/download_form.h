@@ -23,6 +23,8 @@ class TfrmDownload : public QDialog {
   // After a successful end: the store with the new days, and the names the merges removed.
   PriceStore takeStore() { return std::move(working_); }
   const MergeReport& report() const { return updater_.report(); }
+  // The splits of the new days, applied to the store with them.
+  const DownloadSplits& splits() const { return updater_.splits(); }
   // "Tried the price server at HOST:PORT ...": the servers the download tried to reach.
   QString triedServersText() const { return driver_.tried().text(); }
 
