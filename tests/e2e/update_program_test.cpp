@@ -1,8 +1,8 @@
 // tarnwick-update against a real tarnwick-priced on 127.0.0.1: every line it prints
 // starts with its name, the first one naming the price server it contacts; what it says
 // when it saved days, when the server never answers and without a prices file; --server
-// and --web taking effect for one run without touching the settings; and the usage
-// errors of their values.
+// and --web taking effect for one run without touching the settings; the new days'
+// splits reaching the history and the holdings; and the usage errors of their values.
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "core/download/exchange.h"
+#include "core/portfolio/portfolio_file.h"
+#include "core/store/share_splits.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "e2e_processes.h"
@@ -87,6 +89,50 @@ class UpdateProgramTest : public QObject {
     const PriceStore store = *loadPricesFile(folder.path().toStdString(), "dat");
     QCOMPARE(store.DayDates[DayCount - 1 - serviceDays()], saved.DayDates[DayCount - 1]);
     QCOMPARE(update.out, savedLine());
+  }
+
+  // A consolidation the service recorded for one of the new days is applied once, to
+  // every earlier price of the share and to a holding bought before it.
+  void appliesTheNewDaysSplitsToTheHistoryAndTheHoldings() {
+    const QStringList days = QDir(serviceFolder()).entryList({"*.dat"}, QDir::Files, QDir::Name);
+    const MarketDate splitDay = makeMarketDate({2000 + days[1].left(2).toInt(), days[1].mid(2, 2).toInt(),
+                                                days[1].mid(4, 2).toInt()});
+    int slot = saved.DelistedCount;  // a share whose prices fit ten times over
+    while (*std::max_element(saved.row(slot).begin(), saved.row(slot).end()) > 1600) ++slot;
+    const std::string share = shareName(saved, slot);
+    QFile record(QDir(serviceFolder()).filePath(SplitsFileName));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write((SplitsHeader + splitRecordLine({splitDay, share, {1, 10}})).c_str());
+    record.close();
+    PortfolioRow holding;
+    holding[NameColumn] = share;
+    holding[PricePaidColumn] = "41";
+    holding[PurchaseDateColumn] = "1/6/2025";
+    holding[SharesColumn] = "1000";
+    QVERIFY(savePortfolio(folder.path().toStdString(), "portfolio", {}, {holding}).ok);
+
+    PriceService service(serviceFolder());
+    QTemporaryDir home;
+    writeUpdateSettings(home, service.serverPort, service.webPort, 10);
+    const UpdateRun update = runUpdate(home, folder.path());
+    record.remove();
+    QVERIFY2(update.exitCode == 0, qPrintable(update.err));
+    QVERIFY2(update.err.contains(QString::fromStdString(share).trimmed() + ": 1-for-10 consolidation from "),
+             qPrintable(update.err));
+    QVERIFY2(update.err.contains("Portfolio 1: 1000 shares at 41p became 100 shares at 410p"), qPrintable(update.err));
+
+    const PriceStore store = *loadPricesFile(folder.path().toStdString(), "dat");
+    const int newDays = serviceDays();
+    for (int day = newDays; day < DayCount; ++day) {
+      const SharePrice before = saved.row(slot)[std::size_t(day)];
+      const SharePrice after = store.row(slot)[std::size_t(day - newDays)];
+      QCOMPARE(after, before ? *priceAfterSplit(before, {1, 10}) : before);
+    }
+    const PortfolioLoad portfolio = loadPortfolio(folder.path().toStdString(), "portfolio", store);
+    QCOMPARE(portfolio.portfolio.rows.at(0)[SharesColumn], std::string("100"));
+    QCOMPARE(portfolio.portfolio.rows.at(0)[PricePaidColumn], std::string("410"));
+    QFile::remove(folder.filePath("portfolio.dat"));
+    QFile::remove(folder.filePath("portfolio.bak"));
   }
 
   // It waits as long as the DownloadTimeout setting says, then tries the web host, and
