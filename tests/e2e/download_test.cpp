@@ -1,8 +1,9 @@
 // The Update button against a real tarnwick-priced on 127.0.0.1: the price server, the
 // fallbacks through the web host, Cancel, the days that arrived and the failure messages
 // with the servers tried and the way to their settings; what the window lets the user do
-// while a download runs, against a server that stalls halfway; and the download dialog
-// giving up on a server that never answers.
+// while a download runs, against a server that stalls halfway; the download dialog
+// giving up on a server that never answers; and a split day reaching the history and
+// the holdings.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/document/market_document.h"
 #include "core/download/exchange.h"
 #include "core/store/delisted_maintenance.h"
 #include "core/store/price_text.h"
@@ -425,6 +427,53 @@ class DownloadTest : public QObject {
     QCOMPARE(boxes.messages.size(), 1);
     QVERIFY2(boxes.messages[0].startsWith(ConnectionFailedMessage), qPrintable(boxes.messages[0]));
     QCOMPARE(boxes.dialogShown, QList<bool>{false});
+  }
+
+  // An Update that brings a consolidation's day applies it to the share's earlier prices
+  // and to its holdings in both portfolios, says so with the days, and Revert takes it back.
+  void aSplitDayReachesTheHistoryAndTheHoldings() {
+    const QStringList days = QDir(serviceFolder()).entryList({"*.dat"}, QDir::Files, QDir::Name);
+    QVERIFY(days.size() > 1);
+    const MarketDate splitDay = makeMarketDate({2000 + days[1].left(2).toInt(), days[1].mid(2, 2).toInt(),
+                                                days[1].mid(4, 2).toInt()});
+    int slot = saved.DelistedCount;  // a share whose prices fit ten times over
+    while (*std::max_element(saved.row(slot).begin(), saved.row(slot).end()) > 1600) ++slot;
+    const std::string share = shareName(saved, slot);
+    folder.writeBytes("service/splits.csv", QByteArray::fromStdString(SplitsHeader + splitRecordLine({splitDay, share, {1, 10}})));
+    PortfolioRow holding;
+    holding[NameColumn] = share;
+    holding[PricePaidColumn] = "41";
+    holding[PurchaseDateColumn] = "1/6/2025";
+    holding[SharesColumn] = "1000";
+    for (const char* base : {"portfolio", "portfolio2"}) QVERIFY(savePortfolio(folder.path(), base, {}, {holding}).ok);
+
+    PriceService service(serviceFolder());
+    pointAt(service.serverPort, service.webPort);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    update(*form);
+    QFile::remove(serviceFolder() + "/splits.csv");
+    QTRY_COMPARE(boxes.informed.size(), 1);
+    const QString said = boxes.informed[0];
+    QVERIFY2(said.contains(QString::fromStdString(share).trimmed() + ": 1-for-10 consolidation from "), qPrintable(said));
+    QVERIFY2(said.contains("Portfolio 1: 1000 shares at 41p became 100 shares at 410p\n"
+                           "Portfolio 2: 1000 shares at 41p became 100 shares at 410p"),
+             qPrintable(said));
+    const int newDays = int(days.size());
+    QCOMPARE(storeOf(*form).row(slot)[DayCount - 1 - newDays], *priceAfterSplit(saved.row(slot)[DayCount - 1], {1, 10}));
+    QCOMPARE(form->document().portfolio().holdings.at(0)[SharesColumn], std::string("100"));
+
+    boxes.answers = {MessageBoxes::Answer::Yes};
+    QTest::mouseClick(control<QPushButton>(*form, "btnRevert"), Qt::LeftButton);
+    QCOMPARE(storeOf(*form), saved);
+    QCOMPARE(form->document().portfolio().holdings.at(0)[PricePaidColumn], std::string("41"));
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    const PortfolioLoad other = loadPortfolio(folder.path(), "portfolio2", saved);
+    QCOMPARE(other.portfolio.rows.at(0)[SharesColumn], std::string("1000"));
+    QFile::remove(QString::fromStdString((folder.path() / "portfolio.dat").string()));
+    QFile::remove(QString::fromStdString((folder.path() / "portfolio2.dat").string()));
+    QFile::remove(QString::fromStdString((folder.path() / "portfolio.bak").string()));
+    QFile::remove(QString::fromStdString((folder.path() / "portfolio2.bak").string()));
   }
 
   // An Update that brought days says how many and which, once the dialog has gone, in
