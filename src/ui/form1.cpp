@@ -85,6 +85,9 @@ void TForm1::createControls() {
   Copytoclipboard1 = PopupMenu1->addAction("Copy to Clipboard");
   Copytoclipboard1->setObjectName("Copytoclipboard1");
   Copytoclipboard1->setShortcut(QKeySequence("Ctrl+C"));
+  PopupMenu1->addSeparator();
+  AdjustForSplit = PopupMenu1->addAction("Adjust for a Split...");
+  AdjustForSplit->setObjectName("AdjustForSplit");
 
   // The price service's endpoints and the import of price history: from the Update
   // button's own menu, or their shortcuts anywhere in the window.
@@ -134,6 +137,7 @@ void TForm1::connectParts() {
   connect(btnHint, &QToolButton::clicked, this, &TForm1::btnHintClick);
   connect(btnExit, &QPushButton::clicked, this, &TForm1::btnExitClick);
   connect(AddtoPortfolio, &QAction::triggered, this, &TForm1::AddtoPortfolioClick);
+  connect(AdjustForSplit, &QAction::triggered, this, &TForm1::AdjustForSplitClick);
   connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
   connect(ServiceSettings, &QAction::triggered, this, &TForm1::serviceSettingsClick);
   connect(ImportHistory, &QAction::triggered, this, &TForm1::importHistoryClick);

@@ -129,6 +129,7 @@ class TForm1 : public QWidget {
   std::vector<ListBox*> sharesMenuLists() const;
   ListBox* menuList() const;
   void AddtoPortfolioClick();
+  void AdjustForSplitClick();
   void Copytoclipboard1Click();
 
   // Settings.
@@ -145,7 +146,7 @@ class TForm1 : public QWidget {
   QToolButton* btnHint;
   PageControl* PageControl2;
   QMenu* PopupMenu1;
-  QAction *AddtoPortfolio, *Copytoclipboard1;
+  QAction *AddtoPortfolio, *Copytoclipboard1, *AdjustForSplit;
   QMenu* UpdateMenu;
   QAction *ServiceSettings, *ImportHistory;
 

@@ -12,7 +12,11 @@
 #include "core/settings/form_layout.h"
 #include "ui/form1.h"
 #include "ui/graph/graph_panel.h"
+#include "ui/dialog_stacking.h"
+#include "ui/message_boxes.h"
 #include "ui/shares/shares_panel.h"
+#include "ui/shares/split_dialog.h"
+#include "ui/store_text.h"
 #include "ui/sheets/portfolio/portfolio_sheet.h"
 #include "ui/sheets/sheet.h"
 #include "ui/widgets/list_box.h"
@@ -105,6 +109,23 @@ ListBox* TForm1::menuList() const {
 void TForm1::AddtoPortfolioClick() {
   const ListBox* source = menuList();
   if (source && source->currentRow() > 0) portfolio_->addPortfolioShare();
+}
+
+// A split no service reported, for the share shown: its earlier prices and its holdings
+// are adjusted as a download adjusts them, as an unsaved change that Revert takes back.
+void TForm1::AdjustForSplitClick() {
+  const ListBox* source = menuList();
+  if (!source || source->currentRow() <= 0 || downloadRunning_) return;
+  SplitDialog dialog(document_.store(), shares_->shown().name, this);
+  openAboveWindowsOnTop(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return;
+  bool adjusted = false;
+  std::string text;
+  for (const std::string& line : document_.adjustForSplit(dialog.split(), adjusted)) text += (text.empty() ? "" : "\n") + line;
+  if (!adjusted) return env.boxes->error(this, toQt(text));
+  storeReplaced();
+  portfolio_->showDocumentPortfolio();
+  env.boxes->inform(this, toQt(text));
 }
 
 // Puts the chosen entry's name on the clipboard, without its padding.

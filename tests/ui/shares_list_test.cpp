@@ -1,13 +1,17 @@
 // The share lists as the user works them: the search box, the context menu on a right
-// click, and dragging a share from the Shares list into the portfolio table.
+// click (Adjust for a Split... among its commands), and dragging a share from the Shares
+// list into the portfolio table.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QTest>
@@ -15,6 +19,8 @@
 #include <set>
 
 #include "core/portfolio/portfolio_file.h"
+#include "core/store/price_text.h"
+#include "core/store/share_splits.h"
 #include "test_support.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
@@ -114,6 +120,63 @@ class SharesListTest : public QObject {
     auto* table = control<QTableWidget>(*form, "grdPortfolio");
     QVERIFY2(entry.startsWith(table->item(0, NameColumn)->text().trimmed()),
              qPrintable(entry + " / " + table->item(0, NameColumn)->text()));
+  }
+
+  // Adjust for a Split... on a share's menu puts its earlier prices and its holding into
+  // the new units, as an unsaved change, and says what it did.
+  void aSplitNoServiceReportedIsAdjustedFromTheMenu() {
+    auto form = shown();
+    auto* shares = control<ListBox>(*form, "lstAllShares");
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(3);  // Portfolios
+    clickEntry(shares, padded("KESH"));
+    QTest::mouseClick(control<QPushButton>(*form, "btnAdd"), Qt::LeftButton);
+    auto* table = control<QTableWidget>(*form, "grdPortfolio");
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidgetItem* date = table->item(0, PurchaseDateColumn);
+    table->scrollToItem(date);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(date).center());
+    QTest::keyClick(table, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "1/6/2024");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(table->item(0, PurchaseDateColumn)->text(), QString("1/6/2024"));
+    typeIntoCell(table, 0, SharesColumn, "1000");
+    const PriceStore before = storeOf(*form);
+    const int slot = *findShare(before, padded("KESH").toStdString());
+    const std::string paid = form->document().portfolio().holdings[0][PricePaidColumn];
+
+    auto* poll = new QTimer(form.get());
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->objectName() != "SplitDialog") return;
+      poll->stop();
+      auto* newShares = dialog->findChild<QSpinBox*>("spnNewShares");
+      newShares->setFocus();
+      QTest::keyClick(newShares, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(newShares, "2");
+      auto* oldShares = dialog->findChild<QSpinBox*>("spnOldShares");
+      oldShares->setFocus();
+      QTest::keyClick(oldShares, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(oldShares, "1");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("btnAdjust"), Qt::LeftButton);
+    });
+    poll->start(20);
+    rightClickCommand(shares, padded("KESH"), "Adjust for a Split...");
+
+    const PriceStore& after = storeOf(*form);
+    QCOMPARE(after.row(slot)[DayCount - 2], *priceAfterSplit(before.row(slot)[DayCount - 2], {2, 1}));
+    QCOMPARE(after.row(slot)[DayCount - 1], before.row(slot)[DayCount - 1]);
+    QCOMPARE(table->item(0, SharesColumn)->text(), QString("2000"));
+    int earlierPrices = 0;  // priced on a market day before the latest
+    for (int day = 0; day < DayCount; ++day) {
+      const MarketDate date = before.DayDates[std::size_t(day)];
+      earlierPrices += date != 0 && date < before.DayDates[DayCount - 1] && before.row(slot)[std::size_t(day)] != 0;
+    }
+    const std::string halved = priceText(*priceAfterSplit(*parseKeepablePrice(paid), {2, 1}));
+    QCOMPARE(boxes.informed.last(), QString::fromStdString(
+                                        "KESH: 2-for-1 split from " + marketDateText(after.DayDates[DayCount - 1]) +
+                                        ": " + std::to_string(earlierPrices) + " earlier prices \u00F7" "2\n" +
+                                        "Portfolio 1: 1000 shares at " + paid + "p became 2000 shares at " + halved + "p"));
+    QVERIFY(control<QPushButton>(*form, "btnSave")->isEnabled());
   }
 
   // The changes in the Risers list stand in a column at its right, however wide the

@@ -50,12 +50,15 @@ std::string splitRatioText(SplitRatio ratio) {
          (ratio.newShares > ratio.oldShares ? " split" : " consolidation");
 }
 
+std::string priceFactorText(SplitRatio ratio) {
+  if (ratio.newShares == 1) return "\xD7" + std::to_string(ratio.oldShares);
+  if (ratio.oldShares == 1) return "\xF7" + std::to_string(ratio.newShares);
+  return "\xD7" + std::to_string(ratio.oldShares) + "/" + std::to_string(ratio.newShares);
+}
+
 std::string priceSplitText(const RecordedSplit& split, const PriceSplit& result) {
   const SplitRatio ratio = split.ratio;
-  const std::string factor = ratio.newShares == 1   ? "\xD7" + std::to_string(ratio.oldShares)
-                             : ratio.oldShares == 1 ? "\xF7" + std::to_string(ratio.newShares)
-                                                    : "\xD7" + std::to_string(ratio.oldShares) + "/" +
-                                                          std::to_string(ratio.newShares);
+  const std::string factor = priceFactorText(ratio);
   const std::string what = std::string(withoutTrailingBlanks(split.share)) + ": " + splitRatioText(ratio) +
                            " from " + marketDateText(split.date) + ": ";
   switch (result.effect) {

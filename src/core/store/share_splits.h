@@ -21,6 +21,9 @@ struct SplitRatio {
 
 // "2-for-1 split", "1-for-10 consolidation".
 std::string splitRatioText(SplitRatio ratio);
+// What a price before the split is multiplied by (Windows-1252): "\xD7" "10" for a
+// 1-for-10 consolidation, "\xF7" "2" for a 2-for-1 split, "\xD7" "2/3" for 3-for-2.
+std::string priceFactorText(SplitRatio ratio);
 
 struct RecordedSplit {
   MarketDate date = 0;  // the first market day priced in the new units
