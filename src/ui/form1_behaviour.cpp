@@ -116,7 +116,8 @@ void TForm1::AddtoPortfolioClick() {
 void TForm1::AdjustForSplitClick() {
   const ListBox* source = menuList();
   if (!source || source->currentRow() <= 0 || downloadRunning_) return;
-  SplitDialog dialog(document_.store(), shares_->shown().name, this);
+  const std::string name = shares_->shown().name;
+  SplitDialog dialog(document_.store(), name, this);
   openAboveWindowsOnTop(&dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   bool adjusted = false;
@@ -124,6 +125,7 @@ void TForm1::AdjustForSplitClick() {
   for (const std::string& line : document_.adjustForSplit(dialog.split(), adjusted)) text += (text.empty() ? "" : "\n") + line;
   if (!adjusted) return env.boxes->error(this, toQt(text));
   storeReplaced();
+  shares_->chooseInList(name);  // the share stays shown, now in the new units
   portfolio_->showDocumentPortfolio();
   env.boxes->inform(this, toQt(text));
 }
