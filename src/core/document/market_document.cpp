@@ -185,6 +185,7 @@ bool MarketDocument::setColumns(const PortfolioColumnMap& columns) {
 }
 
 SaveResult MarketDocument::save() {
+  if (readOnly()) return {false, readOnlyReason_};
   if (pricesUnsaved_) {
     const SaveResult prices = savePricesFile(folder_, store_, ops_);
     if (!prices.ok) return prices;
