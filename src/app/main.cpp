@@ -4,8 +4,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "places/data_folder.h"
+#include "places/folder_lock.h"
 #include "ui/controls.h"
 #include "ui/desktop_identity.h"
 #include "ui/first_run/first_run_dialog.h"
@@ -24,7 +27,8 @@ constexpr const char* Usage =
     "current folder when it holds a prices file, else of the user's data folder,\n"
     "~/.local/share/Orrinbury/Tarnwick. With no prices file in either, it offers to\n"
     "import price history or to make the demo market. Settings are kept in\n"
-    "~/.config/Orrinbury/Tarnwick.conf.\n"
+    "~/.config/Orrinbury/Tarnwick.conf. A folder is written by one program at a\n"
+    "time: one that another window or tool has open can be opened read-only.\n"
     "\n"
     "  -h, --help     show this help\n"
     "  --version      print the version\n"
@@ -43,6 +47,20 @@ bool asksForHelp(int argc, char** argv) {
   parser.addOption(help);
   parser.parse(arguments);
   return parser.isSet(help);
+}
+
+// The first run writes the folder, so it takes the folder's lock first (making the folder
+// if need be) and hands it on to the window. False, the user told why, when it cannot.
+bool lockNewFolder(const std::filesystem::path& folder, tarnwick::MessageBoxes& boxes, tarnwick::FolderLock& lock) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  lock = tarnwick::FolderLock::take(folder, "tarnwick");
+  if (lock.held()) return true;
+  const QString refusal = QString::fromStdString(lock.refusal());
+  boxes.error(nullptr, lock.status() == tarnwick::FolderLock::Status::LockedElsewhere
+                           ? refusal + ", which is setting it up. Start Tarnwick again once it has finished."
+                           : "Tarnwick cannot keep its prices there: " + refusal + ".");
+  return false;
 }
 
 }  // namespace
@@ -65,16 +83,21 @@ int main(int argc, char* argv[]) {
   // The current folder when it holds a prices file, else the user's data folder; a new
   // user with neither is offered an import of their own prices or the demo market.
   const std::filesystem::path folder = tarnwick::defaultDataFolder();
+  tarnwick::QtMessageBoxes boxes;
+  tarnwick::FolderLock lock;
   QStringList imported;
   if (!tarnwick::holdsPricesFile(folder)) {
-    tarnwick::FirstRunDialog firstRun(folder);
-    if (firstRun.exec() != QDialog::Accepted) return 0;
-    imported = firstRun.importSummary();
+    if (!lockNewFolder(folder, boxes, lock)) return 1;
+    // Another program may have written the prices file while the lock was its.
+    if (!tarnwick::holdsPricesFile(folder)) {
+      tarnwick::FirstRunDialog firstRun(folder);
+      if (firstRun.exec() != QDialog::Accepted) return 0;
+      imported = firstRun.importSummary();
+    }
   }
 
-  tarnwick::QtMessageBoxes boxes;
   tarnwick::TForm1 form({folder, QString(), &boxes});
-  if (!form.FormCreate()) return 1;
+  if (!form.FormCreate(std::move(lock))) return 1;
   form.show();
   // What the first import brought in, shown over the window that now holds it.
   if (!imported.isEmpty())

@@ -170,7 +170,8 @@ void TForm1::connectParts() {
   connect(portfolio_, &PortfolioSheet::portfolioChanged, this, &TForm1::updateButtons);
 }
 
-bool TForm1::FormCreate() {
+bool TForm1::FormCreate(FolderLock lock) {
+  if (!claimFolder(std::move(lock))) return false;
   if (!document_.loadPrices()) {
     env.boxes->error(this,
                      "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the "
@@ -188,7 +189,9 @@ bool TForm1::FormCreate() {
 }
 
 bool TForm1::FormCloseQuery() {
-  if (document_.unsaved()) {
+  if (document_.unsaved() && document_.readOnly()) {
+    if (!closeReadOnly()) return false;
+  } else if (document_.unsaved()) {
     switch (env.boxes->confirm(this, "Save changes?", true)) {
       case MessageBoxes::Answer::Cancel:
         return false;
@@ -303,6 +306,11 @@ void TForm1::btnRevertClick() {
     if (env.boxes->confirm(this, "Are you sure you want to revert to the last-saved version?") !=
         MessageBoxes::Answer::Yes)
       return;
+  } else if (document_.readOnly()) {
+    // The backup taken back is meant to be saved as the current file, which cannot be here.
+    env.boxes->error(this, "The backup cannot be made the current file in this window.\n\n" +
+                               QString::fromStdString(document_.readOnlyReason()));
+    return;
   } else if (env.boxes->confirm(this,
                                 "Are you sure you want to revert to the backup (the version before the "
                                 "last-saved version)?") != MessageBoxes::Answer::Yes) {

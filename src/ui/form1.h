@@ -8,7 +8,8 @@
 //
 // The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
 // Exit), the Update button's menu (the price service's settings, the import of price
-// history), the page control, the lists' context menu and the settings file. The parts
+// history), the page control, the lists' context menu, the settings file and the folder's
+// lock (or, without it, the read-only state of the document). The parts
 // read and change the data only through the document, and tell each other of a chosen
 // share, changed averages or a changed store by signals the frame connects.
 #pragma once
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "core/document/market_document.h"
+#include "places/folder_lock.h"
 #include "ui/help/help_system.h"
 #include "ui/window_part.h"
 
@@ -62,9 +64,12 @@ class TForm1 : public QWidget {
   explicit TForm1(const FormEnvironment& environment, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Start-up: loads the prices, restores the settings, fills the lists. False when no
-  // prices file could be loaded; the user has been told and the program must end.
-  bool FormCreate();
+  // Start-up: takes the folder's lock, loads the prices, restores the settings, fills the
+  // lists. `lock` is the folder's lock when the caller holds it already (the first run
+  // writes the folder before there is a window); otherwise it is taken here. When another
+  // program holds it, the user may open the folder read-only or quit. False when the user
+  // chose to quit or no prices file could be loaded; the program must end.
+  bool FormCreate(FolderLock lock = {});
   // Close: offers to save unsaved changes and writes the settings. False keeps the
   // window open.
   bool FormCloseQuery();
@@ -100,6 +105,14 @@ class TForm1 : public QWidget {
   // The buttons that show the document's state: Save while anything is unsaved, and
   // nothing that changes or writes the prices while a download runs.
   void updateButtons();
+
+  // The window writes its folder only while it holds the folder's lock. Without it, as
+  // the user chose or as the folder cannot be written, the document is read-only and the
+  // title says so. False when the user chose to quit.
+  bool claimFolder(FolderLock lock);
+  void openReadOnly(const QString& reason);
+  // Closing a read-only window with changes asks only whether to drop them.
+  bool closeReadOnly();
 
   // The prices file and the download.
   bool btnSaveClick();
@@ -138,6 +151,7 @@ class TForm1 : public QWidget {
   void writeSettings();
 
   FormEnvironment env;
+  FolderLock folderLock_;  // held for as long as the window lives, unless read-only
   MarketDocument document_;
   HelpSystem help_{this};
   PartServices services_;

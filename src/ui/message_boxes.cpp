@@ -49,6 +49,15 @@ bool QtMessageBoxes::errorOffering(QWidget* parent, const QString& text, const Q
   return box.clickedButton() == chosen;
 }
 
+bool QtMessageBoxes::offer(QWidget* parent, const QString& text, const QString& action, const QString& otherwise) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+  QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
+  box.setEscapeButton(box.addButton(otherwise, QMessageBox::RejectRole));
+  box.setDefaultButton(chosen);
+  ask(box);
+  return box.clickedButton() == chosen;
+}
+
 void QtMessageBoxes::inform(QWidget* parent, const QString& text) { showBox(parent, QMessageBox::Information, text); }
 
 void QtMessageBoxes::tell(QWidget* parent, const QString& text) { showBox(parent, QMessageBox::NoIcon, text); }

@@ -20,6 +20,9 @@ class MessageBoxes {
   // An error box with a button that does `action` ("Price Service Settings...") and a
   // Close button; true when the user chose `action`.
   virtual bool errorOffering(QWidget* parent, const QString& text, const QString& action) = 0;
+  // A warning box that offers a way on, `action` ("Open Read-Only"), or `otherwise`
+  // ("Quit"), which Escape and closing the box choose; true when the user chose `action`.
+  virtual bool offer(QWidget* parent, const QString& text, const QString& action, const QString& otherwise) = 0;
   // An information box with an OK button.
   virtual void inform(QWidget* parent, const QString& text) = 0;
   // A plain box with an OK button and no icon.
@@ -32,6 +35,7 @@ class QtMessageBoxes final : public MessageBoxes {
   Answer confirm(QWidget* parent, const QString& text, bool withCancel) override;
   void error(QWidget* parent, const QString& text) override;
   bool errorOffering(QWidget* parent, const QString& text, const QString& action) override;
+  bool offer(QWidget* parent, const QString& text, const QString& action, const QString& otherwise) override;
   void inform(QWidget* parent, const QString& text) override;
   void tell(QWidget* parent, const QString& text) override;
 };

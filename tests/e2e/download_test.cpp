@@ -76,6 +76,10 @@ class BoxesWatchingTheDialog final : public MessageBoxes {
     shown(parent, text);
     return false;
   }
+  bool offer(QWidget* parent, const QString& text, const QString&, const QString&) override {
+    shown(parent, text);
+    return false;
+  }
   void inform(QWidget* parent, const QString& text) override { shown(parent, text); }
   void tell(QWidget* parent, const QString& text) override { shown(parent, text); }
   QStringList messages;

@@ -2,7 +2,8 @@
 // starts with its name, the first one naming the price server it contacts; what it says
 // when it saved days, when the server never answers and without a prices file; --server
 // and --web taking effect for one run without touching the settings; the new days'
-// splits reaching the history and the holdings; and the usage errors of their values.
+// splits reaching the history and the holdings; a folder another program has open
+// left alone; and the usage errors of their values.
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -16,6 +17,7 @@
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "e2e_processes.h"
+#include "places/folder_lock.h"
 
 using namespace tarnwick;
 
@@ -152,6 +154,33 @@ class UpdateProgramTest : public QObject {
                              " and the web host at " + localEndpoint(web) + ".\n");
     QCOMPARE(update.out, QString());
     QCOMPARE(fileBytes(folder.filePath("tarnwick.dat")), dat);
+  }
+
+  // While another program holds the folder's lock (here this test, as a window would) the
+  // run is refused naming the folder, the holder and what to do, and writes nothing; once
+  // the holder lets go, the same run saves.
+  void refusesAFolderOpenElsewhereUntilItIsFree() {
+    PriceService service(serviceFolder());
+    QVERIFY(service.serverPort && service.webPort);
+    QTemporaryDir home;
+    writeUpdateSettings(home, service.serverPort, service.webPort, 10);
+    const QByteArray dat = fileBytes(folder.filePath("tarnwick.dat")), bak = fileBytes(folder.filePath("tarnwick.bak"));
+    {
+      const FolderLock window = FolderLock::take(folder.path().toStdString(), "tarnwick");
+      QVERIFY(window.held());
+      const UpdateRun refused = runUpdate(home, folder.path());
+      QCOMPARE(refused.exitCode, 1);
+      QCOMPARE(refused.err, QString("%1%2 is open in tarnwick (pid %3): close the Tarnwick window on that folder, "
+                                    "or run again later\n")
+                                .arg(Prefix, folder.path())
+                                .arg(QCoreApplication::applicationPid()));
+      QCOMPARE(refused.out, QString());
+      QCOMPARE(fileBytes(folder.filePath("tarnwick.dat")), dat);
+      QCOMPARE(fileBytes(folder.filePath("tarnwick.bak")), bak);
+    }
+    const UpdateRun update = runUpdate(home, folder.path());
+    QVERIFY2(update.exitCode == 0, qPrintable(update.err));
+    QCOMPARE(update.out, savedLine());
   }
 
   // Without a prices file it says where it looked, and not the window's advice.

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <set>
+#include <string>
+
 #include "core/store/prices_file.h"
 #include "test_support.h"
 #include "ui/widgets/list_box.h"
@@ -280,7 +283,9 @@ void Form1Test::failedSaveKeepsEverything() {
   std::filesystem::remove_all(current);
   std::filesystem::rename(folder.path() / "kept", current);
   QCOMPARE(folder.readBytes("tarnwick.dat"), dat);
-  QVERIFY2(std::distance(std::filesystem::directory_iterator(folder.path()), {}) == 2,
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) entries.insert(entry.path().filename());
+  QVERIFY2((entries == std::set<std::string>{"tarnwick.bak", "tarnwick.dat", "tarnwick.lock"}),
            "no temporary file may be left behind, and no setting is written");
 }
 

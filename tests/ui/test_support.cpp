@@ -24,6 +24,15 @@ void ScriptedBoxes::error(QWidget*, const QString& text) { errors << text; }
 
 bool ScriptedBoxes::errorOffering(QWidget*, const QString& text, const QString&) {
   errors << text;
+  return actionChosen();
+}
+
+bool ScriptedBoxes::offer(QWidget*, const QString& text, const QString&, const QString&) {
+  asked << text;
+  return actionChosen();
+}
+
+bool ScriptedBoxes::actionChosen() {
   if (answers.empty()) return false;
   const Answer answer = answers.front();
   answers.pop_front();

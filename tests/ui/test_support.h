@@ -24,6 +24,8 @@ class ScriptedBoxes final : public MessageBoxes {
   void error(QWidget*, const QString& text) override;
   // Recorded among the errors; Yes from the script chooses the action.
   bool errorOffering(QWidget*, const QString& text, const QString& action) override;
+  // Recorded among the questions; Yes from the script chooses the action.
+  bool offer(QWidget*, const QString& text, const QString& action, const QString& otherwise) override;
   void inform(QWidget*, const QString& text) override;
   void tell(QWidget*, const QString& text) override;
 
@@ -32,6 +34,9 @@ class ScriptedBoxes final : public MessageBoxes {
   QStringList errors;          // every error shown, in order
   QStringList informed;        // every information shown, in order
   QStringList told;            // every plain message shown, in order
+
+ private:
+  bool actionChosen();  // Yes from the script
 };
 
 // The control of that object name and type in the window; the test program stops with

@@ -8,6 +8,7 @@
 #include "core/store/prices_file.h"
 #include "feed/import/import_history.h"
 #include "feed/import/write_import.h"
+#include "places/folder_lock.h"
 
 namespace tarnwick::importer {
 namespace fs = std::filesystem;
@@ -127,6 +128,17 @@ class ProgressLine {
   int shownStep_ = 0;
 };
 
+// Takes the folder's lock for the rest of the run, making the folder when it is missing;
+// false, with the refusal printed, when another program has it open or it cannot be made.
+bool lockForRun(const fs::path& folder, FolderLock& lock, std::ostream& err) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  lock = FolderLock::take(folder, "tarnwick-import");
+  if (lock.held()) return true;
+  err << Program << lockRefusalText(lock) << '\n' << Program << "nothing written\n";
+  return false;
+}
+
 void printErrors(const ProblemList& errors, std::ostream& err) {
   for (const ImportProblem& problem : errors.first()) err << Program << problemText(problem) << '\n';
   if (errors.count() > errors.first().size())
@@ -221,7 +233,11 @@ const std::string& importUsage() {
       "  -h, --help         show this help\n"
       "  --version          print the version\n"
       "\n"
-      "Exit status: 0 written; 1 input refused or not written; 2 usage error.\n";
+      "A prices file's folder is written by one program at a time: while a Tarnwick\n"
+      "window or another tool has it open, nothing is written and the holder is named.\n"
+      "\n"
+      "Exit status: 0 written; 1 input refused or not written (also when the folder is\n"
+      "open elsewhere); 2 usage error.\n";
   return usage;
 }
 
@@ -239,8 +255,16 @@ int runImportCommand(const std::vector<std::string>& arguments, const std::funct
   }
 
   ProgressLine progress(console);
+  // The folder written is locked from before its prices are read (--into) or written. One
+  // whose prices file is refused (--into none, --out one without --force) is left as it is.
+  FolderLock lock;
+  const auto holdsPrices = [](const fs::path& folder) {
+    std::error_code error;
+    return fs::exists(pricesFilePath(folder, "dat"), error);
+  };
   std::optional<PriceStore> existing;
   if (request->into) {
+    if (holdsPrices(*request->into) && !lockForRun(*request->into, lock, console.err)) return 1;
     existing = loadPricesFile(*request->into, "dat");
     if (!existing) {
       console.err << Program << "give --into a folder with a prices file: " << noPricesFileReason(*request->into)
@@ -263,6 +287,8 @@ int runImportCommand(const std::vector<std::string>& arguments, const std::funct
                             : request->folder ? *request->folder
                                               : defaultFolder(),
                             request->serviceFolder, request->force || request->into.has_value()};
+  if (!lock.held() && (target.force || !holdsPrices(target.folder)) && !lockForRun(target.folder, lock, console.err))
+    return 1;
   const WriteOutcome written = writeImportedPrices(*imported.store, target);
   if (!written.ok) {
     for (const std::string& error : written.errors) console.err << Program << error << '\n';

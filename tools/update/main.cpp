@@ -18,6 +18,7 @@
 #include "net/download_settings.h"
 #include "net/host_and_port.h"
 #include "places/data_folder.h"
+#include "places/folder_lock.h"
 #include "version/version.h"
 
 namespace {
@@ -52,9 +53,20 @@ const char* const Usage =
     "  -h, --help         show this help\n"
     "  --version          print the version\n"
     "\n"
-    "Exit status: 0 new days saved, 1 failure (nothing written, or the prices saved\n"
-    "but a portfolio could not be adjusted, as said), 2 usage error,\n"
-    "3 already up to date or today's prices not yet available.\n";
+    "The folder is written by one program at a time: while a Tarnwick window or
+"
+    "another tool has it open, the run fails, naming the holder.
+"
+    "
+"
+    "Exit status: 0 new days saved, 1 failure (nothing written, also when the folder
+"
+    "is open elsewhere; or the prices saved but a portfolio could not be adjusted,
+"
+    "as said), 2 usage error, 3 already up to date or today's prices not yet
+"
+    "available.
+";
 
 void line(const QString& text) { std::fprintf(stderr, "tarnwick-update: %s\n", text.toLocal8Bit().constData()); }
 
@@ -152,6 +164,17 @@ int main(int argc, char* argv[]) {
   if (!mistake.empty()) return usageError(mistake);
 
   const std::filesystem::path folder = dir ? *dir : defaultDataFolder();
+  if (!holdsPricesFile(folder)) {
+    line(QString::fromStdString(noPricesFileReason(folder)));
+    return ExitFailed;
+  }
+  // The folder's one writer for the whole run, so that the prices it saves are the ones it
+  // read, and no window's unsaved work is saved over.
+  const FolderLock lock = FolderLock::take(folder, "tarnwick-update");
+  if (!lock.held()) {
+    line(QString::fromStdString(lockRefusalText(lock)));
+    return ExitFailed;
+  }
   auto loaded = loadCurrentPrices(folder);
   if (!loaded) {
     line(QString::fromStdString(noPricesFileReason(folder)));

@@ -190,6 +190,7 @@ bool MarketDocument::setColumns(const PortfolioColumnMap& columns) {
 }
 
 SaveResult MarketDocument::save() {
+  if (readOnly()) return {false, readOnlyReason_};
   if (pricesUnsaved_) {
     const SaveResult prices = savePricesFile(folder_, store_, ops_);
     if (!prices.ok) return prices;

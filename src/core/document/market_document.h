@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/analysis/averages.h"
@@ -92,9 +93,16 @@ class MarketDocument {
 
   // --- Unsaved changes and the files ---
   bool unsaved() const { return pricesUnsaved_ || portfolio_.unsaved; }
+  // A document that may not write its folder (another program is its writer, or it cannot
+  // be written) keeps every change in memory only; `reason` says why, for a person.
+  void setReadOnly(std::string reason) { readOnlyReason_ = std::move(reason); }
+  bool readOnly() const { return !readOnlyReason_.empty(); }
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
   // Writes what has unsaved changes: the prices as the new "tarnwick.dat", then the
   // portfolio shown as its ".dat", each keeping its previous file as the ".bak". A file
   // without changes is not written, so its backup stays the previous different generation.
+  // Every write of the folder comes through here: a read-only document writes nothing and
+  // answers with the reason.
   SaveResult save();
   RevertTarget revertTarget() const { return unsaved() ? RevertTarget::LastSaved : RevertTarget::Backup; }
   // Reloads the prices and the portfolio shown from the generation `revertTarget` names.
@@ -157,6 +165,7 @@ class MarketDocument {
   // Splits applied to the store since its file was read or written, in date order: the
   // other portfolio's file does not have them yet.
   std::vector<RecordedSplit> pendingSplits_;
+  std::string readOnlyReason_;  // empty while the folder may be written
 };
 
 }  // namespace tarnwick

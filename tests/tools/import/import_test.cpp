@@ -1,7 +1,9 @@
 // tarnwick-import: prices files built from price history in CSV files, the input it
-// refuses with nothing written, and the price-service folder it starts.
+// refuses with nothing written, a folder another program has open left alone, and the
+// price-service folder it starts.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "core/store/prices_file.h"
 #include "core/text/windows1252.h"
 #include "feed/service/service_folder.h"
+#include "places/folder_lock.h"
 #include "support/store_fixture.h"
 #include "support/temp_folder.h"
 #include "support/zip_writer.h"
@@ -686,6 +689,30 @@ TEST_F(ImportTest, KeepsAnExistingPricesFileUnlessForcedAndThenAsTheBackup) {
   const auto store = loadPricesFile(out(), "dat");
   ASSERT_TRUE(store);
   EXPECT_EQ(store->NameBlock, padName("A"));
+}
+
+// A folder another program has open (here this test, as a window would) is written by no
+// import, whether it adds to the prices or replaces them: the refusal names the folder, the
+// holder and what to do, and the folder's files stay as they were.
+TEST_F(ImportTest, WritesNothingIntoAFolderOpenElsewhere) {
+  writeText(in() / "A.csv", "Date,Close\n2024-03-04,1\n");
+  const std::vector<std::uint8_t> old = encodePricesFile(testStore(2, 0));
+  fs::create_directories(out());
+  writeBytes(out() / "tarnwick.dat", old);
+  const FolderLock window = FolderLock::take(out(), "tarnwick");
+  ASSERT_TRUE(window.held());
+  for (const auto& arguments : {std::vector<std::string>{"--into", out(), in()}, {"--force", "--out", out(), in()}}) {
+    SCOPED_TRACE(arguments.front());
+    const CommandRun refused = run(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarnwick-import: " + out().string() + " is open in tarnwick (pid " +
+                               std::to_string(::getpid()) +
+                               "): close the Tarnwick window on that folder, or run again later\n"
+                               "tarnwick-import: nothing written\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(folderEntries(out()), (std::set<std::string>{"tarnwick.dat", "tarnwick.lock"}));
+    EXPECT_EQ(fileBytes(out() / "tarnwick.dat"), old);
+  }
 }
 
 TEST_F(ImportTest, UsageErrorsExitWithTwoAndHelpShowsTheUsage) {
