@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "places/data_folder.h"
+#include "places/prices_folder.h"
 #include "ui/controls.h"
 #include "ui/desktop_identity.h"
 #include "ui/first_run/first_run_dialog.h"
@@ -21,10 +24,11 @@ constexpr const char* Usage =
     "\n"
     "Opens Tarnwick's window on the prices file \"tarnwick.dat\" (or its backup\n"
     "\"tarnwick.bak\") and the portfolios \"portfolio.dat\" and \"portfolio2.dat\" of the\n"
-    "current folder when it holds a prices file, else of the user's data folder,\n"
-    "~/.local/share/Orrinbury/Tarnwick. With no prices file in either, it offers to\n"
-    "import price history or to make the demo market. Settings are kept in\n"
-    "~/.config/Orrinbury/Tarnwick.conf.\n"
+    "current folder when it holds a prices file, else of the folder last opened with\n"
+    "Open Prices Folder... while it holds one, else of the user's data folder,\n"
+    "~/.local/share/Orrinbury/Tarnwick. With no prices file there, it offers to import\n"
+    "price history, to open a prices folder or to make the demo market. Settings are\n"
+    "kept in ~/.config/Orrinbury/Tarnwick.conf.\n"
     "\n"
     "  -h, --help     show this help\n"
     "  --version      print the version\n"
@@ -62,13 +66,16 @@ int main(int argc, char* argv[]) {
   tarnwick::applyDesktopIdentity();
   QApplication::setFont(tarnwick::windowFont());
 
-  // The current folder when it holds a prices file, else the user's data folder; a new
-  // user with neither is offered an import of their own prices or the demo market.
-  const std::filesystem::path folder = tarnwick::defaultDataFolder();
+  // The current folder when it holds a prices file, else the one last opened, else the
+  // user's data folder; a new user with no prices there is offered an import of their own
+  // prices, a folder of prices made elsewhere, or the demo market.
+  const auto openSettings = [] { return std::make_unique<QSettings>(); };
+  std::filesystem::path folder = tarnwick::startFolder(*openSettings());
   QStringList imported;
   if (!tarnwick::holdsPricesFile(folder)) {
-    tarnwick::FirstRunDialog firstRun(folder);
+    tarnwick::FirstRunDialog firstRun(folder, openSettings);
     if (firstRun.exec() != QDialog::Accepted) return 0;
+    folder = firstRun.folder();
     imported = firstRun.importSummary();
   }
 

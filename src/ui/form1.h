@@ -8,9 +8,10 @@
 //
 // The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
 // Exit), the Update button's menu (the price service's settings, the import of price
-// history), the page control, the lists' context menu and the settings file. The parts
-// read and change the data only through the document, and tell each other of a chosen
-// share, changed averages or a changed store by signals the frame connects.
+// history, another prices folder), the folder it works in (with the demo market's own
+// price service), the page control, the lists' context menu and the settings file. The
+// parts read and change the data only through the document, and tell each other of a
+// chosen share, changed averages or a changed store by signals the frame connects.
 #pragma once
 
 #include <QPoint>
@@ -46,11 +47,15 @@ class SharesPanel;
 class Sheet;
 class TfrmDownload;
 enum class DownloadEnd;
+struct DownloadEndpoints;
+namespace demo {
+class DemoService;
+}
 
 // What the window is given from outside: the working folder of its files, where its
 // settings live, and how it asks the user.
 struct FormEnvironment {
-  std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios
+  std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios at the start
   QString settingsFile;          // an INI file; empty for the user's own settings
   MessageBoxes* boxes = nullptr;
 };
@@ -109,6 +114,22 @@ class TForm1 : public QWidget {
   void serviceSettingsClick();
   // Price history imported into the prices open, taken over as one unsaved change.
   void importHistoryClick();
+  // Where Update fetches from: the demo market's own service while the demo is open,
+  // else the service the settings name.
+  DownloadEndpoints downloadEndpoints() const;
+
+  // The folder of the files (form1_folder.cpp).
+  // Works on the files of `folder` from now on: the one place where the window's folder
+  // changes, at the start and when another is opened. False, with everything as it was,
+  // when its prices do not read.
+  bool useFolder(const std::filesystem::path& folder);
+  // A demo market's Update is served by the demo's own price service, which runs while
+  // the window has its folder open.
+  void startDemoService(const std::filesystem::path& folder);
+  void showFolderInTitle();
+  // Asks for a folder holding a prices file and opens it, once its unsaved changes are
+  // saved or dropped; the next start opens it again.
+  void openPricesFolderClick();
 
   // The window's own behaviour.
   void FormResize();
@@ -147,7 +168,7 @@ class TForm1 : public QWidget {
   QMenu* PopupMenu1;
   QAction *AddtoPortfolio, *Copytoclipboard1;
   QMenu* UpdateMenu;
-  QAction *ServiceSettings, *ImportHistory;
+  QAction *ServiceSettings, *ImportHistory, *OpenPricesFolder;
 
   SharesPanel* shares_;
   GraphPanel* graph_;
@@ -158,6 +179,10 @@ class TForm1 : public QWidget {
   HighLowSheet* highLow_;
 
   bool downloadRunning_ = false;
+  // The demo market's price service, while the folder open is the demo's; why it could not
+  // start, when it could not.
+  std::unique_ptr<demo::DemoService> demoService_;
+  QString demoServiceProblem_;
   ListBox* menuSource = nullptr;   // the list whose context menu is open
   std::pair<quint64, QPoint> lastLeftPress;
   // The pop-up of a help-mode press, shown once the press is released.
