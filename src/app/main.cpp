@@ -1,14 +1,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "places/data_folder.h"
 #include "places/folder_lock.h"
+#include "places/prices_folder.h"
 #include "ui/controls.h"
 #include "ui/desktop_identity.h"
 #include "ui/first_run/first_run_dialog.h"
@@ -24,11 +27,12 @@ constexpr const char* Usage =
     "\n"
     "Opens Tarnwick's window on the prices file \"tarnwick.dat\" (or its backup\n"
     "\"tarnwick.bak\") and the portfolios \"portfolio.dat\" and \"portfolio2.dat\" of the\n"
-    "current folder when it holds a prices file, else of the user's data folder,\n"
-    "~/.local/share/Orrinbury/Tarnwick. With no prices file in either, it offers to\n"
-    "import price history or to make the demo market. Settings are kept in\n"
-    "~/.config/Orrinbury/Tarnwick.conf. A folder is written by one program at a\n"
-    "time: one that another window or tool has open can be opened read-only.\n"
+    "current folder when it holds a prices file, else of the folder last opened with\n"
+    "Open Prices Folder... while it holds one, else of the user's data folder,\n"
+    "~/.local/share/Orrinbury/Tarnwick. With no prices file there, it offers to import\n"
+    "price history, to open a prices folder or to make the demo market. Settings are\n"
+    "kept in ~/.config/Orrinbury/Tarnwick.conf. A folder is written by one program at\n"
+    "a time: one that another window or tool has open can be opened read-only.\n"
     "\n"
     "  -h, --help     show this help\n"
     "  --version      print the version\n"
@@ -80,9 +84,11 @@ int main(int argc, char* argv[]) {
   tarnwick::applyDesktopIdentity();
   QApplication::setFont(tarnwick::windowFont());
 
-  // The current folder when it holds a prices file, else the user's data folder; a new
-  // user with neither is offered an import of their own prices or the demo market.
-  const std::filesystem::path folder = tarnwick::defaultDataFolder();
+  // The current folder when it holds a prices file, else the one last opened, else the
+  // user's data folder; a new user with no prices there is offered an import of their own
+  // prices, a folder of prices made elsewhere, or the demo market.
+  const auto openSettings = [] { return std::make_unique<QSettings>(); };
+  std::filesystem::path folder = tarnwick::startFolder(*openSettings());
   tarnwick::QtMessageBoxes boxes;
   tarnwick::FolderLock lock;
   QStringList imported;
@@ -90,8 +96,11 @@ int main(int argc, char* argv[]) {
     if (!lockNewFolder(folder, boxes, lock)) return 1;
     // Another program may have written the prices file while the lock was its.
     if (!tarnwick::holdsPricesFile(folder)) {
-      tarnwick::FirstRunDialog firstRun(folder);
+      tarnwick::FirstRunDialog firstRun(folder, openSettings);
       if (firstRun.exec() != QDialog::Accepted) return 0;
+      // A folder opened instead is claimed by the window as any folder is.
+      if (firstRun.folder() != folder) lock = {};
+      folder = firstRun.folder();
       imported = firstRun.importSummary();
     }
   }

@@ -2,6 +2,16 @@
 
 namespace tarnwick {
 
+namespace {
+
+void readTimeout(const QSettings& settings, DownloadEndpoints& endpoints) {
+  bool isNumber = false;
+  const int timeout = settings.value("DownloadTimeout").toInt(&isNumber);
+  if (isNumber && timeout >= 1 && timeout <= LongestDownloadTimeout) endpoints.noProgressSeconds = timeout;
+}
+
+}  // namespace
+
 DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSettings>()>& open) {
   const auto settings = open();
   DownloadEndpoints endpoints;
@@ -10,9 +20,7 @@ DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSet
   e.server.port = std::uint16_t(settings->value("PriceServerPort", DefaultPriceServerPort).toUInt());
   e.webHost = settings->value("WebHost", DefaultWebHost).toString().toStdString();
   e.webPort = std::uint16_t(settings->value("WebPort", DefaultWebPort).toUInt());
-  bool isNumber = false;
-  const int timeout = settings->value("DownloadTimeout").toInt(&isNumber);
-  if (isNumber && timeout >= 1 && timeout <= LongestDownloadTimeout) endpoints.noProgressSeconds = timeout;
+  readTimeout(*settings, endpoints);
   const QByteArray key = settings->value("Key").toByteArray();
   if (key.size() == 6) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(key.constData());
@@ -22,6 +30,14 @@ DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSet
     open()->setValue("Key", QByteArray(reinterpret_cast<const char*>(bytes.data()), 6));
   };
   return endpoints;
+}
+
+DownloadEndpoints localServiceEndpoints(std::uint16_t pricePort, std::uint16_t webPort,
+                                        const std::function<std::unique_ptr<QSettings>()>& open) {
+  DownloadEndpoints endpoints;
+  endpoints.exchange = {{"127.0.0.1", pricePort}, "127.0.0.1", webPort};
+  readTimeout(*open(), endpoints);
+  return endpoints;  // with no storeKey: a location learned stays with this download
 }
 
 }  // namespace tarnwick

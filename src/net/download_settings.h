@@ -24,4 +24,11 @@ inline constexpr int LongestDownloadTimeout = 86400;
 // through `open`, which opens the same settings again.
 DownloadEndpoints endpointsFromSettings(const std::function<std::unique_ptr<QSettings>()>& open);
 
+// The endpoints of a price service that this program runs itself on 127.0.0.1, as for the
+// demo market: the settings give only "DownloadTimeout". Their endpoints and "Key" are
+// not used, and a location learned is not written back, so that the user's own market
+// is never sent to this service nor this market to theirs.
+DownloadEndpoints localServiceEndpoints(std::uint16_t pricePort, std::uint16_t webPort,
+                                        const std::function<std::unique_ptr<QSettings>()>& open);
+
 }  // namespace tarnwick

@@ -12,7 +12,8 @@
 
 #include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
-#include "ui/store_text.h"
+#include "core/store/price_text.h"
+#include "feed/demo/demo_service.h"
 #include "ui/controls.h"
 #include "ui/dialog_stacking.h"
 #include "ui/window_frame.h"
@@ -21,6 +22,7 @@
 #include "ui/download/service_settings_dialog.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/message_boxes.h"
+#include "ui/store_text.h"
 #include "ui/shares/shares_panel.h"
 #include "ui/sheets/averages/averages_sheet.h"
 #include "ui/sheets/delisted/delisted_sheet.h"
@@ -89,8 +91,8 @@ void TForm1::createControls() {
   AdjustForSplit = PopupMenu1->addAction("Adjust for a Split...");
   AdjustForSplit->setObjectName("AdjustForSplit");
 
-  // The price service's endpoints and the import of price history: from the Update
-  // button's own menu, or their shortcuts anywhere in the window.
+  // The price service's endpoints, the import of price history and another prices
+  // folder: from the Update button's own menu, or their shortcuts anywhere in the window.
   UpdateMenu = new QMenu(this);
   UpdateMenu->setObjectName("UpdateMenu");
   ServiceSettings = UpdateMenu->addAction("Price Service Settings...");
@@ -99,7 +101,10 @@ void TForm1::createControls() {
   ImportHistory = UpdateMenu->addAction("Import Price History...");
   ImportHistory->setObjectName("ImportHistory");
   ImportHistory->setShortcut(QKeySequence("Ctrl+Shift+I"));
-  for (QAction* action : {ServiceSettings, ImportHistory}) {
+  OpenPricesFolder = UpdateMenu->addAction("Open Prices Folder...");
+  OpenPricesFolder->setObjectName("OpenPricesFolder");
+  OpenPricesFolder->setShortcut(QKeySequence("Ctrl+Shift+O"));
+  for (QAction* action : {ServiceSettings, ImportHistory, OpenPricesFolder}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
@@ -141,6 +146,7 @@ void TForm1::connectParts() {
   connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
   connect(ServiceSettings, &QAction::triggered, this, &TForm1::serviceSettingsClick);
   connect(ImportHistory, &QAction::triggered, this, &TForm1::importHistoryClick);
+  connect(OpenPricesFolder, &QAction::triggered, this, &TForm1::openPricesFolderClick);
   connect(btnUpdate, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { UpdateMenu->exec(btnUpdate->mapToGlobal(at)); });
   for (ListBox* list : sharesMenuLists()) {
@@ -171,8 +177,8 @@ void TForm1::connectParts() {
 }
 
 bool TForm1::FormCreate(FolderLock lock) {
-  if (!claimFolder(std::move(lock))) return false;
-  if (!document_.loadPrices()) {
+  if (!claimFolder(env.folder, std::move(lock))) return false;
+  if (!useFolder(env.folder)) {
     env.boxes->error(this,
                      "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the "
                      "file, please reinstall the Tarnwick software.");
@@ -287,6 +293,7 @@ void TForm1::updateButtons() {
   btnRevert->setEnabled(!downloadRunning_);
   btnUpdate->setEnabled(!downloadRunning_);
   ImportHistory->setEnabled(!downloadRunning_);
+  OpenPricesFolder->setEnabled(!downloadRunning_);
   delisted_->setDownloadRunning(downloadRunning_);
 }
 
@@ -337,12 +344,24 @@ void TForm1::btnUpdateClick() {
     env.boxes->inform(this, UpToDateMessage);  // nothing went wrong: there is nothing to fetch
     return;
   }
-  auto* dialog = new TfrmDownload(endpointsFromSettings([this] { return openSettings(); }), document_.store(), this);
+  if (!demoServiceProblem_.isEmpty()) {
+    const QString why =
+        "The demo market's price service could not start on this computer, so Update cannot fetch its days: ";
+    env.boxes->error(this, why + demoServiceProblem_);
+    return;
+  }
+  auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), this);
   downloadRunning_ = true;
   updateButtons();
   connect(dialog, &TfrmDownload::downloadEnded, this,
           [this, dialog](DownloadEnd end, const QString& message) { downloadEnded(dialog, end, message); });
   dialog->downloadPrices();
+}
+
+DownloadEndpoints TForm1::downloadEndpoints() const {
+  const auto open = [this] { return openSettings(); };
+  if (demoService_) return localServiceEndpoints(demoService_->pricePort(), demoService_->webPort(), open);
+  return endpointsFromSettings(open);
 }
 
 // A download that ended well is taken over in one step and the window follows it, and
@@ -367,6 +386,11 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
   if (end == DownloadEnd::ConnectionFailed || end == DownloadEnd::DamagedData) {
     if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), ServiceSettings->text()))
       serviceSettingsClick();
+  } else if (end == DownloadEnd::NotYetAvailable && demoService_) {
+    // The demo's service never gets another day, so "not yet" would be no answer.
+    env.boxes->inform(this, "The demo market has every market day its price service holds, up to " +
+                                QString::fromStdString(marketDateText(document_.store().DayDates[DayCount - 1])) +
+                                ": a demo market is made a few market days behind, and gets no days after those.");
   } else if (end == DownloadEnd::UpToDate || end == DownloadEnd::NotYetAvailable) {
     if (!message.isEmpty()) env.boxes->inform(this, message);  // nothing new yet is no failure
   } else if (!message.isEmpty()) {

@@ -8,10 +8,11 @@
 //
 // The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
 // Exit), the Update button's menu (the price service's settings, the import of price
-// history), the page control, the lists' context menu, the settings file and the folder's
-// lock (or, without it, the read-only state of the document). The parts
-// read and change the data only through the document, and tell each other of a chosen
-// share, changed averages or a changed store by signals the frame connects.
+// history, another prices folder), the folder it works in (with its lock, or without it
+// the read-only state of the document, and the demo market's own price service), the
+// page control, the lists' context menu and the settings file. The parts read and change
+// the data only through the document, and tell each other of a chosen share, changed
+// averages or a changed store by signals the frame connects.
 #pragma once
 
 #include <QPoint>
@@ -48,11 +49,15 @@ class SharesPanel;
 class Sheet;
 class TfrmDownload;
 enum class DownloadEnd;
+struct DownloadEndpoints;
+namespace demo {
+class DemoService;
+}
 
 // What the window is given from outside: the working folder of its files, where its
 // settings live, and how it asks the user.
 struct FormEnvironment {
-  std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios
+  std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios at the start
   QString settingsFile;          // an INI file; empty for the user's own settings
   MessageBoxes* boxes = nullptr;
 };
@@ -109,7 +114,7 @@ class TForm1 : public QWidget {
   // The window writes its folder only while it holds the folder's lock. Without it, as
   // the user chose or as the folder cannot be written, the document is read-only and the
   // title says so. False when the user chose to quit.
-  bool claimFolder(FolderLock lock);
+  bool claimFolder(const std::filesystem::path& folder, FolderLock lock);
   void openReadOnly(const QString& reason);
   // Closing a read-only window with changes asks only whether to drop them.
   bool closeReadOnly();
@@ -122,6 +127,22 @@ class TForm1 : public QWidget {
   void serviceSettingsClick();
   // Price history imported into the prices open, taken over as one unsaved change.
   void importHistoryClick();
+  // Where Update fetches from: the demo market's own service while the demo is open,
+  // else the service the settings name.
+  DownloadEndpoints downloadEndpoints() const;
+
+  // The folder of the files (form1_folder.cpp).
+  // Works on the files of `folder` from now on: the one place where the window's folder
+  // changes, at the start and when another is opened. False, with everything as it was,
+  // when its prices do not read.
+  bool useFolder(const std::filesystem::path& folder);
+  // A demo market's Update is served by the demo's own price service, which runs while
+  // the window has its folder open.
+  void startDemoService(const std::filesystem::path& folder);
+  void showFolderInTitle();
+  // Asks for a folder holding a prices file and opens it, once its unsaved changes are
+  // saved or dropped; the next start opens it again.
+  void openPricesFolderClick();
 
   // The window's own behaviour.
   void FormResize();
@@ -162,7 +183,7 @@ class TForm1 : public QWidget {
   QMenu* PopupMenu1;
   QAction *AddtoPortfolio, *Copytoclipboard1, *AdjustForSplit;
   QMenu* UpdateMenu;
-  QAction *ServiceSettings, *ImportHistory;
+  QAction *ServiceSettings, *ImportHistory, *OpenPricesFolder;
 
   SharesPanel* shares_;
   GraphPanel* graph_;
@@ -173,6 +194,10 @@ class TForm1 : public QWidget {
   HighLowSheet* highLow_;
 
   bool downloadRunning_ = false;
+  // The demo market's price service, while the folder open is the demo's; why it could not
+  // start, when it could not.
+  std::unique_ptr<demo::DemoService> demoService_;
+  QString demoServiceProblem_;
   ListBox* menuSource = nullptr;   // the list whose context menu is open
   std::pair<quint64, QPoint> lastLeftPress;
   // The pop-up of a help-mode press, shown once the press is released.

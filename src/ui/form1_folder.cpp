@@ -1,63 +1,95 @@
-// The window's claim on its market folder: it writes the folder only while it holds the
-// folder's lock, so that no other window or tool saves over what it saves, nor it over
-// theirs. When another program has the folder open, the user may look at it read-only or
-// quit; a folder that cannot be written opens read-only, and the user is told why. A
-// read-only window works as any other, but its document writes nothing.
-#include <QPushButton>
+// The folder the window works in: its prices and portfolios, its name in the title, the
+// demo market's own price service while the folder is the demo's, and Open Prices
+// Folder..., which moves the window to another folder and keeps it for the next start.
+#include <QDir>
+#include <QSettings>
+#include <stdexcept>
 
+#include "feed/demo/demo_mark.h"
+#include "feed/demo/demo_service.h"
+#include "places/prices_folder.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/prices_folder_chooser.h"
+#include "ui/sheets/delisted/delisted_sheet.h"
+#include "ui/sheets/portfolio/portfolio_sheet.h"
 
 namespace tarnwick {
 
 namespace {
 
-constexpr const char* ProgramName = "tarnwick";
-
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+// The folder as the user knows it: their home folder as "~".
+QString shownFolder(const std::filesystem::path& folder) {
+  const QString path = QDir::cleanPath(QString::fromStdString(folder.string()));
+  const QString home = QDir::homePath();
+  if (path == home) return "~";
+  if (home != "/" && path.startsWith(home + '/')) return '~' + path.mid(home.size());
+  return path;
+}
 
 }  // namespace
 
-bool TForm1::claimFolder(FolderLock lock) {
-  if (!lock.held()) lock = FolderLock::take(env.folder, ProgramName);
-  const QString folder = text(lock.folder().string());
-  switch (lock.status()) {
-    case FolderLock::Status::Held:
-      folderLock_ = std::move(lock);
-      return true;
-    case FolderLock::Status::LockedElsewhere: {
-      const QString holder = lock.holder().empty() ? "another program" : text(lock.holder());
-      if (!env.boxes->offer(this,
-                            text(lock.refusal()) + ", which may change its files.\n\nOpen it read-only to look at it "
-                                                   "here: nothing can be saved in this window. Or quit, and open it "
-                                                   "again once the other has closed it.",
-                            "Open &Read-Only", "&Quit"))
-        return false;
-      openReadOnly("This window opened " + folder + " read-only, as " + holder +
-                   " had it open: nothing can be saved here. To save changes, close this window and open the "
-                   "folder again once the other has closed it.");
-      return true;
-    }
-    default: {
-      const QString reason = folder + " cannot be written (" + text(lock.refusal()) +
-                             "), so this window has opened it read-only: nothing can be saved here.";
-      env.boxes->inform(this, reason);
-      openReadOnly(reason);
-      return true;
-    }
+bool TForm1::useFolder(const std::filesystem::path& folder) {
+  if (!document_.openFolder(folder)) return false;
+  demoService_.reset();
+  demoServiceProblem_.clear();
+  if (demo::isDemoFolder(folder)) startDemoService(folder);
+  showFolderInTitle();
+  return true;
+}
+
+void TForm1::startDemoService(const std::filesystem::path& folder) {
+  try {
+    demoService_ = std::make_unique<demo::DemoService>(folder);
+  } catch (const std::runtime_error& error) {
+    demoServiceProblem_ = QString::fromStdString(error.what());
   }
 }
 
-void TForm1::openReadOnly(const QString& reason) {
-  document_.setReadOnly(reason.toStdString());
-  setWindowTitle("Tarnwick (read-only)");
-  btnSave->setToolTip("Nothing can be saved: this window is read-only");
+// "Tarnwick - ~/market", and for the demo market whether its service runs here.
+void TForm1::showFolderInTitle() {
+  QString title = "Tarnwick - " + shownFolder(document_.folder());
+  if (demoService_)
+    title += " (demo market, served on this computer)";
+  else if (!demoServiceProblem_.isEmpty())
+    title += " (demo market, its price service not started)";
+  if (document_.readOnly()) title += " (read-only)";
+  setWindowTitle(title);
 }
 
-bool TForm1::closeReadOnly() {
-  return env.boxes->confirm(this,
-                            "The changes made in this window cannot be saved, as it is read-only.\n\nClose it and "
-                            "drop them?") == MessageBoxes::Answer::Yes;
+// Not while a download runs (the action is disabled then), as the download would end in
+// a store of the folder before. A folder without prices is refused before anything is
+// asked; the unsaved changes of the folder open are then saved or dropped as on leaving
+// a portfolio, Cancel staying where it is.
+void TForm1::openPricesFolderClick() {
+  const auto chosen = choosePricesFolder(this, QString::fromStdString(document_.folder().string()));
+  if (!chosen) return;
+  if (!chosen->refusal.isEmpty()) return env.boxes->error(this, chosen->refusal);
+  if (document_.unsaved()) {
+    const MessageBoxes::Answer answer = env.boxes->confirm(this, "Save changes?", true);
+    if (answer == MessageBoxes::Answer::Cancel || (answer == MessageBoxes::Answer::Yes && !btnSaveClick())) return;
+  }
+  // The window moves only to a folder it can be the one writer of.
+  FolderLock lock = FolderLock::take(chosen->folder, "tarnwick");
+  if (!lock.held()) {
+    env.boxes->error(this, QString::fromStdString(lock.refusal()) +
+                               ". Close it there first, or start another Tarnwick window on it to look at it "
+                               "read-only.");
+    return;
+  }
+  if (!useFolder(chosen->folder)) {
+    env.boxes->error(this, "The prices file in " + QString::fromStdString(chosen->folder.string()) +
+                               " is damaged and cannot be read, nor can its backup.");
+    return;
+  }
+  folderLock_ = std::move(lock);
+  document_.setReadOnly({});
+  showFolderInTitle();
+  rememberPricesFolder(*openSettings(), chosen->folder);
+  delisted_->fillDelistedList();
+  portfolio_->showDocumentPortfolio();
+  refreshLists();
+  updateButtons();
 }
 
 }  // namespace tarnwick

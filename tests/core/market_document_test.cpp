@@ -151,6 +151,40 @@ TEST(MarketDocument, RevertToTheBackupWritesNoPortfolioWhereThereWasNone) {
   EXPECT_FALSE(std::filesystem::exists(s.file("portfolio.bak")));
 }
 
+// Another folder is taken whole or not at all: a folder without prices changes nothing,
+// unsaved changes included; one with prices replaces the prices and the portfolio shown,
+// drops the changes of the folder before, and every later save goes to it.
+TEST(MarketDocument, AnotherFolderIsOpenedWholeOrNotAtAll) {
+  Started s;
+  s.document.addHolding(padName("S1"), someDay());
+  s.document.deleteDelisted({padName("S0")});
+  TempFolder other;
+  EXPECT_FALSE(s.document.openFolder(other.path())) << "no prices there";
+  EXPECT_EQ(s.document.folder(), s.folder.path());
+  EXPECT_EQ(s.document.store().ShareCount(), 3);
+  EXPECT_TRUE(s.document.pricesUnsaved() && s.document.portfolio().unsaved);
+
+  savePricesFile(other.path(), testStore(6, 2));
+  MarketDocument holder(other.path());
+  ASSERT_TRUE(holder.loadPrices());
+  holder.showPortfolio(1);
+  ASSERT_EQ(holder.addHolding(padName("S5"), someDay()), AddHolding::Added);
+  ASSERT_TRUE(holder.save().ok);
+
+  ASSERT_TRUE(s.document.openFolder(other.path()));
+  EXPECT_EQ(s.document.folder(), other.path());
+  EXPECT_EQ(s.document.store(), holder.store());
+  ASSERT_EQ(s.document.portfolio().holdings.size(), 1u);
+  EXPECT_EQ(s.document.portfolio().holdings[0][NameColumn], padName("S5"));
+  EXPECT_FALSE(s.document.unsaved());
+
+  s.document.deleteDelisted({padName("S0")});
+  ASSERT_TRUE(s.document.save().ok);
+  EXPECT_TRUE(std::filesystem::exists(other.path() / "tarnwick.bak"));
+  EXPECT_FALSE(std::filesystem::exists(s.file("tarnwick.bak"))) << "the folder before is left as it was";
+  EXPECT_FALSE(std::filesystem::exists(s.file("portfolio.dat")));
+}
+
 TEST(MarketDocument, DeleteTakesTheSharesOutOfTheStoreAndThePortfolio) {
   Started s;
   s.document.addHolding(padName("S1"), someDay());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs scripts/demo as a new user would, on a fresh demo market, under a virtual display
-# with a window manager: waits for the main window, presses Update (Alt+U), waits for the
-# download to end, closes the message saying what arrived, saves (Alt+S) and exits (Alt+E). Passes only when the saved prices
-# file holds every market day that the demo's price service served.
+# with a window manager: waits for the main window, whose title says that it serves the
+# demo market itself, presses Update (Alt+U), waits for the download to end, closes the
+# message saying what arrived, saves (Alt+S) and exits (Alt+E). Passes only when the saved
+# prices file holds every market day that the demo's price service served.
 #
 #   tests/demo/demo_check.sh BUILD_DIR      (run it under xvfb-run)
 set -euo pipefail
@@ -32,7 +33,7 @@ trap cleanup EXIT
 QT_QPA_PLATFORM=xcb TARNWICK_BUILD_DIR="$build" TARNWICK_DEMO_DIR="$folder" "$root/scripts/demo" >>"$log" 2>&1 &
 demo_pid=$!
 
-# Waits up to $1 seconds for a visible window named exactly $2; prints its id.
+# Waits up to $1 seconds for a visible window whose whole name matches $2; prints its id.
 wait_for_window() {
   local seconds=$1 name=$2 id
   for _ in $(seq $((seconds * 5))); do
@@ -50,7 +51,8 @@ wait_for_window() {
 source "$build/programs.sh"
 latest_day() { "$tarnwick_scan" --dir "$1" --format csv prices | tail -n +2 | cut -d, -f2 | sort | tail -n 1; }
 
-window=$(wait_for_window 300 Tarnwick) || fail "the main window did not appear"
+window=$(wait_for_window 300 'Tarnwick - .*demo market, served on this computer.') ||
+  fail "no main window serving the demo market appeared"
 before=$(latest_day "$folder")
 served=$(sed -n 's/^latest //p' "$folder/service/listing.txt")
 [[ "$served" > "$before" ]] || fail "the demo's service serves no day after $before (its latest: \"$served\")"

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "places/data_folder.h"
+#include "places/prices_folder.h"
 #include "test_support.h"
 #include "ui/first_run/first_run_dialog.h"
 #include "ui/widgets/list_box.h"
@@ -111,7 +113,7 @@ class FirstRunTest : public QObject {
   void theDemoMarketIsMadeInTheFolder() {
     QTemporaryDir home;
     const std::filesystem::path folder = home.filePath("data/Tarnwick").toStdString();
-    FirstRunDialog dialog(folder, QDate(2026, 12, 16));
+    FirstRunDialog dialog(folder, settingsOpener(home.filePath("settings.ini")), QDate(2026, 12, 16));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     click(dialog, "btnDemo");
@@ -121,10 +123,45 @@ class FirstRunTest : public QObject {
     QVERIFY(std::filesystem::exists(folder / "service" / "listing.txt"));
   }
 
+  // Prices made elsewhere (tarnwick-import --out DIR) are opened where they are: a folder
+  // without a prices file is refused with the reason, and the dialog stays; one holding
+  // a prices file, even only the backup, ends the dialog there, and the next start opens
+  // it for as long as it holds one.
+  void openPricesFolderTakesOnlyAFolderWithPrices() {
+    QTemporaryDir home;
+    const std::filesystem::path folder = home.filePath("data").toStdString();
+    const QString settingsFile = home.filePath("settings.ini"), empty = home.filePath("empty");
+    QVERIFY(QDir().mkpath(empty));
+    WorkingFolder market;
+    market.writePrices(sampleStore(3, 0), "bak");
+
+    FirstRunDialog dialog(folder, settingsOpener(settingsFile));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* refusal = control<QLabel>(dialog, "lblRefusal");
+    QVERIFY(!refusal->isVisible());
+    chooseFolderWhenAsked(dialog, empty);
+    click(dialog, "btnOpenFolder");
+    QVERIFY(dialog.isVisible());
+    QVERIFY2(refusal->isVisible() && refusal->text().startsWith(empty + " holds no prices file") &&
+                 refusal->text().contains("tarnwick.dat"),
+             qPrintable(refusal->text()));
+
+    chooseFolderWhenAsked(dialog, QString::fromStdString(market.path().string()));
+    click(dialog, "btnOpenFolder");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.folder(), market.path());
+    QVERIFY(!std::filesystem::exists(folder));
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    QCOMPARE(startFolder(settings), market.path());
+    QVERIFY(QFile::remove(QString::fromStdString((market.path() / "tarnwick.bak").string())));
+    QCOMPARE(startFolder(settings), userDataFolder());
+  }
+
   void quitWritesNothing() {
     QTemporaryDir home;
     const std::filesystem::path folder = home.filePath("data").toStdString();
-    FirstRunDialog dialog(folder);
+    FirstRunDialog dialog(folder, settingsOpener(home.filePath("settings.ini")));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     click(dialog, "btnQuit");
@@ -146,7 +183,7 @@ class FirstRunTest : public QObject {
               "2026-12-16,1,1,1,1.30,1,100\n");
     writeText(history + "/BETA.csv", "Date,Close\n14/12/2026,0.5\n15/12/2026,abc\n");
 
-    FirstRunDialog dialog(folder);
+    FirstRunDialog dialog(folder, settingsOpener(home.filePath("settings.ini")));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     click(dialog, "btnImport");
@@ -192,7 +229,7 @@ class FirstRunTest : public QObject {
     QVERIFY(QDir().mkpath(history));
     writeText(history + "/AMBER.csv", "Date,Close\n02/02/2026,0.125\n03/02/2026,0.13\n04/02/2026,0.135\n");
 
-    FirstRunDialog dialog(folder);
+    FirstRunDialog dialog(folder, settingsOpener(home.filePath("settings.ini")));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     click(dialog, "btnImport");

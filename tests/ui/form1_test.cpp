@@ -110,7 +110,10 @@ void Form1Test::startsOnThePricesFile() {
   ScriptedBoxes boxes;
   auto form = folder.started(boxes);
   QVERIFY(form);
-  QCOMPARE(form->windowTitle(), QString("Tarnwick"));
+  // The title names the folder (the home folder as ~).
+  QVERIFY2(form->windowTitle().startsWith("Tarnwick - ") &&
+               form->windowTitle().endsWith('/' + QString::fromStdString(folder.path().filename().string())),
+           qPrintable(form->windowTitle()));
   QCOMPARE(control<PageControl>(*form, "PageControl2")->currentPage(), control(*form, "portfolioSheet"));
   QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
   QVERIFY(control<QPushButton>(*form, "btnRevert")->isEnabled());

@@ -1,8 +1,12 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -84,6 +88,25 @@ void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text) 
   QTest::keyClicks(editor, text);
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();  // the editor hands its text over in a posted call
+}
+
+void chooseFolderWhenAsked(QObject& owner, const QString& folder) {
+  auto* poll = new QTimer(&owner);
+  QObject::connect(poll, &QTimer::timeout, [poll, folder] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!chooser) return;
+    poll->stop();
+    poll->deleteLater();
+    auto* typed = chooser->findChild<QLineEdit*>("fileNameEdit");
+    if (!typed) return chooser->reject();
+    typed->setText(folder);
+    QTest::keyClick(typed, Qt::Key_Return);
+  });
+  poll->start(20);
+}
+
+std::function<std::unique_ptr<QSettings>()> settingsOpener(const QString& file) {
+  return [file] { return std::make_unique<QSettings>(file, QSettings::IniFormat); };
 }
 
 const PriceStore& storeOf(const TForm1& form) { return form.document().store(); }

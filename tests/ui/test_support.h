@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QListWidget>
+#include <QSettings>
 #include <QStringList>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "core/store/price_store.h"
@@ -62,6 +64,15 @@ void dragRowByName(QTableView* names, int from, int to);
 // Drags the title at grid column `from` and lets go over the title at grid column `to`,
 // past its middle, as a user does to put the column there.
 void dragColumnTitle(QTableWidget* grid, int from, int to);
+
+// Chooses `folder` in the next folder chooser that opens while `owner` lives, pasted into
+// its name field (typing would open the completer's list on top) and taken with Enter, as
+// a user does. The chooser opens in an event loop of its own, after any menu that leads
+// to it has closed, so a timer keeps looking for it.
+void chooseFolderWhenAsked(QObject& owner, const QString& folder);
+
+// Opens the settings in that INI file afresh each time, as the program opens its own.
+std::function<std::unique_ptr<QSettings>()> settingsOpener(const QString& file);
 
 // What the window's data holds, read without reaching into its controls.
 const PriceStore& storeOf(const TForm1& form);

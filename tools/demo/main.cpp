@@ -33,8 +33,9 @@ constexpr const char* Usage =
     "(default 2500) over the market days up to today (default: the current date). The\n"
     "file ends a few market days before today, as if it had not been brought up to\n"
     "date since. The day files of those market days go to FOLDER/service, a days\n"
-    "folder for tarnwick-priced serve. The same seed (default 1) and date always give\n"
-    "the same files.\n";
+    "folder for tarnwick-priced serve, and FOLDER/demo-market.txt marks the folder as\n"
+    "a demo market's, whose Update Tarnwick's window serves from there itself. The\n"
+    "same seed (default 1) and date always give the same files.\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "tarnwick-demo: %s\n\n%s", message.c_str(), Usage);

@@ -53,20 +53,13 @@ const char* const Usage =
     "  -h, --help         show this help\n"
     "  --version          print the version\n"
     "\n"
-    "The folder is written by one program at a time: while a Tarnwick window or
-"
-    "another tool has it open, the run fails, naming the holder.
-"
-    "
-"
-    "Exit status: 0 new days saved, 1 failure (nothing written, also when the folder
-"
-    "is open elsewhere; or the prices saved but a portfolio could not be adjusted,
-"
-    "as said), 2 usage error, 3 already up to date or today's prices not yet
-"
-    "available.
-";
+    "The folder is written by one program at a time: while a Tarnwick window or\n"
+    "another tool has it open, the run fails, naming the holder.\n"
+    "\n"
+    "Exit status: 0 new days saved, 1 failure (nothing written, also when the folder\n"
+    "is open elsewhere; or the prices saved but a portfolio could not be adjusted,\n"
+    "as said), 2 usage error, 3 already up to date or today's prices not yet\n"
+    "available.\n";
 
 void line(const QString& text) { std::fprintf(stderr, "tarnwick-update: %s\n", text.toLocal8Bit().constData()); }
 

@@ -77,6 +77,17 @@ bool MarketDocument::loadPrices() {
   return true;
 }
 
+bool MarketDocument::openFolder(std::filesystem::path folder) {
+  auto loaded = loadCurrentPrices(folder);
+  if (!loaded) return false;
+  folder_ = std::move(folder);
+  store_ = std::move(loaded->store);
+  pricesUnsaved_ = loaded->fromBackup;
+  storeChanged();
+  showPortfolio(portfolio_.number);
+  return true;
+}
+
 std::optional<int> MarketDocument::findShare(std::string_view name) const { return tarnwick::findShare(store_, name); }
 
 void MarketDocument::setScope(Scope scope) {

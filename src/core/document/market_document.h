@@ -47,6 +47,11 @@ class MarketDocument {
   // Loads "tarnwick.dat", else "tarnwick.bak" (a store taken from the backup is an unsaved
   // change). False, with nothing changed, when neither reads.
   bool loadPrices();
+  // Works on another folder's files from now on: its prices as loadPrices reads them, and
+  // its portfolio of the number shown. The unsaved changes of the folder before are
+  // dropped. False, with nothing changed, when neither of its prices files reads.
+  bool openFolder(std::filesystem::path folder);
+  const std::filesystem::path& folder() const { return folder_; }
   const PriceStore& store() const { return store_; }
   // The slot holding exactly this name (padding included); nullopt when none does.
   std::optional<int> findShare(std::string_view name) const;

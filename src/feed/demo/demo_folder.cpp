@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/store/prices_file.h"
+#include "feed/demo/demo_mark.h"
 
 namespace tarnwick::demo {
 
@@ -15,6 +16,11 @@ DemoFolder writeDemoFolder(const std::filesystem::path& folder, const DemoMarket
     result.error = "cannot create " + folder.string() + ": " + ec.message();
     return result;
   }
+  // Marked first, so that no demo prices file is ever left without its mark.
+  if (const auto unmarked = markDemoFolder(folder)) {
+    result.error = *unmarked;
+    return result;
+  }
   std::filesystem::remove(pricesFilePath(folder, "dat"), ec);
   std::filesystem::remove(pricesFilePath(folder, "bak"), ec);
   const SaveResult saved = savePricesFile(folder, result.store);
@@ -23,7 +29,7 @@ DemoFolder writeDemoFolder(const std::filesystem::path& folder, const DemoMarket
     return result;
   }
   result.ok = true;
-  result.service = folder / "service";
+  result.service = demoServiceFolder(folder);
   result.serviceErrors = writeServiceFolder(result.service, market);
   return result;
 }

@@ -1,5 +1,6 @@
-// A demo market written into a folder: its prices file, and the price service's folder
-// "service" beside it with the day files of the days after.
+// A demo market written into a folder: its prices file, the mark of a demo market's
+// folder, and the price service's folder "service" beside it with the day files of the
+// days after.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,9 @@
 
 namespace tarnwick::demo {
 
+// The folder of the demo's day files, beside its prices file.
+inline std::filesystem::path demoServiceFolder(const std::filesystem::path& folder) { return folder / "service"; }
+
 struct DemoFolder {
   bool ok = false;
   std::string error;                       // why no prices file was written
@@ -19,9 +23,9 @@ struct DemoFolder {
 };
 
 // Writes the market's prices file as a fresh "tarnwick.dat" (removing an earlier demo's
-// "tarnwick.dat" and "tarnwick.bak", which are not worth keeping), creating the folder,
-// and then the service folder. A market too big for the day files still gets its prices
-// file; it just cannot be updated.
+// "tarnwick.dat" and "tarnwick.bak", which are not worth keeping), creating the folder
+// and marking it as the demo's (demo_mark.h), and then the service folder. A market too
+// big for the day files still gets its prices file; it just cannot be updated.
 DemoFolder writeDemoFolder(const std::filesystem::path& folder, const DemoMarket& market);
 
 }  // namespace tarnwick::demo

@@ -5,6 +5,7 @@
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "core/text/windows1252.h"
+#include "feed/demo/demo_mark.h"
 #include "feed/history/exact_price.h"
 #include "feed/service/service_folder.h"
 
@@ -37,6 +38,8 @@ WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& ta
     return fail(saved.error + (target.serviceFolder ? "; the listing of " + target.serviceFolder->string() +
                                                           " was written for it already"
                                                     : ""));
+  // The folder now holds a market of its own, which the demo's day files would spoil.
+  demo::unmarkDemoFolder(target.folder);
   outcome.ok = true;
   return outcome;
 }

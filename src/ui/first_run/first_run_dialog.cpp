@@ -1,5 +1,6 @@
 #include "ui/first_run/first_run_dialog.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 #include "feed/demo/demo_folder.h"
 #include "feed/import/import_history.h"
 #include "feed/import/write_import.h"
+#include "places/prices_folder.h"
 #include "ui/import/import_panel.h"
+#include "ui/prices_folder_chooser.h"
 
 namespace tarnwick {
 
@@ -26,8 +29,8 @@ QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-FirstRunDialog::FirstRunDialog(std::filesystem::path folder, QDate today, QWidget* parent)
-    : QDialog(parent), folder_(std::move(folder)), today_(today) {
+FirstRunDialog::FirstRunDialog(std::filesystem::path folder, OpenSettings open, QDate today, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)), open_(std::move(open)), today_(today) {
   setObjectName("frmFirstRun");
   setWindowTitle("Welcome to Tarnwick");
   choice = choicePage();
@@ -58,19 +61,28 @@ QWidget* FirstRunDialog::choicePage() {
   auto* intro =
       new QLabel(QString("Tarnwick keeps its prices in <b>%1</b>, which holds no prices file yet.<br><br>"
                          "Start from your own price history (files of daily closing prices, or a bulk database's zip), "
-                         "or try Tarnwick on a made-up market.")
+                         "open a folder that holds a prices file made elsewhere, or try Tarnwick on a made-up "
+                         "market.")
                      .arg(QString::fromStdString(folder_.string()).toHtmlEscaped()));
   intro->setObjectName("lblIntro");
   intro->setWordWrap(true);
   btnImport = namedButton("btnImport", "&Import Price History...");
+  btnOpenFolder = namedButton("btnOpenFolder", "&Open Prices Folder...");
   btnDemo = namedButton("btnDemo", "Make the &Demo Market");
   btnQuit = namedButton("btnQuit", "&Quit");
   connect(btnImport, &QPushButton::clicked, this, [this] { showPage(import); });
+  connect(btnOpenFolder, &QPushButton::clicked, this, &FirstRunDialog::openFolderClick);
   connect(btnDemo, &QPushButton::clicked, this, &FirstRunDialog::makeDemoClick);
   connect(btnQuit, &QPushButton::clicked, this, &QDialog::reject);
+  lblRefusal = new QLabel;
+  lblRefusal->setObjectName("lblRefusal");
+  lblRefusal->setWordWrap(true);
+  lblRefusal->setTextFormat(Qt::PlainText);
+  lblRefusal->hide();
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnImport);
+  buttons->addWidget(btnOpenFolder);
   buttons->addWidget(btnDemo);
   buttons->addStretch();
   buttons->addWidget(btnQuit);
@@ -78,6 +90,7 @@ QWidget* FirstRunDialog::choicePage() {
   layout->addWidget(intro);
   layout->addSpacing(12);
   layout->addLayout(buttons);
+  layout->addWidget(lblRefusal);
   return page;
 }
 
@@ -103,6 +116,17 @@ void FirstRunDialog::makeDemoClick() {
   if (written.ok) return accept();
   showPage(import);
   import->showMessages({"The demo market could not be written: " + text(written.error)});
+}
+
+void FirstRunDialog::openFolderClick() {
+  const auto chosen = choosePricesFolder(this, QDir::homePath());
+  if (!chosen) return;
+  lblRefusal->setText(chosen->refusal);
+  lblRefusal->setVisible(!chosen->refusal.isEmpty());
+  if (!chosen->refusal.isEmpty()) return showPage(choice);  // sized again to show it
+  rememberPricesFolder(*open_(), chosen->folder);
+  folder_ = chosen->folder;
+  accept();
 }
 
 void FirstRunDialog::imported(importer::ImportOutcome* outcome) {

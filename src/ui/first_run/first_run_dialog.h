@@ -1,13 +1,18 @@
 // What a new user meets when no prices file is found: a choice between importing their
-// own price history, making the demo market, and quitting. The import runs here, with its
-// progress and any refusals shown, and the dialog ends once the folder holds a prices file.
+// own price history, opening a folder that holds prices made elsewhere, making the demo
+// market, and quitting. The import runs here, with its progress and any refusals shown,
+// and the dialog ends once there is a prices file to open.
 #pragma once
 
 #include <QDialog>
 #include <QDate>
+#include <QSettings>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 
 namespace tarnwick {
@@ -21,10 +26,16 @@ class FirstRunDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // `folder` is where the prices file is to be written (created when missing); `today`
-  // ends the demo market.
-  explicit FirstRunDialog(std::filesystem::path folder, QDate today = QDate::currentDate(), QWidget* parent = nullptr);
+  using OpenSettings = std::function<std::unique_ptr<QSettings>()>;
+  // `folder` is where the prices file is to be written (created when missing); a folder
+  // opened instead is kept in the settings `open` opens, for the next start; `today` ends
+  // the demo market.
+  FirstRunDialog(std::filesystem::path folder, OpenSettings open, QDate today = QDate::currentDate(),
+                 QWidget* parent = nullptr);
   ~FirstRunDialog() override;
+
+  // Where the window is to open the prices: the folder given, or the one opened.
+  const std::filesystem::path& folder() const { return folder_; }
 
   // What an accepted import wrote, a line each, for the window to show once it is open
   // (the dialog closes as soon as the prices are written); empty after the demo.
@@ -34,17 +45,21 @@ class FirstRunDialog : public QDialog {
   QWidget* choicePage();
   ImportPanel* importPage();
   void makeDemoClick();
+  // Ends the dialog on a folder that holds a prices file; says why another is refused.
+  void openFolderClick();
   // Writes the imported store as the folder's prices file and ends the dialog.
   void imported(importer::ImportOutcome* outcome);
   // One page at a time, the dialog sized to it.
   void showPage(QWidget* page);
 
   std::filesystem::path folder_;
+  OpenSettings open_;
   QDate today_;
   QStringList importSummary_;
   QWidget* choice;
   ImportPanel* import;
-  QPushButton *btnImport, *btnDemo, *btnQuit, *btnBack;
+  QPushButton *btnImport, *btnOpenFolder, *btnDemo, *btnQuit, *btnBack;
+  QLabel* lblRefusal;
 };
 
 }  // namespace tarnwick
