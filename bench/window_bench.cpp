@@ -18,6 +18,10 @@ class SilentBoxes final : public MessageBoxes {
  public:
   Answer confirm(QWidget*, const QString&, bool) override { return Answer::No; }
   void error(QWidget*, const QString&) override {}
+  bool errorOffering(QWidget*, const QString&, const QString&) override { return false; }
+  bool offer(QWidget*, const QString&, const QString&, const QString&) override { return false; }
+  void inform(QWidget*, const QString&) override {}
+  void tell(QWidget*, const QString&) override {}
 };
 
 struct Window {
