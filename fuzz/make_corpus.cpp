@@ -266,7 +266,8 @@ void historyFiles() {
             text("04/03/26,VOD.L,6450\n20260306,VOD.L,65\n16-Dec-2026,GAW,16616\n"));
 }
 
-// What a provider sends the fetch, each after its byte choosing the reader.
+// What a provider sends the fetch, and the service's record of splits, each after its
+// byte choosing the reader.
 void providerReplies() {
   write("provider_reply", "instruments",
         Bytes{0} + text("Code,Name,Country,Exchange,Currency,Type,Isin\nVOD,\"Vodafone, plc\",UK,LSE,GBX,Common Stock,"
@@ -277,6 +278,8 @@ void providerReplies() {
         Bytes{2} + text("Code,Ex,Date,Open,High,Low,Close,Adjusted_close,Volume\nVOD,LSE,2026-12-16,1,1,1,6400,1,9\n") +
             text("AZN,LSE,2026-12-16,1,1,1,110.5,1,9\nSQZ,LSE,2026-12-16,1,1,1,410,1,9\nVUSA,LSE,2026-12-16,1,1,1,90,1,9\n") +
             text("BP,LSE,2026-12-16,1,1,1,4.8,1,9\nOR1,LSE,2026-12-16,1,1,1,150,1,9\nNEW,LSE,2026-12-16,1,1,1,5,1,9\n"));
+  write("provider_reply", "record",
+        Bytes{3} + text("Date,Share,New,Old\n2026-12-12,KGF,1,10\n2026-12-14,AA,2,1\n2026-12-13,AA,3,2\n"));
 }
 
 }  // namespace
