@@ -1,7 +1,9 @@
-// refreshLists in the window, every widget filled, on a 5,000-share market (offscreen).
+// The window rebuilding every list, the graph and the portfolio after a change of scope,
+// every widget filled, on a 5,000-share market (offscreen).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 
 #include "feed/demo/market_generator.h"
@@ -45,9 +47,18 @@ Window& window() {
   return w;
 }
 
-void BM_RefreshLists(benchmark::State& state) {
+// The scope box chosen as a user does, between all shares and no pennies.
+void BM_ScopeChange(benchmark::State& state) {
+  auto* scope = window().form->findChild<QComboBox*>("lstPennies");
+  if (!scope) {
+    state.SkipWithError("the window has no scope box lstPennies");
+    return;
+  }
+  int index = 0;
   for (auto _ : state) {
-    window().form->refreshLists();
+    index = 1 - index;
+    scope->setCurrentIndex(index);
+    emit scope->activated(index);
     QApplication::processEvents();
   }
 }
@@ -66,7 +77,7 @@ void BM_AverageSpinChange(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RefreshLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScopeChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageSpinChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,10 +45,12 @@ TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
   services_.boxes = env.boxes;
   services_.help = &help_;
   services_.helpMode = [this] { return helpMode(); };
-  services_.save = [this] { return btnSaveClick(); };
   createControls();
   createParts();
   connectParts();
+  document_.subscribe([this](DocumentChanges changes) {
+    if (changes & (UnsavedChanged | DownloadingChanged)) updateButtons();
+  });
   setMinimumSize(MinimumOuterSize);
   resize(DesignClientSize);
 }
@@ -159,38 +161,25 @@ void TForm1::connectParts() {
   connect(new QShortcut(Qt::CTRL | Qt::Key_S, this), &QShortcut::activated, btnSave, &QPushButton::click);
   qApp->installEventFilter(this);
 
-  connect(shares_, &SharesPanel::shareShown, this, &TForm1::shareShown);
   connect(shares_, &SharesPanel::sharesListClicked, this, &TForm1::sharesListClicked);
-  connect(shares_, &SharesPanel::scopeChanged, this, &TForm1::refreshLists);
   // A share is dragged into the portfolio table, so only while the table shows.
   shares_->allowDrag([this] { return PageControl2->currentPage() == portfolio_ && !helpMode(); });
   for (Sheet* sheet : sheets()) connect(sheet, &Sheet::shareChosen, shares_, &SharesPanel::updateRightControls);
   connect(PageControl2, &PageControl::currentChanged, this, &TForm1::sheetShown);
-  connect(averages_, &AveragesSheet::averagesChanged, this, [this] {
-    graph_->showAveragePeriods();
-    portfolio_->refresh();
-    graph_->refreshGraph();
-  });
-  connect(delisted_, &DelistedSheet::sharesDeleted, this, &TForm1::storeReplaced);
-  connect(delisted_, &DelistedSheet::sharesCombined, this, &TForm1::refreshAnalysis);
-  connect(portfolio_, &PortfolioSheet::portfolioChanged, this, &TForm1::updateButtons);
 }
 
 bool TForm1::FormCreate(FolderLock lock) {
   if (!claimFolder(env.folder, std::move(lock))) return false;
+  // Every part fills itself once, from the one notice the start gives.
+  const MarketDocument::NoticeBatch batch(document_);
   if (!useFolder(env.folder)) {
     env.boxes->error(this,
                      "The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of the "
                      "file, please reinstall the Tarnwick software.");
     return false;
   }
-  delisted_->fillDelistedList();
   restoreSettings();
-  graph_->showAveragePeriods();
   document_.showPortfolio(1);
-  portfolio_->showDocumentPortfolio();
-  refreshLists();
-  updateButtons();
   return true;
 }
 
@@ -251,34 +240,6 @@ void TForm1::placeOnScreen() {
   setGeometry(QRect(outerTopLeft + QPoint(margins.left(), margins.top()), size()));
 }
 
-void TForm1::refreshLists() {
-  shares_->fill();
-  const ShownShare& shown = shares_->shown();
-  for (Sheet* sheet : sheets()) {
-    sheet->setShownShare(shown);
-    sheet->refresh();
-  }
-  graph_->showLatestPrice();
-  graph_->setShownShare(shown);
-}
-
-void TForm1::refreshAnalysis() {
-  for (Sheet* sheet : sheets()) sheet->refresh();
-  graph_->refreshGraph();
-  updateButtons();
-}
-
-void TForm1::storeReplaced() {
-  delisted_->fillDelistedList();
-  refreshLists();
-  updateButtons();
-}
-
-void TForm1::shareShown(const ShownShare& shown) {
-  for (Sheet* sheet : sheets()) sheet->setShownShare(shown);
-  graph_->setShownShare(shown);
-}
-
 // A share chosen in the Shares list is selected in the lists of the sheet shown.
 void TForm1::sharesListClicked() {
   if (auto* sheet = qobject_cast<Sheet*>(PageControl2->currentPage())) sheet->autoSelect();
@@ -289,22 +250,17 @@ void TForm1::sheetShown() {
 }
 
 void TForm1::updateButtons() {
-  btnSave->setEnabled(!downloadRunning_ && document_.unsaved());
-  btnRevert->setEnabled(!downloadRunning_);
-  btnUpdate->setEnabled(!downloadRunning_);
-  ImportHistory->setEnabled(!downloadRunning_);
-  OpenPricesFolder->setEnabled(!downloadRunning_);
-  delisted_->setDownloadRunning(downloadRunning_);
+  const bool downloading = document_.downloading();
+  btnSave->setEnabled(!downloading && document_.unsaved());
+  btnRevert->setEnabled(!downloading);
+  btnUpdate->setEnabled(!downloading);
+  ImportHistory->setEnabled(!downloading);
+  OpenPricesFolder->setEnabled(!downloading);
 }
 
 // Writes what has unsaved changes; a failure is shown with the system's message and
 // changes nothing.
-bool TForm1::btnSaveClick() {
-  const SaveResult result = document_.save();
-  if (!result.ok) env.boxes->error(this, QString::fromStdString(result.error));
-  updateButtons();
-  return result.ok;
-}
+bool TForm1::btnSaveClick() { return saveShowingFailure(document_, *env.boxes, this); }
 
 // With unsaved changes Revert goes back to the last-saved files; without, to the backups.
 void TForm1::btnRevertClick() {
@@ -324,17 +280,13 @@ void TForm1::btnRevertClick() {
     return;
   }
   // The share shown before stays shown if the reverted store holds it; the market average
-  // stays shown as it is, which refreshLists shows.
-  const ShownShare shown = shares_->shown();
+  // stays shown as it is, which the refilled Shares list shows.
+  const ShownShare shown = document_.shown();
   if (!document_.revert()) {
     env.boxes->error(this, "This file is damaged or cannot be found.");
     return;
   }
-  delisted_->fillDelistedList();
-  portfolio_->showDocumentPortfolio();
-  refreshLists();
   if (!shown.marketAverage) shares_->chooseInList(shown.name);
-  updateButtons();
 }
 
 // Fetches the market days after the latest stored one, into a copy of the store; one
@@ -351,8 +303,7 @@ void TForm1::btnUpdateClick() {
     return;
   }
   auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), this);
-  downloadRunning_ = true;
-  updateButtons();
+  document_.setDownloading(true);
   connect(dialog, &TfrmDownload::downloadEnded, this,
           [this, dialog](DownloadEnd end, const QString& message) { downloadEnded(dialog, end, message); });
   dialog->downloadPrices();
@@ -368,13 +319,12 @@ DownloadEndpoints TForm1::downloadEndpoints() const {
 // then says which days arrived; after a failure or Cancel the prices are exactly as they
 // were. A failure names the servers tried and offers their settings.
 void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message) {
-  downloadRunning_ = false;
+  document_.setDownloading(false);
   if (end == DownloadEnd::Success) {
     const MarketDate latestBefore = document_.store().DayDates[DayCount - 1];
     const DownloadSplits splits = dialog->splits();
     const std::vector<std::string> holdings =
         document_.commitDownload(dialog->takeStore(), dialog->report().removed, splits.applied);
-    storeReplaced();
     std::string text = arrivedDaysText(arrivedDays(document_.store(), latestBefore));
     for (const std::vector<std::string>& lines : {downloadSplitsLines(splits), holdings})
       for (const std::string& line : lines) text += "\n" + line;
@@ -382,7 +332,6 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
     // Told once the dialog, which stays on top while the lists are rebuilt, has gone.
     QTimer::singleShot(0, this, [this, arrived] { env.boxes->inform(this, arrived); });
   }
-  updateButtons();
   if (end == DownloadEnd::ConnectionFailed || end == DownloadEnd::DamagedData) {
     if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), ServiceSettings->text()))
       serviceSettingsClick();

@@ -78,9 +78,6 @@ class TForm1 : public QWidget {
   // Close: offers to save unsaved changes and writes the settings. False keeps the
   // window open.
   bool FormCloseQuery();
-  // Rebuilds everything that depends on the whole store or on the scope, and shows the
-  // market average.
-  void refreshLists();
 
   const MarketDocument& document() const { return document_; }
   const HelpSystem& help() const { return help_; }
@@ -98,15 +95,8 @@ class TForm1 : public QWidget {
   void connectParts();
   std::vector<Sheet*> sheets() const;
 
-  // The share shown reaches the graph and every sheet.
-  void shareShown(const ShownShare& shown);
   void sharesListClicked();
   void sheetShown();
-  // The lists, the portfolio values and the graph after the prices changed in place.
-  void refreshAnalysis();
-  // After the store was replaced or lost shares: the Delisted? list, the portfolio table
-  // and every list.
-  void storeReplaced();
   // The buttons that show the document's state: Save while anything is unsaved, and
   // nothing that changes or writes the prices while a download runs.
   void updateButtons();
@@ -193,7 +183,6 @@ class TForm1 : public QWidget {
   PortfolioSheet* portfolio_;
   HighLowSheet* highLow_;
 
-  bool downloadRunning_ = false;
   // The demo market's price service, while the folder open is the demo's; why it could not
   // start, when it could not.
   std::unique_ptr<demo::DemoService> demoService_;

@@ -86,7 +86,7 @@ void TForm1::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() :
 
 // The lists' context menu: opens only while a share, not the market average, is shown.
 void TForm1::showSharesMenu(ListBox* list, const QPoint& globalPos) {
-  if (shares_->shown().marketAverage) return;
+  if (document_.shown().marketAverage) return;
   menuSource = list;
   PopupMenu1->exec(globalPos);
   menuSource = nullptr;
@@ -115,8 +115,8 @@ void TForm1::AddtoPortfolioClick() {
 // are adjusted as a download adjusts them, as an unsaved change that Revert takes back.
 void TForm1::AdjustForSplitClick() {
   const ListBox* source = menuList();
-  if (!source || source->currentRow() <= 0 || downloadRunning_) return;
-  const std::string name = shares_->shown().name;
+  if (!source || source->currentRow() <= 0 || document_.downloading()) return;
+  const std::string name = document_.shown().name;
   SplitDialog dialog(document_.store(), name, this);
   openAboveWindowsOnTop(&dialog);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -124,9 +124,6 @@ void TForm1::AdjustForSplitClick() {
   std::string text;
   for (const std::string& line : document_.adjustForSplit(dialog.split(), adjusted)) text += (text.empty() ? "" : "\n") + line;
   if (!adjusted) return env.boxes->error(this, toQt(text));
-  storeReplaced();
-  shares_->chooseInList(name);  // the share stays shown, now in the new units
-  portfolio_->showDocumentPortfolio();
   env.boxes->inform(this, toQt(text));
 }
 

@@ -86,10 +86,6 @@ void TForm1::openPricesFolderClick() {
   document_.setReadOnly({});
   showFolderInTitle();
   rememberPricesFolder(*openSettings(), chosen->folder);
-  delisted_->fillDelistedList();
-  portfolio_->showDocumentPortfolio();
-  refreshLists();
-  updateButtons();
 }
 
 }  // namespace tarnwick

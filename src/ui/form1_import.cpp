@@ -14,7 +14,6 @@ void TForm1::importHistoryClick() {
   ImportDialog dialog(document_.store(), this);
   connect(&dialog, &ImportDialog::imported, this, [this](importer::ImportOutcome* outcome) {
     document_.commitImport(std::move(*outcome->store));
-    storeReplaced();
   });
   dialog.exec();
 }

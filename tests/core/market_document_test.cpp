@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/analysis/market_lists.h"
 #include "core/portfolio/holding_row.h"
 #include "core/store/price_text.h"
@@ -359,6 +361,54 @@ TEST(MarketDocument, ASplitReachesBothPortfoliosAndRevertTakesItBack) {
   s.document.showPortfolio(2);
   EXPECT_EQ(s.document.portfolio().holdings[0][SharesColumn], "100");
   EXPECT_FALSE(s.document.unsaved()) << "applied once, in the file";
+}
+
+// Every verb tells the listeners what it touched, and a batch tells them once.
+TEST(MarketDocument, AnnouncesWhatEachChangeTouched) {
+  Started s;
+  std::vector<DocumentChanges> heard;
+  s.document.subscribe([&](DocumentChanges changes) { heard.push_back(changes); });
+  const auto heardFrom = [&](const std::function<void()>& verb) {
+    heard.clear();
+    verb();
+    DocumentChanges all = 0;
+    for (const DocumentChanges changes : heard) all |= changes;
+    return all;
+  };
+  const std::string share = padName("S1");
+  struct Case {
+    const char* verb;
+    std::function<void()> run;
+    DocumentChanges expected;
+  };
+  const Case cases[] = {
+      {"scope", [&] { s.document.setScope(Scope::NoPennies); }, ScopeChanged},
+      {"same scope", [&] { s.document.setScope(Scope::NoPennies); }, 0},
+      {"averages", [&] { s.document.setAverages({10, 20}, AverageType::Simple); }, AveragesChanged},
+      {"show", [&] { s.document.show({share, false}); }, ShownShareChanged},
+      {"add holding", [&] { s.document.addHolding(share, someDay()); }, UnsavedChanged},
+      {"save", [&] { s.document.save(); }, UnsavedChanged},
+      {"combine", [&] { s.document.combine(padName("S0"), share); }, PricesChanged | UnsavedChanged},
+      {"revert", [&] { s.document.revert(); },
+       SharesChanged | PricesChanged | PortfolioReplaced | UnsavedChanged},
+      {"delete", [&] { s.document.deleteDelisted({padName("S0")}); },
+       SharesChanged | PricesChanged | UnsavedChanged},
+      {"download", [&] { s.document.commitDownload(s.document.store(), {}); },
+       SharesChanged | PricesChanged | UnsavedChanged},
+      {"other portfolio", [&] { s.document.showPortfolio(2); }, PortfolioReplaced | UnsavedChanged},
+      {"downloading", [&] { s.document.setDownloading(true); }, DownloadingChanged},
+  };
+  for (const Case& c : cases) EXPECT_EQ(heardFrom(c.run), c.expected) << c.verb;
+
+  heard.clear();
+  {
+    const MarketDocument::NoticeBatch outer(s.document);
+    const MarketDocument::NoticeBatch inner(s.document);
+    s.document.setScope(Scope::AllShares);
+    s.document.show({share, true});
+    EXPECT_TRUE(heard.empty());
+  }
+  EXPECT_EQ(heard, std::vector<DocumentChanges>{ScopeChanged | ShownShareChanged});
 }
 
 }  // namespace

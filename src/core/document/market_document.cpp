@@ -1,6 +1,7 @@
 #include "core/document/market_document.h"
 
 #include <cmath>
+#include <utility>
 #include <system_error>
 #include <cstdlib>
 
@@ -68,23 +69,57 @@ MarketDocument::MarketDocument(std::filesystem::path folder, FileOps& ops) : fol
   storeChanged();
 }
 
+void MarketDocument::subscribe(DocumentListener listener) { listeners_.push_back(std::move(listener)); }
+
+void MarketDocument::announce(DocumentChanges changes) {
+  if (batchDepth_ > 0) {
+    batched_ |= changes;
+    return;
+  }
+  for (const DocumentListener& listener : listeners_) listener(changes);
+}
+
+MarketDocument::NoticeBatch::~NoticeBatch() {
+  if (--document_.batchDepth_ > 0 || document_.batched_ == 0) return;
+  document_.announce(std::exchange(document_.batched_, 0));
+}
+
+void MarketDocument::show(ShownShare shown) {
+  shown_ = std::move(shown);
+  announce(ShownShareChanged);
+}
+
+void MarketDocument::setDownloading(bool running) {
+  downloading_ = running;
+  announce(DownloadingChanged);
+}
+
+void MarketDocument::setReadOnly(std::string reason) {
+  readOnlyReason_ = std::move(reason);
+  announce(UnsavedChanged);
+}
+
 bool MarketDocument::loadPrices() {
   auto loaded = loadCurrentPrices(folder_);
   if (!loaded) return false;
   store_ = std::move(loaded->store);
   pricesUnsaved_ = loaded->fromBackup;
   storeChanged();
+  announce(SharesChanged | PricesChanged | UnsavedChanged);
   return true;
 }
 
 bool MarketDocument::openFolder(std::filesystem::path folder) {
   auto loaded = loadCurrentPrices(folder);
   if (!loaded) return false;
+  const NoticeBatch batch(*this);
   folder_ = std::move(folder);
   store_ = std::move(loaded->store);
   pricesUnsaved_ = loaded->fromBackup;
+  pendingSplits_.clear();
   storeChanged();
   showPortfolio(portfolio_.number);
+  announce(SharesChanged | PricesChanged | UnsavedChanged);
   return true;
 }
 
@@ -94,12 +129,14 @@ void MarketDocument::setScope(Scope scope) {
   if (scope == scope_) return;
   scope_ = scope;
   marketAverageChanged();
+  announce(ScopeChanged);
 }
 
 void MarketDocument::setAverages(AveragePeriods periods, AverageType type) {
   periods_ = periods;
   averageType_ = type;
   valueHoldings();
+  announce(AveragesChanged);
 }
 
 void MarketDocument::storeChanged() {
@@ -116,7 +153,10 @@ void MarketDocument::valueHoldings() {
   for (PortfolioRow& row : portfolio_.holdings) valueHolding(row);
 }
 
-void MarketDocument::portfolioChanged() { portfolio_.unsaved = true; }
+void MarketDocument::portfolioChanged() {
+  portfolio_.unsaved = true;
+  announce(UnsavedChanged);
+}
 
 // An empty portfolio in the standard order unless the load read a file.
 void MarketDocument::takePortfolio(const PortfolioLoad& load) {
@@ -133,6 +173,7 @@ void MarketDocument::showPortfolio(int number) {
   for (const RecordedSplit& split : pendingSplits_)
     if (!adjustHoldingsForSplit(portfolio_.holdings, split).empty()) portfolio_.unsaved = true;
   valueHoldings();
+  announce(PortfolioReplaced | UnsavedChanged);
 }
 
 AddHolding MarketDocument::addHolding(const std::string& name, PurchaseDate today) {
@@ -206,6 +247,7 @@ SaveResult MarketDocument::save() {
     const SaveResult prices = savePricesFile(folder_, store_, ops_);
     if (!prices.ok) return prices;
     pricesUnsaved_ = false;
+    announce(UnsavedChanged);
   }
   if (const auto other = otherPortfolioSplit()) {
     const SaveResult held =
@@ -218,6 +260,7 @@ SaveResult MarketDocument::save() {
         savePortfolio(folder_, portfolioBaseName(portfolio_.number), portfolio_.columns, portfolio_.holdings, ops_);
     if (!held.ok) return held;
     portfolio_.unsaved = false;
+    announce(UnsavedChanged);
   }
   return {};
 }
@@ -228,6 +271,7 @@ bool MarketDocument::revert() {
   const std::string extension = extensionOf(revertTarget());
   auto loaded = loadPricesFile(folder_, extension);
   if (!loaded) return false;
+  const NoticeBatch batch(*this);
   store_ = std::move(*loaded);
   pendingSplits_.clear();
   storeChanged();
@@ -241,10 +285,12 @@ bool MarketDocument::revert() {
   const bool portfolioOnDisk = portfolio.status != PortfolioLoad::Status::Missing ||
                                std::filesystem::exists(portfolioFilePath(folder_, base, "dat"), error);
   portfolio_.unsaved = extension == "bak" && portfolioOnDisk;
+  announce(SharesChanged | PricesChanged | PortfolioReplaced | UnsavedChanged);
   return true;
 }
 
 int MarketDocument::deleteDelisted(const std::vector<std::string>& names) {
+  const NoticeBatch batch(*this);
   int deleted = 0;
   for (const std::string& name : names) {
     if (!tarnwick::deleteDelisted(store_, name)) continue;
@@ -254,6 +300,7 @@ int MarketDocument::deleteDelisted(const std::vector<std::string>& names) {
   if (deleted == 0) return 0;
   pricesUnsaved_ = true;
   storeChanged();
+  announce(SharesChanged | PricesChanged | UnsavedChanged);
   return deleted;
 }
 
@@ -264,16 +311,19 @@ bool MarketDocument::combine(const std::string& delistedName, const std::string&
   if (!combineHistory(store_, *source, *target)) return false;
   pricesUnsaved_ = true;
   storeChanged();
+  announce(PricesChanged | UnsavedChanged);
   return true;
 }
 
 std::vector<std::string> MarketDocument::commitDownload(PriceStore updated, const std::vector<std::string>& removed,
                                                         const std::vector<RecordedSplit>& splits) {
+  const NoticeBatch batch(*this);
   store_ = std::move(updated);
   pricesUnsaved_ = true;
   for (const std::string& name : removed) removeHolding(name);
   std::vector<std::string> lines = splitHoldings(splits);
   storeChanged();
+  announce(SharesChanged | PricesChanged | UnsavedChanged);
   return lines;
 }
 
@@ -282,9 +332,11 @@ std::vector<std::string> MarketDocument::adjustForSplit(const RecordedSplit& spl
   std::vector<std::string> lines{priceSplitText(split, result)};
   adjusted = result.effect == PriceSplit::Effect::Adjusted;
   if (!adjusted) return lines;
+  const NoticeBatch batch(*this);
   pricesUnsaved_ = true;
   for (std::string& line : splitHoldings({split})) lines.push_back(std::move(line));
   storeChanged();
+  announce(PricesChanged | UnsavedChanged);
   return lines;
 }
 
@@ -310,6 +362,7 @@ void MarketDocument::commitImport(PriceStore imported) {
   store_ = std::move(imported);
   pricesUnsaved_ = true;
   storeChanged();
+  announce(SharesChanged | PricesChanged | UnsavedChanged);
 }
 
 }  // namespace tarnwick

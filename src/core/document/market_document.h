@@ -1,14 +1,17 @@
 // The investor's data and its rules, in one place: the price store and the facts derived
-// from it, the portfolio shown, which of them have unsaved changes, and the program's
-// verbs on them (load, save, revert, delete, combine, take a download or an import over).
+// from it, the portfolio shown, the share shown, which of them have unsaved changes, and
+// the program's verbs on them (load, save, revert, delete, combine, take a download or an
+// import over).
 //
 // Everything the window shows of the data is read from here; nothing else changes the
 // store. The derived facts (the penny flag of every slot, the market average series, the
 // computed cells of the holdings) are recomputed in one place whenever what they depend
-// on changes, so no copy of them can go stale.
+// on changes, so no copy of them can go stale. Every change is announced to the
+// listeners with what it touched, so that each view refreshes itself.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +36,29 @@ struct Portfolio {
   bool unsaved = false;
 };
 
+// The share the graph, the price row and the title show: a share of the store by its
+// name slot text, or the market average. The name stays that of the share chosen last,
+// also while the market average is shown, so that the lists keep following it.
+struct ShownShare {
+  std::string name;
+  bool marketAverage = true;
+  friend bool operator==(const ShownShare&, const ShownShare&) = default;
+};
+
+// What a change of the document touched, as flags.
+enum DocumentChange : unsigned {
+  PricesChanged = 1u << 0,      // prices of the store, over the same shares
+  SharesChanged = 1u << 1,      // which shares the store holds (the prices too)
+  ScopeChanged = 1u << 2,       // which shares the lists and the market average take in
+  AveragesChanged = 1u << 3,    // the periods or the kind of the moving averages
+  PortfolioReplaced = 1u << 4,  // another portfolio shown, or the one shown read again
+  UnsavedChanged = 1u << 5,     // what has unsaved changes, or whether it may be saved
+  ShownShareChanged = 1u << 6,  // the share shown
+  DownloadingChanged = 1u << 7, // a download began or ended
+};
+using DocumentChanges = unsigned;
+using DocumentListener = std::function<void(DocumentChanges)>;
+
 // The generation a revert goes back to: the last-saved files while there are unsaved
 // changes, the backups when there are none.
 enum class RevertTarget { LastSaved, Backup };
@@ -42,6 +68,31 @@ enum class AddHolding { Added, NoSuchShare, Delisted };
 class MarketDocument {
  public:
   explicit MarketDocument(std::filesystem::path folder, FileOps& ops = systemFileOps());
+
+  // --- Notices ---
+  // Called after every change, in the order of subscription, with what it touched.
+  void subscribe(DocumentListener listener);
+  // While one lives, the notices wait and are given as one when the last ends, so that a
+  // view refreshes once for a run of changes.
+  class NoticeBatch {
+   public:
+    explicit NoticeBatch(MarketDocument& document) : document_(document) { ++document_.batchDepth_; }
+    ~NoticeBatch();
+    NoticeBatch(const NoticeBatch&) = delete;
+    NoticeBatch& operator=(const NoticeBatch&) = delete;
+
+   private:
+    MarketDocument& document_;
+  };
+
+  // --- The share shown ---
+  const ShownShare& shown() const { return shown_; }
+  void show(ShownShare shown);
+
+  // --- A download running ---
+  // While a download runs, nothing may change or write the prices.
+  bool downloading() const { return downloading_; }
+  void setDownloading(bool running);
 
   // --- The prices ---
   // Loads "tarnwick.dat", else "tarnwick.bak" (a store taken from the backup is an unsaved
@@ -100,7 +151,7 @@ class MarketDocument {
   bool unsaved() const { return pricesUnsaved_ || portfolio_.unsaved; }
   // A document that may not write its folder (another program is its writer, or it cannot
   // be written) keeps every change in memory only; `reason` says why, for a person.
-  void setReadOnly(std::string reason) { readOnlyReason_ = std::move(reason); }
+  void setReadOnly(std::string reason);
   bool readOnly() const { return !readOnlyReason_.empty(); }
   const std::string& readOnlyReason() const { return readOnlyReason_; }
   // Writes what has unsaved changes: the prices as the new "tarnwick.dat", then the
@@ -143,6 +194,8 @@ class MarketDocument {
   void commitImport(PriceStore imported);
 
  private:
+  // Tells the listeners, or keeps the news for the end of the batch.
+  void announce(DocumentChanges changes);
   // Recomputes every fact derived from the store.
   void storeChanged();
   void marketAverageChanged();
@@ -171,6 +224,11 @@ class MarketDocument {
   // other portfolio's file does not have them yet.
   std::vector<RecordedSplit> pendingSplits_;
   std::string readOnlyReason_;  // empty while the folder may be written
+  ShownShare shown_;
+  bool downloading_ = false;
+  std::vector<DocumentListener> listeners_;
+  int batchDepth_ = 0;
+  DocumentChanges batched_ = 0;
 };
 
 }  // namespace tarnwick

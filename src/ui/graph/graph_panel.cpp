@@ -29,10 +29,17 @@ QColor fromRgb(RgbColour rgb) { return QColor(int(rgb & 0xFF), int(rgb >> 8 & 0x
 
 }  // namespace
 
-GraphPanel::GraphPanel(QWidget* window, const MarketDocument& document, const PartServices& services)
+GraphPanel::GraphPanel(QWidget* window, MarketDocument& document, const PartServices& services)
     : QObject(window), window_(window), document_(document), services_(services) {
   createControls();
   connectControls();
+  document.subscribe([this](DocumentChanges changes) { documentChanged(changes); });
+}
+
+void GraphPanel::documentChanged(DocumentChanges changes) {
+  if (changes & (AveragesChanged | SharesChanged)) showAveragePeriods();
+  if (changes & SharesChanged) showLatestPrice();
+  if (changes & (SharesChanged | PricesChanged | ScopeChanged | AveragesChanged | ShownShareChanged)) refreshGraph();
 }
 
 void GraphPanel::createControls() {
@@ -91,11 +98,6 @@ void GraphPanel::connectControls() {
   }
 }
 
-void GraphPanel::setShownShare(const ShownShare& shown) {
-  shown_ = shown;
-  refreshGraph();
-}
-
 void GraphPanel::refreshGraph() {
   calculateGraph();
   Graph->update();
@@ -106,8 +108,8 @@ void GraphPanel::showLatestPrice() { grdPrice->showLastColumn(); }
 // The slot of the share shown; nullopt while the market average is shown, and for a
 // name the store no longer holds (it has just left it), which shows the market average.
 std::optional<int> GraphPanel::shownSlot() const {
-  if (shown_.marketAverage) return std::nullopt;
-  return document_.findShare(shown_.name);
+  if (document_.shown().marketAverage) return std::nullopt;
+  return document_.findShare(document_.shown().name);
 }
 
 void GraphPanel::calculateGraph() {
@@ -122,7 +124,7 @@ void GraphPanel::calculateGraph() {
   populatePriceGrid();
   Model = tarnwick::calculateGraph(store, document_.marketAverage(), request);
   lblGraphTitle->setText(
-      toQt(graphTitle(store, document_.marketAverage(), request.marketAverage, request.share, shown_.name)));
+      toQt(graphTitle(store, document_.marketAverage(), request.marketAverage, request.share, document_.shown().name)));
 }
 
 GraphDrawing GraphPanel::graphDrawing() const {

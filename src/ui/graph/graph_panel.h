@@ -30,10 +30,8 @@ class GraphPanel : public QObject {
   Q_OBJECT
 
  public:
-  GraphPanel(QWidget* window, const MarketDocument& document, const PartServices& services);
+  GraphPanel(QWidget* window, MarketDocument& document, const PartServices& services);
 
-  // Shows another share, or the market average.
-  void setShownShare(const ShownShare& shown);
   // Recomputes what the graph shows (range, values, averages), the price row and the
   // title, and repaints.
   void refreshGraph();
@@ -49,6 +47,8 @@ class GraphPanel : public QObject {
  private:
   void createControls();
   void connectControls();
+  // The graph follows the share shown, the prices, the scope and the averages.
+  void documentChanged(DocumentChanges changes);
   std::optional<int> shownSlot() const;
   void calculateGraph();
   void populatePriceGrid();
@@ -64,7 +64,6 @@ class GraphPanel : public QObject {
   QWidget* window_;
   const MarketDocument& document_;
   PartServices services_;
-  ShownShare shown_;
   GraphModel Model;
 
   QLabel *lblGraphTitle, *lblGraphTip, *lblMonths, *lblAvg1, *lblAvg2;

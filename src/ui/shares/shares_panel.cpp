@@ -38,6 +38,9 @@ SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(wi
   connect(edtSearch, &QLineEdit::returnPressed, this, &SharesPanel::edtSearchKeyDown);
   connect(lstPennies, &QComboBox::activated, this, &SharesPanel::lstPenniesChange);
   connect(lstAllShares, &ListBox::userClicked, this, &SharesPanel::lstAllSharesClick);
+  document_.subscribe([this](DocumentChanges changes) {
+    if (changes & (SharesChanged | ScopeChanged)) fill();
+  });
 }
 
 void SharesPanel::fill() {
@@ -47,23 +50,19 @@ void SharesPanel::fill() {
   lstAllShares->setEntries(entries);
   lblAllShares->setText(QString("Shares (%1)").arg(entries.size()));
   lstAllShares->selectRow(0);
-  shown_.marketAverage = true;
+  document_.show({document_.shown().name, true});
 }
 
 // With no entry selected (the share shown is one the scope hides) the share shown stays.
 void SharesPanel::lstAllSharesClick() {
   const int row = lstAllShares->currentRow();
-  if (row >= 0) shown_.name = toStore(lstAllShares->currentText());
-  shown_.marketAverage = row == 0;
-  emit shareShown(shown_);
+  document_.show({row >= 0 ? toStore(lstAllShares->currentText()) : document_.shown().name, row == 0});
   emit sharesListClicked();
 }
 
 void SharesPanel::updateRightControls(const std::string& name) {
-  shown_.name = name;
   lstAllShares->selectText(toQt(name), Qt::CaseSensitive);
-  shown_.marketAverage = lstAllShares->currentRow() == 0;
-  emit shareShown(shown_);
+  document_.show({name, lstAllShares->currentRow() == 0});
 }
 
 void SharesPanel::chooseInList(const std::string& name) {
@@ -89,7 +88,6 @@ void SharesPanel::edtSearchKeyDown() {
 
 void SharesPanel::lstPenniesChange() {
   document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2)));
-  emit scopeChanged();
 }
 
 void SharesPanel::allowDrag(std::function<bool()> allowed) { lstAllShares->chooseOnPressAndDrag(std::move(allowed)); }

@@ -1,5 +1,5 @@
-// The shares panel: the search box, the scope filter and the Shares list, and the share
-// shown, which every list and the portfolio table choose through it.
+// The shares panel: the search box, the scope filter and the Shares list, through which
+// every list and the portfolio table choose the share the document shows.
 #pragma once
 
 #include <QObject>
@@ -25,11 +25,6 @@ class SharesPanel : public QObject {
  public:
   SharesPanel(QWidget* window, MarketDocument& document);
 
-  const ShownShare& shown() const { return shown_; }
-
-  // Fills the Shares list with the market average and the shares in scope, and shows the
-  // market average; the name of the share chosen last stays for the other lists.
-  void fill();
   // The one way every list and the portfolio choose the share to show: it is selected in
   // the Shares list when the list holds it.
   void updateRightControls(const std::string& name);
@@ -47,18 +42,19 @@ class SharesPanel : public QObject {
   void applyLayout(const FormLayout& layout);
 
  signals:
-  void shareShown(const ShownShare& shown);
-  // The user chose an entry of the Shares list (after shareShown).
+  // The user chose an entry of the Shares list (after the document shows it).
   void sharesListClicked();
-  void scopeChanged();
 
  private:
+  // Fills the Shares list with the market average and the shares in scope, and shows the
+  // market average; the name of the share chosen last stays for the other lists. Done
+  // whenever the shares of the store or the scope change.
+  void fill();
   void lstAllSharesClick();
   void edtSearchKeyDown();
   void lstPenniesChange();
 
   MarketDocument& document_;
-  ShownShare shown_;
   QLabel *lblSearch, *Label2, *lblAllShares;
   QLineEdit* edtSearch;
   QComboBox* lstPennies;

@@ -1,5 +1,6 @@
 #include "ui/sheets/sheet.h"
 
+#include "core/document/market_document.h"
 #include "core/store/price_store.h"
 #include "ui/controls.h"
 #include "ui/store_text.h"
@@ -10,11 +11,12 @@ namespace tarnwick {
 Sheet::Sheet(const char* name, int helpContext, MarketDocument& document, const PartServices& services)
     : document_(document), services_(services) {
   place(this, name, {}, nullptr, helpContext);
+  document_.subscribe([this](DocumentChanges changes) { documentChanged(changes); });
 }
 
-void Sheet::setShownShare(const ShownShare& shown) {
-  shown_ = shown;
-  shownShareChanged();
+void Sheet::documentChanged(DocumentChanges changes) {
+  if (changes & ShownShareChanged) shownShareChanged();
+  if (changes & (SharesChanged | PricesChanged | ScopeChanged)) refresh();
 }
 
 void Sheet::listClick(ListBox* list, ListBox* twin) {

@@ -1,6 +1,6 @@
 // What every sheet of the page control is: a page that owns its controls, builds its
-// lists from the document, keeps the shown share selected in them, and keeps its slice of
-// the settings and of the resize rules.
+// lists from the document whenever the document says they changed, keeps the shown share
+// selected in them, and keeps its slice of the settings and of the resize rules.
 #pragma once
 
 #include <QWidget>
@@ -28,9 +28,6 @@ class Sheet : public QWidget {
   // The sheet has come into view.
   virtual void sheetShown() { autoSelect(); }
 
-  // Takes note of the share shown now.
-  void setShownShare(const ShownShare& shown);
-
   // The sheet's controls as the settings hold them. The colour values come last in the
   // settings and may be missing; what the sheet keeps there is restored only with them.
   virtual void restoreSettings(const FormSettings&, bool /*withColour1*/, bool /*withColour2*/) {}
@@ -43,15 +40,18 @@ class Sheet : public QWidget {
   void shareChosen(const std::string& name);
 
  protected:
+  // What the document announced: the lists follow the prices and the scope, the
+  // controls that depend on it the share shown. A sheet adds what else it shows.
+  virtual void documentChanged(DocumentChanges changes);
   // The share shown has changed; the sheet's controls that depend on it follow.
   virtual void shownShareChanged() {}
+  const ShownShare& shown() const { return document_.shown(); }
   // An entry of `list` chosen by the user: its twin list on the sheet loses its
   // selection, and the share whose name opens the entry is shown.
   void listClick(ListBox* list, ListBox* twin);
 
   MarketDocument& document_;
   PartServices services_;
-  ShownShare shown_;
 };
 
 }  // namespace tarnwick

@@ -67,18 +67,19 @@ void AveragesSheet::connectControls() {
 void AveragesSheet::changeSpinValues() {
   document_.setAverages(periodsOf(spnAverage1->value(), spnAverage2->value()),
                         optSimple->isChecked() ? AverageType::Simple : AverageType::Exponential);
-  emit averagesChanged();
 }
 
 void AveragesSheet::spnAverageChange(const SpinEdit* spin) {
-  if (!processSpinEdit(spin)) return;
-  changeSpinValues();
-  populateUpDownLists();
+  if (processSpinEdit(spin)) changeSpinValues();
 }
 
-void AveragesSheet::optSimpleClick() {
-  changeSpinValues();
-  populateUpDownLists();
+void AveragesSheet::optSimpleClick() { changeSpinValues(); }
+
+// The lists follow the averages, whoever changed them.
+void AveragesSheet::documentChanged(DocumentChanges changes) {
+  Sheet::documentChanged(changes);
+  if ((changes & AveragesChanged) && !(changes & (SharesChanged | PricesChanged | ScopeChanged)))
+    populateUpDownLists();
 }
 
 AverageListSettings AveragesSheet::averageListSettings() const {
@@ -117,8 +118,8 @@ void AveragesSheet::spnPercentDiffChange() {
 }
 
 void AveragesSheet::autoSelect() {
-  lstMovingUp->selectText(toQt(shown_.name));
-  lstMovingDown->selectText(toQt(shown_.name));
+  lstMovingUp->selectText(toQt(shown().name));
+  lstMovingDown->selectText(toQt(shown().name));
 }
 
 // The controls take their stored values quietly; the periods then reach the document once.

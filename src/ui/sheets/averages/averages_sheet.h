@@ -25,9 +25,8 @@ class AveragesSheet : public Sheet {
   void saveSettings(FormSettings& settings) const override;
   void applyLayout(const FormLayout& layout) override;
 
- signals:
-  // The periods or the type of the averages have changed; the document holds them.
-  void averagesChanged();
+ protected:
+  void documentChanged(DocumentChanges changes) override;
 
  private:
   void createControls();

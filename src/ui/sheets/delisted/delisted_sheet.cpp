@@ -61,15 +61,16 @@ void DelistedSheet::fillDelistedList() {
   updateButtons();
 }
 
-void DelistedSheet::setDownloadRunning(bool running) {
-  downloadRunning_ = running;
-  updateButtons();
+void DelistedSheet::documentChanged(DocumentChanges changes) {
+  if (changes & SharesChanged) fillDelistedList();
+  Sheet::documentChanged(changes);
+  if (changes & DownloadingChanged) updateButtons();
 }
 
 // Delete needs a selected delisted share; Select All a delisted share not yet selected.
 void DelistedSheet::updateSelectionButtons() {
   const int selected = int(lstDelisted->selectedItems().size());
-  const bool free = !downloadRunning_;
+  const bool free = !document_.downloading();
   btnDelete->setEnabled(free && selected > 0);
   btnSelectAll->setEnabled(free && selected < document_.store().DelistedCount);
 }
@@ -80,9 +81,9 @@ void DelistedSheet::updateSelectionButtons() {
 void DelistedSheet::updateButtons() {
   updateSelectionButtons();
   const QListWidgetItem* chosen = lstDelisted->currentItem();
-  btnCombine->setEnabled(!downloadRunning_ && !combined_ && lstDelisted->selectedItems().size() == 1 && chosen &&
-                         chosen->isSelected() && !shown_.marketAverage && document_.findShare(shown_.name) &&
-                         toStore(chosen->text()) != shown_.name);
+  btnCombine->setEnabled(!document_.downloading() && !combined_ && lstDelisted->selectedItems().size() == 1 && chosen &&
+                         chosen->isSelected() && !shown().marketAverage && document_.findShare(shown().name) &&
+                         toStore(chosen->text()) != shown().name);
 }
 
 void DelistedSheet::updateRecentIssues() {
@@ -118,16 +119,15 @@ void DelistedSheet::btnDeleteClick() {
   std::vector<std::string> names;
   for (const QListWidgetItem* item : lstDelisted->selectedItems()) names.push_back(toStore(item->text()));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (document_.deleteDelisted(names) > 0) emit sharesDeleted();
+  document_.deleteDelisted(names);
   QApplication::restoreOverrideCursor();
 }
 
 // Carries the selected delisted share's history over to the share shown.
 void DelistedSheet::btnCombineClick() {
-  if (!document_.combine(toStore(lstDelisted->currentText()), shown_.name)) return;
+  if (!document_.combine(toStore(lstDelisted->currentText()), shown().name)) return;
   combined_ = true;
   updateButtons();
-  emit sharesCombined();
 }
 
 // Selecting every entry is no choice of a share: it never turns Combine on, and turns it

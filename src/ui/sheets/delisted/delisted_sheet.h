@@ -20,22 +20,16 @@ class DelistedSheet : public Sheet {
   void refresh() override;
   void applyLayout(const FormLayout& layout) override;
 
-  // The Delisted? list holds the names of the delisted slots, in name order, none
-  // selected. Called whenever the store has been replaced or shares have left it.
-  void fillDelistedList();
-  // While a download runs, nothing here may change the prices.
-  void setDownloadRunning(bool running);
-
- signals:
-  // Shares have left the store; the Delisted? list and every list must be filled again.
-  void sharesDeleted();
-  void sharesCombined();
-
  protected:
+  // The Delisted? list is filled again whenever the shares of the store change; while a
+  // download runs, nothing here may change the prices.
+  void documentChanged(DocumentChanges changes) override;
   void shownShareChanged() override { updateButtons(); }
 
  private:
   void createControls();
+  // The Delisted? list holds the names of the delisted slots, in name order, none selected.
+  void fillDelistedList();
   void updateRecentIssues();
   void updateSelectionButtons();
   void updateButtons();
@@ -50,7 +44,6 @@ class DelistedSheet : public Sheet {
   ListBox *lstDelisted, *lstRecentIssues;
   QPushButton *btnDelete, *btnCombine, *btnSelectAll;
   SpinEdit* spnRecentDays;
-  bool downloadRunning_ = false;
   bool combined_ = false;  // the selected pair has just been combined
 };
 

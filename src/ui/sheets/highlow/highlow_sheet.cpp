@@ -61,8 +61,8 @@ void HighLowSheet::spnHighLowMonthsChange() {
 }
 
 void HighLowSheet::autoSelect() {
-  lstNearHigh->selectText(toQt(shown_.name));
-  lstNearLow->selectText(toQt(shown_.name));
+  lstNearHigh->selectText(toQt(shown().name));
+  lstNearLow->selectText(toQt(shown().name));
 }
 
 void HighLowSheet::restoreSettings(const FormSettings& s, bool, bool withColour2) {

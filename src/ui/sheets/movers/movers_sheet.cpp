@@ -97,7 +97,7 @@ void MoversSheet::pickerFromCloseUp() {
 
 // Selects the first entry of each list whose name slot is the shown share.
 void MoversSheet::autoSelect() {
-  const QString name = toQt(shown_.name);
+  const QString name = toQt(shown().name);
   for (ListBox* list : {lstRisers, lstFallers}) {
     int found = -1;
     for (int row = 0; row < list->count() && found < 0; ++row)

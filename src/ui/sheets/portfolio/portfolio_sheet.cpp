@@ -181,11 +181,14 @@ void PortfolioSheet::showDocumentPortfolio() {
   }
   showHoldings();
   if (portfolio.holdings.empty()) return;
-  {
-    const QSignalBlocker blocker(grdPortfolio);
-    grdPortfolio->setCurrentCell(0, NameColumn);
-  }
-  emit shareChosen(portfolio.holdings.front()[NameColumn]);
+  const QSignalBlocker blocker(grdPortfolio);
+  grdPortfolio->setCurrentCell(0, NameColumn);
+}
+
+void PortfolioSheet::documentChanged(DocumentChanges changes) {
+  if (changes & PortfolioReplaced) showDocumentPortfolio();
+  Sheet::documentChanged(changes);
+  if ((changes & AveragesChanged) && !(changes & (SharesChanged | PricesChanged | ScopeChanged))) refresh();
 }
 
 // A rebuild after the prices changed chooses no share: where a holding has left the table
@@ -215,21 +218,24 @@ void PortfolioSheet::updatePortfolioTotal() {
 void PortfolioSheet::optPortfolioClick(int number) {
   if (document_.portfolio().unsaved) {
     const MessageBoxes::Answer answer = services_.boxes->confirm(services_.window, "Save changes?", true);
-    if (answer == MessageBoxes::Answer::Cancel || (answer == MessageBoxes::Answer::Yes && !services_.save())) {
+    if (answer == MessageBoxes::Answer::Cancel ||
+        (answer == MessageBoxes::Answer::Yes &&
+         !saveShowingFailure(document_, *services_.boxes, services_.window))) {
       (document_.portfolio().number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
       return;
     }
   }
   document_.showPortfolio(number);
-  showDocumentPortfolio();
-  emit portfolioChanged();
+  // The portfolio chosen shows its first holding.
+  const auto& holdings = document_.portfolio().holdings;
+  if (!holdings.empty()) emit shareChosen(holdings.front()[NameColumn]);
 }
 
-void PortfolioSheet::shownShareChanged() { btnAdd->setEnabled(!shown_.marketAverage); }
+void PortfolioSheet::shownShareChanged() { btnAdd->setEnabled(!shown().marketAverage); }
 
 void PortfolioSheet::addPortfolioShare() {
-  if (shown_.marketAverage) return;
-  switch (document_.addHolding(shown_.name, today())) {
+  if (shown().marketAverage) return;
+  switch (document_.addHolding(shown().name, today())) {
     case AddHolding::NoSuchShare:
       return;
     case AddHolding::Delisted:
@@ -238,8 +244,7 @@ void PortfolioSheet::addPortfolioShare() {
     case AddHolding::Added:
       showHoldings();
       grdPortfolio->setCurrentCell(holdingCount() - 1, std::max(grdPortfolio->currentColumn(), 0));
-      emit portfolioChanged();
-  }
+      }
 }
 
 void PortfolioSheet::btnRemoveClick() {
@@ -247,13 +252,12 @@ void PortfolioSheet::btnRemoveClick() {
   if (!document_.removeHolding(row)) return;  // never the empty last row
   grdPortfolio->removeRow(row);
   showHoldings();
-  emit portfolioChanged();
 }
 
 void PortfolioSheet::autoSelect() {
   const auto& holdings = document_.portfolio().holdings;
   for (int row = 0; row < int(holdings.size()); ++row)
-    if (holdings[std::size_t(row)][NameColumn] == shown_.name) {
+    if (holdings[std::size_t(row)][NameColumn] == shown().name) {
       const QSignalBlocker blocker(grdPortfolio);
       grdPortfolio->setCurrentCell(row, std::max(grdPortfolio->currentColumn(), 0));
       btnRemove->setEnabled(true);
@@ -307,7 +311,6 @@ void PortfolioSheet::DateTimePicker1Change(const QDate& date) {
   const PurchaseDate picked = makePurchaseDate({date.year(), date.month(), date.day()});
   if (!document_.editHolding(row, PurchaseDateColumn, purchaseDateText(picked))) return;
   showPortfolioRow(row);
-  emit portfolioChanged();
 }
 
 // While the picker merely lies over the current purchase date, the keys stay with the
@@ -352,7 +355,6 @@ void PortfolioSheet::portfolioCellEdited(int row, int column) {
   }
   grdPortfolio->fitColumnsToTexts();
   updatePortfolioTotal();
-  emit portfolioChanged();
 }
 
 // A holding dragged by its name to another row; the highlight that the press on its name
@@ -372,7 +374,7 @@ void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
     titles->moveSection(to, from);
     return;
   }
-  if (document_.setColumns(portfolioColumns())) emit portfolioChanged();
+  document_.setColumns(portfolioColumns());
 }
 
 // The table takes a share dropped from any list, on the names or on the other columns.

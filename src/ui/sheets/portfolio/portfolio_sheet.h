@@ -24,9 +24,6 @@ class PortfolioSheet : public Sheet {
  public:
   PortfolioSheet(MarketDocument& document, const PartServices& services);
 
-  // Shows the document's portfolio after a load: its column order, its holdings, and its
-  // first holding as the share shown.
-  void showDocumentPortfolio();
   // The holdings' cells again, after the store or the averages changed.
   void refresh() override;
   void autoSelect() override;
@@ -35,16 +32,17 @@ class PortfolioSheet : public Sheet {
   // Adds the share shown as a new holding at its latest price, bought today.
   void addPortfolioShare();
 
- signals:
-  // The portfolio shown has changed, or another one is shown.
-  void portfolioChanged();
-
  protected:
+  // Another portfolio, or the one shown as loaded again, is shown whole; the averages
+  // revalue the holdings.
+  void documentChanged(DocumentChanges changes) override;
   void shownShareChanged() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
+  // Shows the document's portfolio after a load: its column order and its holdings.
+  void showDocumentPortfolio();
   void setupPortfolioTable();
   void connectControls();
   PortfolioColumnMap portfolioColumns() const;
