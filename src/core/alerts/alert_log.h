@@ -1,0 +1,25 @@
+// "alerts.log" beside the prices file: one line per alert fired, "date,share,rule,close,
+// detail" (the date ISO, the share without padding, the close in pence), appended in the
+// order they fired. An alert already logged for the same day, share and rule never fires
+// twice, whoever judges the rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/alerts/alert_evaluation.h"
+
+namespace tarnwick::alerts {
+
+constexpr const char* AlertLogFileName = "alerts.log";
+constexpr const char* AlertRulesFileName = "alerts.txt";
+constexpr const char* AlertLogHeader = "date,share,rule,close,detail\n";
+
+// The line of one alert, in UTF-8, fields with a comma or a quote quoted.
+std::string alertLogLine(const FiredAlert& alert);
+
+// The alerts of `fired` that the log does not hold yet (by day, share and rule).
+std::vector<FiredAlert> alertsNotLogged(const std::vector<FiredAlert>& fired, std::string_view log);
+
+}  // namespace tarnwick::alerts

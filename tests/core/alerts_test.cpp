@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "core/alerts/alert_evaluation.h"
+#include "core/alerts/alert_log.h"
+#include "core/alerts/alert_rules.h"
+#include "core/store/price_text.h"
+
+namespace tarnwick::alerts {
+namespace {
+
+TEST(AlertRules, ReadsEachFormAndRefusesWithTheLineAndWhatWasExpected) {
+  const RuleBook book = readAlertRules(
+      "# the evening's rules\n"
+      "VOD below 60\n"
+      "holdings crosses-below long   # sell signals\n"
+      "market averages-cross-up\n"
+      "portfolio2 falls 15%\n"
+      "AZN above \xC2\xA3" "1.20\n"
+      "market new-high 12\n"
+      "\n"
+      "BP day-move 5%\n"
+      "market delisted\n"
+      "VOD below 60.3\n"
+      "VOD sideways 5\n"
+      "holdings falls 15\n"
+      "market new-high 25\n"
+      "TOOLONGNAME above 5\n"
+      "holdings\n"
+      "BP crosses-above middle\n");
+  ASSERT_EQ(book.rules.size(), 8u);
+  const AlertRule& vod = book.rules[0];
+  EXPECT_EQ(vod.subject, Subject::Share);
+  EXPECT_EQ(vod.share, padName("VOD"));
+  EXPECT_EQ(vod.condition, Condition::Below);
+  EXPECT_EQ(vod.quarters, 240u);
+  EXPECT_EQ(vod.lineNumber, 2);
+  EXPECT_EQ(book.rules[1].text, "holdings crosses-below long");
+  EXPECT_EQ(book.rules[1].line, AverageLine::Long);
+  EXPECT_EQ(book.rules[3].subject, Subject::Portfolio2);
+  EXPECT_EQ(book.rules[3].percent, 15);
+  EXPECT_EQ(book.rules[4].quarters, 480u);
+  EXPECT_EQ(book.rules[5].months, 12);
+  EXPECT_EQ(book.rules[7].condition, Condition::Delisted);
+
+  std::vector<int> lines;
+  for (const RuleProblem& problem : book.problems) lines.push_back(problem.lineNumber);
+  EXPECT_EQ(lines, (std::vector<int>{11, 12, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(ruleProblemText(book.problems[0]),
+            "line 11: \"60.3\" is not a price: pence to the quarter penny, such as 60 or 60.25, or pounds, such as "
+            "\xC2\xA3" "1.20");
+  EXPECT_EQ(book.problems[2].message, "\"falls\" wants a whole percentage from 1% to 1000%, such as 15%");
+  EXPECT_EQ(book.problems[3].message, "\"new-high\" wants a number of months from 1 to 24, such as 12");
+}
+
+// Three shares over the last ten market days: RISER climbs through 100p and its averages,
+// DIPPER falls 20% in a day and comes back, GONE leaves the market on the eighth day.
+struct SmallMarket {
+  PriceStore store;
+  AlertMarket market;
+  static constexpr int Days = 10;
+  static constexpr int First = DayCount - Days;
+  SmallMarket() {
+    for (const char* name : {"GONE", "RISER", "DIPPER"}) store.addShare(name);
+    store.DelistedCount = 1;
+    const int riser[Days] = {90, 88, 86, 90, 95, 101, 104, 99, 103, 110};
+    const int dipper[Days] = {100, 100, 100, 100, 80, 100, 100, 100, 80, 79};
+    const int gone[Days] = {50, 50, 50, 50, 50, 50, 50, 0, 0, 0};
+    for (int d = 0; d < Days; ++d) {
+      store.DayDates[std::size_t(First + d)] = makeMarketDate({2026, 12, 1 + d});
+      store.row(0)[std::size_t(First + d)] = SharePrice(gone[d]);
+      store.row(1)[std::size_t(First + d)] = SharePrice(riser[d]);
+      store.row(2)[std::size_t(First + d)] = SharePrice(dipper[d]);
+    }
+    market.store = &store;
+    market.periods = {2, 4};
+    market.holdings = {{padName("DIPPER"), 100, 1}, {padName("RISER"), 100, 2}};
+  }
+  // The days (1 = the first) on which the rule fired for the share.
+  std::vector<int> firedDays(const char* rule, const char* share) const {
+    std::vector<int> days;
+    for (const FiredAlert& alert : evaluateAlerts(readAlertRules(rule).rules, market, First))
+      if (alert.share == padName(share))
+        for (int d = 0; d < Days; ++d)
+          if (store.DayDates[std::size_t(First + d)] == alert.date) days.push_back(d + 1);
+    return days;
+  }
+};
+
+TEST(AlertEvaluation, EachConditionFiresOnceWhenItBecomesTrueAndIsArmedAgain) {
+  const SmallMarket m;
+  struct Case {
+    const char* rule;
+    const char* share;
+    std::vector<int> days;
+  };
+  const Case cases[] = {
+      {"RISER above 100", "RISER", {6, 9}},                  // re-armed by the dip to 99p on day 8
+      {"market below 90", "RISER", {2}},                     // 88p, 86p: once
+      {"DIPPER day-move 20%", "DIPPER", {5, 9}},  // down 20% (the day after, up 25%, is no new news)
+      {"market new-high 1", "RISER", {5, 10}},    // 95p beats 90p on day 5; 110p the 104p of day 7
+      {"portfolio1 falls 20%", "DIPPER", {5, 9}},            // paid 100p
+      {"portfolio2 falls 20%", "DIPPER", {}},                // not held there
+      {"market delisted", "GONE", {8}},
+      {"market delisted", "RISER", {}},
+      {"RISER crosses-above short", "RISER", {4, 9}},
+      {"RISER averages-cross-up", "RISER", {5, 10}},  // 2-day over 4-day: 92.5 > 89.75, 106.5 > 104
+  };
+  for (const Case& c : cases) EXPECT_EQ(m.firedDays(c.rule, c.share), c.days) << c.rule;
+}
+
+TEST(AlertEvaluation, TheLogKeepsAnAlertFromFiringTwice) {
+  const SmallMarket m;
+  const std::vector<FiredAlert> fired =
+      evaluateAlerts(readAlertRules("RISER above 100\nportfolio1 falls 20%\n").rules, m.market, SmallMarket::First);
+  ASSERT_EQ(fired.size(), 4u);
+  EXPECT_EQ(alertLogLine(fired[0]), "2026-12-05,DIPPER,portfolio1 falls 20%,80,\"Portfolio 1: paid 100p, 20.0% below\"\n");
+  const std::string log = std::string(AlertLogHeader) + alertLogLine(fired[0]) + alertLogLine(fired[1]);
+  EXPECT_EQ(alertsNotLogged(fired, log), (std::vector<FiredAlert>{fired[2], fired[3]}));
+  EXPECT_EQ(alertsNotLogged({fired[0], fired[0]}, ""), std::vector<FiredAlert>{fired[0]});
+}
+
+}  // namespace
+}  // namespace tarnwick::alerts
