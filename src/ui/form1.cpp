@@ -326,7 +326,8 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
     const std::vector<std::string> holdings =
         document_.commitDownload(dialog->takeStore(), dialog->report().removed, splits.applied);
     std::string text = arrivedDaysText(arrivedDays(document_.store(), latestBefore));
-    for (const std::vector<std::string>& lines : {downloadSplitsLines(splits), holdings})
+    const std::vector<std::string> alerts = alerts::eveningAlertLines(document_.fireAlerts(latestBefore));
+    for (const std::vector<std::string>& lines : {downloadSplitsLines(splits), holdings, alerts})
       for (const std::string& line : lines) text += "\n" + line;
     const QString arrived = toQt(text);
     // Told once the dialog, which stays on top while the lists are rebuilt, has gone.

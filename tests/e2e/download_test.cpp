@@ -480,6 +480,40 @@ class DownloadTest : public QObject {
     QFile::remove(QString::fromStdString((folder.path() / "portfolio2.bak").string()));
   }
 
+  // An Update judges the folder's alert rules on the days it brought: the alert that fired
+  // is named with the days and logged once, a rule that does not read is named, and the
+  // same days brought again fire nothing twice.
+  void theNewDaysAlertsAreNamedAndLoggedOnce() {
+    PriceService service(serviceFolder());
+    pointAt(service.serverPort, service.webPort);
+    ScriptedBoxes boxes;
+    auto form = folder.started(boxes);
+    update(*form);
+    // A share that rose on the first day that arrived, and the close it rose from.
+    const PriceStore& arrived = storeOf(*form);
+    const int firstNew = DayCount - QDir(serviceFolder()).entryList({"*.dat"}).size();
+    int slot = arrived.DelistedCount;
+    while (arrived.row(slot)[std::size_t(firstNew)] <= arrived.row(slot)[std::size_t(firstNew - 1)]) ++slot;
+    const std::string share = QString::fromStdString(shareName(arrived, slot)).trimmed().toStdString();
+    const std::string rule = share + " above " + priceText(arrived.row(slot)[std::size_t(firstNew - 1)]);
+    folder.writeBytes("alerts.txt", QByteArray::fromStdString(rule + "\nmarket sideways\n"));
+
+    for (int time = 0; time < 2; ++time) {
+      boxes.answers = {MessageBoxes::Answer::Yes};
+      QTest::mouseClick(control<QPushButton>(*form, "btnRevert"), Qt::LeftButton);
+      boxes.informed.clear();
+      update(*form);
+      QTRY_COMPARE(boxes.informed.size(), 1);
+      const QString said = boxes.informed[0];
+      QCOMPARE(said.contains(QString::fromStdString(share + " ") ) && said.contains("Alerts:"), time == 0);
+      QVERIFY2(said.contains("alerts.txt line 2: \"sideways\" is no condition"), qPrintable(said));
+    }
+    const QString log = QString::fromUtf8(folder.readBytes("alerts.log"));
+    QCOMPARE(log.count(QString::fromStdString("," + rule + ",")), 1);
+    QFile::remove(QString::fromStdString((folder.path() / "alerts.txt").string()));
+    QFile::remove(QString::fromStdString((folder.path() / "alerts.log").string()));
+  }
+
   // An Update that brought days says how many and which, once the dialog has gone, in
   // the window's date style.
   void theDaysThatArrivedAreNamed() {

@@ -358,6 +358,17 @@ std::optional<LoadedPortfolio> MarketDocument::otherPortfolioSplit(std::size_t r
   return portfolioFileAfterSplits(folder_, 3 - portfolio_.number, store_, pendingSplits_, reportFrom, lines);
 }
 
+alerts::EveningAlerts MarketDocument::fireAlerts(MarketDate latestBefore) const {
+  if (readOnly()) return {};
+  std::vector<alerts::AlertHolding> holdings = alerts::alertHoldings(portfolio_.holdings, portfolio_.number);
+  const int other = 3 - portfolio_.number;
+  const auto split = otherPortfolioSplit();
+  const PortfolioLoad load = split ? PortfolioLoad{} : loadPortfolio(folder_, portfolioBaseName(other), store_);
+  for (alerts::AlertHolding& holding : alerts::alertHoldings(split ? split->rows : load.portfolio.rows, other))
+    holdings.push_back(std::move(holding));
+  return alerts::fireEveningAlerts(folder_, store_, latestBefore, periods_, averageType_, std::move(holdings));
+}
+
 void MarketDocument::commitImport(PriceStore imported) {
   store_ = std::move(imported);
   pricesUnsaved_ = true;

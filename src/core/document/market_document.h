@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/alerts/evening_alerts.h"
 #include "core/analysis/averages.h"
 #include "core/analysis/scope.h"
 #include "core/portfolio/portfolio_file.h"
@@ -181,6 +182,12 @@ class MarketDocument {
   // in the holdings.
   std::vector<std::string> commitDownload(PriceStore updated, const std::vector<std::string>& removed,
                                           const std::vector<RecordedSplit>& splits = {});
+
+  // --- Alerts ---
+  // The folder's alert rules judged on the market days after `latestBefore`, over the
+  // holdings of both portfolios; the new alerts are added to the folder's log. Nothing
+  // is judged in a read-only window, which writes nothing.
+  alerts::EveningAlerts fireAlerts(MarketDate latestBefore) const;
 
   // --- Splits ---
   // A split that no service reported, as a download applies one: the share's prices before
