@@ -21,7 +21,11 @@ struct ShareAverages {
 
 class Judge {
  public:
-  explicit Judge(const AlertMarket& market) : market_(market), store_(*market.store), averages_(std::size_t(store_.ShareCount())) {}
+  // Judges days from `firstDay` on (and so looks at the day before it).
+  Judge(const AlertMarket& market, int firstDay)
+      : market_(market), store_(*market.store), firstDay_(firstDay), averages_(std::size_t(store_.ShareCount())) {
+    for (const AlertHolding& holding : market.holdings) holdingSlots_.push_back(findShare(store_, holding.share));
+  }
 
   // The shares a rule covers.
   std::vector<int> slotsOf(const AlertRule& rule) const {
@@ -101,8 +105,9 @@ class Judge {
         return met;
       }
       case Condition::Falls:
-        for (const AlertHolding& holding : market_.holdings) {
-          if (holding.pricePaid == 0 || findShare(store_, holding.share) != slot) continue;
+        for (std::size_t h = 0; h < market_.holdings.size(); ++h) {
+          const AlertHolding& holding = market_.holdings[h];
+          if (holding.pricePaid == 0 || holdingSlots_[h] != slot) continue;
           if (rule.subject == Subject::Portfolio1 && holding.portfolio != 1) continue;
           if (rule.subject == Subject::Portfolio2 && holding.portfolio != 2) continue;
           // close <= paid * (1 - N/100), in whole quarter pence times 100
@@ -165,11 +170,18 @@ class Judge {
     const auto prices = store_.row(slot);
     int first = 0;
     while (first < DayCount && prices[std::size_t(first)] == 0) ++first;
-    for (int day = 0; day < DayCount; ++day) series.days[std::size_t(day)].price = priceValue(prices[std::size_t(day)]);
-    series.FirstDataDay = series.FirstShownDay = std::min(first, DayCount - 1);
+    first = std::min(first, DayCount - 1);
+    // As the graph does for the days it shows: a simple average needs only its own period
+    // of days before the first day judged; an exponential one runs from the first price.
+    const int judged = std::max(first, firstDay_ - 1);
+    series.FirstShownDay = judged;
+    series.FirstDataDay =
+        market_.type == AverageType::Simple ? std::max(first, judged - market_.periods.higher + 1) : first;
+    for (int day = series.FirstDataDay; day < DayCount; ++day)
+      series.days[std::size_t(day)].price = priceValue(prices[std::size_t(day)]);
     calcAverage(series, market_.periods.lower, 1, market_.type);
     calcAverage(series, market_.periods.higher, 2, market_.type);
-    for (int day = 0; day < DayCount; ++day) {
+    for (int day = series.FirstDataDay; day < DayCount; ++day) {
       cached->shortLine[std::size_t(day)] = series.days[std::size_t(day)].average[0];
       cached->longLine[std::size_t(day)] = series.days[std::size_t(day)].average[1];
     }
@@ -178,6 +190,8 @@ class Judge {
 
   const AlertMarket& market_;
   const PriceStore& store_;
+  int firstDay_;
+  std::vector<std::optional<int>> holdingSlots_;  // the slot of each holding's share
   std::vector<std::unique_ptr<ShareAverages>> averages_;
 };
 
@@ -187,7 +201,7 @@ std::vector<FiredAlert> evaluateAlerts(const std::vector<AlertRule>& rules, cons
   std::vector<FiredAlert> fired;
   if (!market.store) return fired;
   const PriceStore& store = *market.store;
-  Judge judge(market);
+  Judge judge(market, std::max(firstDay, 1));
   std::vector<std::vector<int>> slots;
   for (const AlertRule& rule : rules) slots.push_back(judge.slotsOf(rule));
   for (int day = std::max(firstDay, 1); day < DayCount; ++day) {
