@@ -59,7 +59,6 @@ std::uint32_t MarketHistory::add(const std::filesystem::path& file, const histor
       mark = *unit.pounds ? history::PriceMark::Pounds : history::PriceMark::Pence;
     const bool inFileUnit = mark == history::PriceMark::None;
     const ExactPrice price = mark == history::PriceMark::Pounds ? row.price.timesHundred() : row.price;
-    if (keepLatestOnly_) pricedDates_[row.date] = true;
     Share& into = shares_[*share];
     into.prices.push_back({row.date, inFileUnit, fileIndex, row.line, price, inFileUnit ? 0 : quarterPence(price)});
     if (keepLatestOnly_ && into.prices.size() >= 4 * std::size_t(DayCount)) trimToLatest(into);
@@ -83,6 +82,10 @@ void MarketHistory::trimToLatest(Share& share) {
     const MarketDate earliest = prices[keepFrom].date;
     while (keepFrom > 0 && prices[keepFrom - 1].date == earliest) --keepFrom;
   }
+  // The dates of the prices taken away still count as market days, as the build counts
+  // those of the prices kept: a price that rounds to nothing makes none.
+  for (std::size_t i = 0; i < keepFrom; ++i)
+    if (prices[i].inFileUnit || prices[i].quarters > 0) pricedDates_[prices[i].date] = true;
   prices.erase(prices.begin(), prices.begin() + std::ptrdiff_t(keepFrom));
 }
 
@@ -300,15 +303,18 @@ std::optional<BuiltMarket> MarketHistory::build() {
   struct Kept {
     bool listed;
     const Share* share;
+    MarketDate lastDay;  // of its last price that does not round to nothing
   };
   std::vector<Kept> kept;
   for (const Share& share : shares_) {
-    if (share.prices.empty() || share.prices.back().date < summary.first) {
+    const auto last = std::find_if(share.prices.rbegin(), share.prices.rend(),
+                                   [](const PricePoint& point) { return point.quarters > 0; });
+    if (last == share.prices.rend() || last->date < summary.first) {
       ++summary.leftOut;
       summary.leftOutNames.push_back(share.name);
       continue;
     }
-    kept.push_back({share.prices.back().date == summary.last, &share});
+    kept.push_back({last->date == summary.last, &share, last->date});
   }
   if (kept.size() > std::size_t(MostShares)) {
     problems_.add({{}, 0, "import fewer shares at once: " + tooManySharesText(kept.size())});
@@ -322,7 +328,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
     if (!fillRow(*entry.share, columns, row, summary)) continue;
     const int slot = store.addShare(entry.share->name);
     std::copy(row.begin(), row.end(), store.row(slot).begin());
-    countStored(*entry.share, entry.listed, entry.share->prices.back().date, summary);
+    countStored(*entry.share, entry.listed, entry.lastDay, summary);
   }
   if (store.ShareCount() == 0) {
     std::string reason = "give prices to import: every share is left out";

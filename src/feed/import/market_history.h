@@ -183,7 +183,7 @@ class MarketHistory {
   std::vector<std::optional<bool>> poundsOfFile_;  // for prices in their file's unit
   bool keepLatestOnly_ = false;
   MarketDate unreadFrom_ = 0;
-  // The dates on which some share has a price, kept whole when prices are not.
+  // The dates of the prices trimmed away (see keepLatestOnly), which still count as market days.
   std::vector<bool> pricedDates_;
   std::vector<Share> shares_;
   std::unordered_map<std::string, std::uint32_t> shareByStoredName_;
