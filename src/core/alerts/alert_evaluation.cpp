@@ -13,10 +13,15 @@ namespace tarnwick::alerts {
 
 namespace {
 
-// The short and the long average of one share on every day column; 0 where none is
-// computed yet.
+// The short and the long average of one share from day column `base` on; 0 where none is
+// computed.
 struct ShareAverages {
-  std::array<float, DayCount> shortLine{}, longLine{};
+  int base = 0;
+  std::vector<float> shortLine, longLine;
+  float at(AverageLine line, int day) const {
+    const std::vector<float>& values = line == AverageLine::Short ? shortLine : longLine;
+    return day < base ? 0 : values[std::size_t(day - base)];
+  }
 };
 
 class Judge {
@@ -27,7 +32,7 @@ class Judge {
     for (const AlertHolding& holding : market.holdings) holdingSlots_.push_back(findShare(store_, holding.share));
   }
 
-  // The shares a rule covers.
+  // The shares a rule on a share or on holdings covers.
   std::vector<int> slotsOf(const AlertRule& rule) const {
     std::vector<int> slots;
     const auto add = [&](const std::string& name) {
@@ -46,11 +51,7 @@ class Judge {
             add(holding.share);
         break;
       case Subject::Market:
-        // A delisted share has left the market; only the rule that looks for that sees it.
-        for (int slot = rule.condition == Condition::Delisted ? 0 : store_.DelistedCount; slot < store_.ShareCount();
-             ++slot)
-          slots.push_back(slot);
-        break;
+        break;  // judged share by share, for every share at once
     }
     return slots;
   }
@@ -82,8 +83,7 @@ class Judge {
       case Condition::CrossesBelow: {
         if (before == 0) return false;
         const ShareAverages& lines = averagesOf(slot);
-        const auto& line = rule.line == AverageLine::Short ? lines.shortLine : lines.longLine;
-        const float now = line[std::size_t(day)], then = line[std::size_t(day - 1)];
+        const float now = lines.at(rule.line, day), then = lines.at(rule.line, day - 1);
         if (now <= 0 || then <= 0) return false;
         const bool met = rule.condition == Condition::CrossesAbove ? priceValue(before) <= then && value > now
                                                                    : priceValue(before) >= then && value < now;
@@ -93,8 +93,8 @@ class Judge {
       case Condition::AveragesCrossUp:
       case Condition::AveragesCrossDown: {
         const ShareAverages& lines = averagesOf(slot);
-        const float shortNow = lines.shortLine[std::size_t(day)], longNow = lines.longLine[std::size_t(day)];
-        const float shortThen = lines.shortLine[std::size_t(day - 1)], longThen = lines.longLine[std::size_t(day - 1)];
+        const float shortNow = lines.at(AverageLine::Short, day), longNow = lines.at(AverageLine::Long, day);
+        const float shortThen = lines.at(AverageLine::Short, day - 1), longThen = lines.at(AverageLine::Long, day - 1);
         if (shortNow <= 0 || longNow <= 0 || shortThen <= 0 || longThen <= 0) return false;
         const bool up = rule.condition == Condition::AveragesCrossUp;
         const bool met = up ? shortThen <= longThen && shortNow > longNow : shortThen >= longThen && shortNow < longNow;
@@ -132,7 +132,8 @@ class Judge {
       case Condition::NewLow: {
         const int span = DayCount - monthsWindowStart(rule.months);
         bool any = false, met = true;
-        for (int earlier = std::max(0, day - span + 1); earlier < day && met; ++earlier) {
+        // From the day before backwards: a close near the day's is the likeliest to beat it.
+        for (int earlier = day - 1; earlier >= std::max(0, day - span + 1) && met; --earlier) {
           const SharePrice price = prices[std::size_t(earlier)];
           if (price == 0) continue;
           any = true;
@@ -166,24 +167,26 @@ class Judge {
     std::unique_ptr<ShareAverages>& cached = averages_[std::size_t(slot)];
     if (cached) return *cached;
     cached = std::make_unique<ShareAverages>();
-    GraphSeries series;
+    GraphSeries& series = scratch_;
     const auto prices = store_.row(slot);
     int first = 0;
     while (first < DayCount && prices[std::size_t(first)] == 0) ++first;
     first = std::min(first, DayCount - 1);
     // As the graph does for the days it shows: a simple average needs only its own period
-    // of days before the first day judged; an exponential one runs from the first price.
-    const int judged = std::max(first, firstDay_ - 1);
+    // of days before the first day looked at (the day before the day before the first
+    // judged); an exponential one runs from the first price.
+    const int judged = std::max(first, firstDay_ - 2);
     series.FirstShownDay = judged;
     series.FirstDataDay =
         market_.type == AverageType::Simple ? std::max(first, judged - market_.periods.higher + 1) : first;
     for (int day = series.FirstDataDay; day < DayCount; ++day)
-      series.days[std::size_t(day)].price = priceValue(prices[std::size_t(day)]);
+      series.days[std::size_t(day)] = {priceValue(prices[std::size_t(day)]), {0, 0}};
     calcAverage(series, market_.periods.lower, 1, market_.type);
     calcAverage(series, market_.periods.higher, 2, market_.type);
-    for (int day = series.FirstDataDay; day < DayCount; ++day) {
-      cached->shortLine[std::size_t(day)] = series.days[std::size_t(day)].average[0];
-      cached->longLine[std::size_t(day)] = series.days[std::size_t(day)].average[1];
+    cached->base = judged;
+    for (int day = judged; day < DayCount; ++day) {
+      cached->shortLine.push_back(series.days[std::size_t(day)].average[0]);
+      cached->longLine.push_back(series.days[std::size_t(day)].average[1]);
     }
     return *cached;
   }
@@ -193,6 +196,7 @@ class Judge {
   int firstDay_;
   std::vector<std::optional<int>> holdingSlots_;  // the slot of each holding's share
   std::vector<std::unique_ptr<ShareAverages>> averages_;
+  GraphSeries scratch_;  // the series each share's averages are worked out in
 };
 
 }  // namespace
@@ -202,17 +206,38 @@ std::vector<FiredAlert> evaluateAlerts(const std::vector<AlertRule>& rules, cons
   if (!market.store) return fired;
   const PriceStore& store = *market.store;
   Judge judge(market, std::max(firstDay, 1));
-  std::vector<std::vector<int>> slots;
-  for (const AlertRule& rule : rules) slots.push_back(judge.slotsOf(rule));
+  // The rules each share is judged by, so that a share's prices are read once a day for
+  // all of them; the whole market's rules apart, as they take every share.
+  std::vector<std::vector<std::size_t>> rulesOfShare(std::size_t(store.ShareCount()));
+  std::vector<std::size_t> marketRules;
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    if (rules[r].subject == Subject::Market) {
+      marketRules.push_back(r);
+      continue;
+    }
+    for (const int slot : judge.slotsOf(rules[r])) rulesOfShare[std::size_t(slot)].push_back(r);
+  }
+  std::vector<std::vector<FiredAlert>> firedBy(rules.size());
   for (int day = std::max(firstDay, 1); day < DayCount; ++day) {
     if (store.DayDates[std::size_t(day)] == 0) continue;
-    for (std::size_t r = 0; r < rules.size(); ++r)
-      for (const int slot : slots[r]) {
-        std::string detail;
-        if (!judge.holds(rules[r], slot, day, &detail) || judge.holds(rules[r], slot, day - 1, nullptr)) continue;
-        fired.push_back({store.DayDates[std::size_t(day)], shareName(store, slot), rules[r].text,
-                         store.row(slot)[std::size_t(day)], detail});
-      }
+    const auto judgeShare = [&](std::size_t r, int slot) {
+      const AlertRule& rule = rules[r];
+      if (!judge.holds(rule, slot, day, nullptr) || judge.holds(rule, slot, day - 1, nullptr)) return;
+      std::string detail;
+      judge.holds(rule, slot, day, &detail);
+      firedBy[r].push_back({store.DayDates[std::size_t(day)], shareName(store, slot), rule.text,
+                            store.row(slot)[std::size_t(day)], std::move(detail)});
+    };
+    for (int slot = 0; slot < store.ShareCount(); ++slot) {
+      for (const std::size_t r : rulesOfShare[std::size_t(slot)]) judgeShare(r, slot);
+      // A delisted share has left the market; only the rule that looks for that sees it.
+      for (const std::size_t r : marketRules)
+        if (slot >= store.DelistedCount || rules[r].condition == Condition::Delisted) judgeShare(r, slot);
+    }
+    for (std::vector<FiredAlert>& ofRule : firedBy) {
+      for (FiredAlert& alert : ofRule) fired.push_back(std::move(alert));
+      ofRule.clear();
+    }
   }
   return fired;
 }
