@@ -7,7 +7,7 @@
 #   src/net      core, feed, net
 #   src/places   core, places
 #   src/version  version
-#   src/cli      cli                        (and no Qt)
+#   src/cli      core, cli                  (and no Qt)
 #   src/ui, src/app                     anything under src/
 #   tools/       anything under src/ but ui/, and its own tools/<program>/
 # Prints every include that breaks a rule and exits 1 if there is one.
@@ -42,7 +42,7 @@ check src/feed 'core|feed' no-qt
 check src/net 'core|feed|net'
 check src/places 'core|places'
 check src/version 'version'
-check src/cli 'cli' no-qt
+check src/cli 'core|cli' no-qt
 check src/ui 'core|feed|net|places|version|ui'
 check src/app 'core|feed|net|places|version|ui'
 for program in tools/*/; do

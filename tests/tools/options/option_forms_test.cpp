@@ -1,6 +1,7 @@
 // The command-line readers of the Qt-free programs that run without a process: an
 // option's value read alike after a blank ("--x v") and after "=" ("--x=v"), and the
-// usage errors of an unknown option, a missing value and a flag given a value.
+// usage errors of an unknown option, a missing value, a flag given a value and a value
+// out of its range.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,7 +49,7 @@ Reader pricedReader() {
           [](const Args& a, const Args& b) {
             const auto first = priced::readPricedArguments(a), second = priced::readPricedArguments(b);
             return first.outcome == priced::PricedArguments::Outcome::Run &&
-                   second.outcome == priced::PricedArguments::Outcome::Run && first.command == second.command;
+                   second.outcome == priced::PricedArguments::Outcome::Run && first.options == second.options;
           },
           [](const Args& args) {
             const auto parsed = priced::readPricedArguments(args);
@@ -163,6 +164,17 @@ TEST(OptionForms, RefuseUnknownOptionsMissingValuesAndFlagValues) {
        "--types wants a list such as common,preferred,etf,fund"},
       {pricedReader(), {"fetch", "--days", "d", "--provider", "eodhd", "--exchange", "LSE", "--instruments", "i.csv"},
        "--instruments goes with --provider csv-url"},
+      {pricedReader(), {"serve", "--days", "d", "--port", "65536"}, "--port wants a port from 0 to 65535, not \"65536\""},
+      {pricedReader(), {"serve", "--days", "d", "--location", "localhost:80"},
+       "--location wants ADDR:PORT (dotted IPv4), not \"localhost:80\""},
+      {pricedReader(), {"serve", "--days", "d", "--location", "10.0.0.1:0"},
+       "--location wants ADDR:PORT (dotted IPv4), not \"10.0.0.1:0\""},
+      {pricedReader(), {"serve", "--days", "d", "--location", "[10.0.0.1]:80"},
+       "--location wants ADDR:PORT (dotted IPv4), not \"[10.0.0.1]:80\""},
+      {pricedReader(), {"add-day", "--days", "d", "--date", "1999-12-31", "p.csv"},
+       "--date wants a date from 2000-01-01 to 2099-12-31, not \"1999-12-31\""},
+      {pricedReader(), {"fetch", "--days", "d", "--provider", "eodhd", "--exchange", "LSE", "--date", "2026-02-30"},
+       "--date wants a date as YYYY-MM-DD, not \"2026-02-30\""},
       {importReader(), {"-x", "{dir}/in"}, "tarnwick-import: unknown option -x"},
       {importReader(), {"{dir}/in", "--out"}, "tarnwick-import: --out needs a value"},
       {importReader(), {"--out=", "{dir}/in"}, "tarnwick-import: --out needs a value"},
