@@ -46,6 +46,7 @@ TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
   services_.help = &help_;
   services_.helpMode = [this] { return helpMode(); };
   services_.save = [this] { return btnSaveClick(); };
+  services_.today = env.today;
   createControls();
   createParts();
   connectParts();
@@ -340,7 +341,8 @@ void TForm1::btnRevertClick() {
 // Fetches the market days after the latest stored one, into a copy of the store; one
 // download at a time, and nothing may change or write the prices meanwhile.
 void TForm1::btnUpdateClick() {
-  if (pricesUpToDate(document_.store().DayDates[DayCount - 1], localToday())) {
+  const CalendarDate today = env.today();
+  if (pricesUpToDate(document_.store().DayDates[DayCount - 1], today)) {
     env.boxes->inform(this, UpToDateMessage);  // nothing went wrong: there is nothing to fetch
     return;
   }
@@ -350,7 +352,7 @@ void TForm1::btnUpdateClick() {
     env.boxes->error(this, why + demoServiceProblem_);
     return;
   }
-  auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), this);
+  auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), today, this);
   downloadRunning_ = true;
   updateButtons();
   connect(dialog, &TfrmDownload::downloadEnded, this,

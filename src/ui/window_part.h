@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "core/text/calendar.h"
+
 class QWidget;
 
 namespace tarnwick {
@@ -20,14 +22,15 @@ struct ShownShare {
   bool marketAverage = true;
 };
 
-// What the frame lends its parts: how to ask and tell the user, the help, and the
-// window's Save.
+// What the frame lends its parts: how to ask and tell the user, the help, the window's
+// Save, and its clock.
 struct PartServices {
   QWidget* window = nullptr;  // the parent of message boxes
   MessageBoxes* boxes = nullptr;
   HelpSystem* help = nullptr;
-  std::function<bool()> helpMode;  // true while the "?" button is down
-  std::function<bool()> save;      // the Save button's work; false when it failed
+  std::function<bool()> helpMode;       // true while the "?" button is down
+  std::function<bool()> save;           // the Save button's work; false when it failed
+  std::function<CalendarDate()> today;  // today's local date
 };
 
 }  // namespace tarnwick
