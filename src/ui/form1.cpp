@@ -19,6 +19,7 @@
 #include "ui/window_frame.h"
 #include "ui/download/download_form.h"
 #include "net/download_settings.h"
+#include "places/environment_folder.h"
 #include "ui/download/service_settings_dialog.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/message_boxes.h"
@@ -58,7 +59,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
   setObjectName("Form1");
-  setWindowTitle("Tarnwick");
+  setWindowTitle(ApplicationName);
   setFont(windowFont());
   setProperty("helpContext", 40);
 
