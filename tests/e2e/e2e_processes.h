@@ -29,7 +29,10 @@ inline bool writeDemoMarket(const QString& folder, const QDate& today = {}) {
          QFile::remove(folder + "/demo-market.txt");
 }
 
-// A port on which nothing listens.
+// A port on which nothing listens, for a server that is not there: one the system gave a
+// socket that is closed again. Nothing is meant to listen on it, and every server the
+// tests start binds a port of its own choosing (port 0), so none can take it; a server
+// is never started on a port found this way.
 inline quint16 closedPort() {
   QTcpServer server;
   server.listen(QHostAddress::LocalHost, 0);
