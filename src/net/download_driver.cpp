@@ -4,7 +4,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "net/host_and_port.h"
+#include "cli/host_and_port.h"
 
 namespace tarnwick {
 
@@ -24,6 +24,11 @@ TriedServers::Role roleOf(DownloadState state) {
       break;
   }
   return TriedServers::Role::WebHost;
+}
+
+// "host:port", as the user writes it in the settings.
+QString endpointText(const std::string& host, std::uint16_t port) {
+  return QString::fromStdString(cli::endpointText(host, port));
 }
 }  // namespace
 
@@ -107,7 +112,7 @@ void DownloadDriver::socketError(QAbstractSocket::SocketError error) {
 // A short connection attempt to the web host tells whether it can be reached.
 bool DownloadDriver::webHostReachable() {
   const QString host = QString::fromStdString(endpoints_.exchange.webHost);
-  tried_.add(TriedServers::Role::WebHost, endpointText(host, endpoints_.exchange.webPort));
+  tried_.add(TriedServers::Role::WebHost, endpointText(endpoints_.exchange.webHost, endpoints_.exchange.webPort));
   QTcpSocket probe;
   probe.connectToHost(host, endpoints_.exchange.webPort);
   const bool reachable = probe.waitForConnected(ReachabilityTimeoutMs);
@@ -137,7 +142,7 @@ void DownloadDriver::splitsArrived() {
   reply->deleteLater();
   if (!running_) return;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QString where = endpointText(QString::fromStdString(endpoints_.exchange.webHost), endpoints_.exchange.webPort);
+  const QString where = endpointText(endpoints_.exchange.webHost, endpoints_.exchange.webPort);
   std::string problem;
   if (reply->error() == QNetworkReply::ContentNotFoundError || status == 404) {
     problem = where.toStdString() + " keeps no record of them (" + SplitsWebPath + ")";
@@ -162,7 +167,7 @@ void DownloadDriver::apply(const Actions& actions) {
     if (auto* connectTo = std::get_if<action::Connect>(&action)) {
       timer_.stop();
       socket_.abort();
-      endpoint_ = endpointText(QString::fromStdString(connectTo->host), connectTo->port);
+      endpoint_ = endpointText(connectTo->host, connectTo->port);
       tried_.add(roleOf(exchange_.state()), endpoint_);
       progressed();
       socket_.connectToHost(QString::fromStdString(connectTo->host), connectTo->port);

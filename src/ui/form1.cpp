@@ -19,6 +19,7 @@
 #include "ui/window_frame.h"
 #include "ui/download/download_form.h"
 #include "net/download_settings.h"
+#include "places/environment_folder.h"
 #include "ui/download/service_settings_dialog.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/message_boxes.h"
@@ -45,6 +46,7 @@ TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
   services_.boxes = env.boxes;
   services_.help = &help_;
   services_.helpMode = [this] { return helpMode(); };
+  services_.today = env.today;
   createControls();
   createParts();
   connectParts();
@@ -59,7 +61,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
   setObjectName("Form1");
-  setWindowTitle("Tarnwick");
+  setWindowTitle(ApplicationName);
   setFont(windowFont());
   setProperty("helpContext", 40);
 
@@ -292,7 +294,8 @@ void TForm1::btnRevertClick() {
 // Fetches the market days after the latest stored one, into a copy of the store; one
 // download at a time, and nothing may change or write the prices meanwhile.
 void TForm1::btnUpdateClick() {
-  if (pricesUpToDate(document_.store().DayDates[DayCount - 1], localToday())) {
+  const CalendarDate today = env.today();
+  if (pricesUpToDate(document_.store().DayDates[DayCount - 1], today)) {
     env.boxes->inform(this, UpToDateMessage);  // nothing went wrong: there is nothing to fetch
     return;
   }
@@ -302,7 +305,7 @@ void TForm1::btnUpdateClick() {
     env.boxes->error(this, why + demoServiceProblem_);
     return;
   }
-  auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), this);
+  auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), today, this);
   document_.setDownloading(true);
   connect(dialog, &TfrmDownload::downloadEnded, this,
           [this, dialog](DownloadEnd end, const QString& message) { downloadEnded(dialog, end, message); });

@@ -19,11 +19,13 @@
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/document/market_document.h"
+#include "core/text/calendar.h"
 #include "places/folder_lock.h"
 #include "ui/help/help_system.h"
 #include "ui/window_part.h"
@@ -55,11 +57,14 @@ class DemoService;
 }
 
 // What the window is given from outside: the working folder of its files, where its
-// settings live, and how it asks the user.
+// settings live, how it asks the user, and its clock.
 struct FormEnvironment {
   std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios at the start
   QString settingsFile;          // an INI file; empty for the user's own settings
   MessageBoxes* boxes = nullptr;
+  // Today's local date, asked whenever the window needs it (whether Update has anything
+  // to fetch, the days it asks for, a holding bought today, the movers' dates).
+  std::function<CalendarDate()> today = localToday;
 };
 
 class TForm1 : public QWidget {

@@ -7,6 +7,7 @@
 
 #include "feed/demo/demo_mark.h"
 #include "feed/demo/demo_service.h"
+#include "places/environment_folder.h"
 #include "places/prices_folder.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
@@ -48,7 +49,7 @@ void TForm1::startDemoService(const std::filesystem::path& folder) {
 
 // "Tarnwick - ~/market", and for the demo market whether its service runs here.
 void TForm1::showFolderInTitle() {
-  QString title = "Tarnwick - " + shownFolder(document_.folder());
+  QString title = QString(ApplicationName) + " - " + shownFolder(document_.folder());
   if (demoService_)
     title += " (demo market, served on this computer)";
   else if (!demoServiceProblem_.isEmpty())

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "places/environment_folder.h"
 #include "ui/form1.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/shares/shares_panel.h"
@@ -27,7 +28,7 @@ std::optional<std::uint32_t> readValue(const QSettings& settings, const char* na
 }  // namespace
 
 std::unique_ptr<QSettings> TForm1::openSettings() const {
-  if (env.settingsFile.isEmpty()) return std::make_unique<QSettings>("Orrinbury", "Tarnwick");
+  if (env.settingsFile.isEmpty()) return std::make_unique<QSettings>(OrganisationName, ApplicationName);
   return std::make_unique<QSettings>(env.settingsFile, QSettings::IniFormat);
 }
 

@@ -117,6 +117,12 @@ class DownloadTest : public QObject {
 
   WorkingFolder folder;
   PriceStore saved;
+  // The demo market's today, and the window's: a test that runs past midnight still asks
+  // for the days the market has.
+  const QDate today = QDate::currentDate();
+  std::function<CalendarDate()> clock() const {
+    return [day = CalendarDate{today.year(), today.month(), today.day()}] { return day; };
+  }
   MarketDate lastServed = 0;
 
   void pointAt(quint16 serverPort, quint16 webPort) {
@@ -176,7 +182,7 @@ class DownloadTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(writeDemoMarket(QString::fromStdString(folder.path().string())));
+    QVERIFY(writeDemoMarket(QString::fromStdString(folder.path().string()), today));
     saved = *loadPricesFile(folder.path(), "dat");
     QVERIFY(QDir(serviceFolder()).entryList({"*.dat"}).size() >= 1);
   }
@@ -188,7 +194,7 @@ class DownloadTest : public QObject {
     QVERIFY(service.serverPort && service.webPort);
     pointAt(service.serverPort, service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
     checkEveryServedDayArrived(*form, boxes);
@@ -202,7 +208,7 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder());
     pointAt(closedPort(), service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
     QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
@@ -219,7 +225,7 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder(), {"--location", QString("127.0.0.1:%1").arg(dead)});
     pointAt(dead, service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
     QVERIFY(storeOf(*form).DayDates[DayCount - 1] > saved.DayDates[DayCount - 1]);
@@ -232,7 +238,7 @@ class DownloadTest : public QObject {
     const quint16 server = closedPort(), web = closedPort();
     pointAt(server, web);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     QCOMPARE(boxes.errors, QStringList{failureText(QString("Tried the price server at 127.0.0.1:%1 and the web "
                                                            "host at 127.0.0.1:%2.")
@@ -247,7 +253,7 @@ class DownloadTest : public QObject {
     PriceService service(empty.path());
     pointAt(service.serverPort, service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     // No failure: information, not an error.
     QCOMPARE(boxes.informed, QStringList{NotYetAvailableMessage});
@@ -259,7 +265,7 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder());
     pointAt(service.serverPort, service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     auto* button = control<QPushButton>(*form, "btnUpdate");
     QTest::mouseClick(button, Qt::LeftButton);
     auto* dialog = form->findChild<TfrmDownload*>();
@@ -278,7 +284,7 @@ class DownloadTest : public QObject {
     StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
     QVERIFY2(stalling.port(), "the demo market has fewer than two new days");
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     form->show();
     control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
     clickEntry(control<ListBox>(*form, "lstDelisted"), control<ListBox>(*form, "lstDelisted")->item(0)->text());
@@ -317,7 +323,7 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder());
     pointAt(service.serverPort, service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     chooseCombination(*form);
     update(*form);
     auto* combine = control<QPushButton>(*form, "btnCombine");
@@ -335,7 +341,7 @@ class DownloadTest : public QObject {
     StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
     QVERIFY2(stalling.port(), "the demo market has fewer than two new days");
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     const auto [source, target] = chooseCombination(*form);
     TfrmDownload* dialog = stalledUpdate(*form, stalling);
     QVERIFY(dialog);
@@ -357,7 +363,7 @@ class DownloadTest : public QObject {
     StallingServer stalling(folder.path() / "service", saved.DayDates[DayCount - 1]);
     QVERIFY2(stalling.port(), "the demo market has fewer than two new days");
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     form->show();
     form->move(0, 0);
     TfrmDownload* dialog = stalledUpdate(*form, stalling);
@@ -383,7 +389,7 @@ class DownloadTest : public QObject {
     pointAt(silent.port(), web);
     setDownloadTimeout(3);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);
@@ -413,7 +419,7 @@ class DownloadTest : public QObject {
     pointAt(silent.port(), service.webPort);
     setDownloadTimeout(1);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     checkEveryServedDayArrived(*form, boxes);
   }
@@ -423,7 +429,7 @@ class DownloadTest : public QObject {
   void theEndMessageComesAfterTheDialogCloses() {
     pointAt(closedPort(), closedPort());
     BoxesWatchingTheDialog boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
     QVERIFY(form.FormCreate());
     form.show();
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
@@ -454,7 +460,7 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder());
     pointAt(service.serverPort, service.webPort);
     ScriptedBoxes boxes;
-    auto form = folder.started(boxes);
+    auto form = folder.started(boxes, clock());
     update(*form);
     QFile::remove(serviceFolder() + "/splits.csv");
     QTRY_COMPARE(boxes.informed.size(), 1);
@@ -520,7 +526,7 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder());
     pointAt(service.serverPort, service.webPort);
     BoxesWatchingTheDialog boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
     QVERIFY(form.FormCreate());
     form.show();
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
@@ -546,7 +552,7 @@ class DownloadTest : public QObject {
     pointAt(silent.port(), web);
     setDownloadTimeout(1);
     QtMessageBoxes boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
     QVERIFY(form.FormCreate());
     form.show();
 

@@ -4,6 +4,7 @@
 // TARNWICK_DEMO, TARNWICK_PRICED and TARNWICK_UPDATE.
 #pragma once
 
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -14,18 +15,24 @@
 
 namespace tarnwick {
 
-// A demo market of 300 shares in `folder` that ends a few market days before today, with
-// the day files after it in folder/service; true when tarnwick-demo wrote it. The tests
-// serve it as a real market is served, by a service the settings name, so the folder
-// loses the mark that has the window serve a demo market itself.
-inline bool writeDemoMarket(const QString& folder) {
+// A demo market of 300 shares in `folder` that ends a few market days before `today`
+// (the date where the test runs unless given), with the day files after it in
+// folder/service; true when tarnwick-demo wrote it. The tests serve it as a real market
+// is served, by a service the settings name, so the folder loses the mark that has the
+// window serve a demo market itself.
+inline bool writeDemoMarket(const QString& folder, const QDate& today = {}) {
+  QStringList arguments{"--shares", "300", folder};
+  if (today.isValid()) arguments << "--today" << today.toString(Qt::ISODate);
   QProcess demo;
-  demo.start(TARNWICK_DEMO, {"--shares", "300", folder});
+  demo.start(TARNWICK_DEMO, arguments);
   return demo.waitForFinished(30000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0 &&
          QFile::remove(folder + "/demo-market.txt");
 }
 
-// A port on which nothing listens.
+// A port on which nothing listens, for a server that is not there: one the system gave a
+// socket that is closed again. Nothing is meant to listen on it, and every server the
+// tests start binds a port of its own choosing (port 0), so none can take it; a server
+// is never started on a port found this way.
 inline quint16 closedPort() {
   QTcpServer server;
   server.listen(QHostAddress::LocalHost, 0);

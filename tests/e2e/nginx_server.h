@@ -3,19 +3,52 @@
 // so it needs nothing of the system's nginx set-up and runs as any user.
 #pragma once
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "e2e_processes.h"
 
 namespace tarnwick {
+
+// A socket listening on a port of 127.0.0.1 that the system chose (nginx takes no port
+// 0), closed with the object; -1 when none could be made.
+class LoopbackListener {
+ public:
+  LoopbackListener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 511) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+      return;
+    }
+    port = ntohs(address.sin_port);
+  }
+  ~LoopbackListener() {
+    if (fd >= 0) ::close(fd);
+  }
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  // Whether the next program started keeps the socket.
+  void inherited(bool keep) const { ::fcntl(fd, F_SETFD, keep ? 0 : FD_CLOEXEC); }
+
+  int fd = -1;
+  quint16 port = 0;
+};
 
 class NginxServer {
  public:
@@ -24,10 +57,7 @@ class NginxServer {
     return QStandardPaths::findExecutable("nginx", {"/usr/sbin", "/usr/local/sbin", "/usr/bin"});
   }
 
-  explicit NginxServer(const QString& root) {
-    // The free port may be taken between the choice and nginx's bind; a second try takes another.
-    for (int attempt = 0; attempt < 3 && !port; ++attempt) start(root, closedPort());
-  }
+  explicit NginxServer(const QString& root) { start(root); }
   ~NginxServer() {
     process_.terminate();  // SIGTERM: nginx's fast shutdown, workers included
     if (!process_.waitForFinished(5000)) process_.kill();
@@ -46,7 +76,12 @@ class NginxServer {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
-  void start(const QString& root, quint16 candidate) {
+  // nginx is handed a socket already listening on a port the system chose, as it hands
+  // its sockets to a new nginx of its own (the environment variable NGINX names them), so
+  // that no other program can take the port between its choice and nginx's start.
+  void start(const QString& root) {
+    const LoopbackListener listener;
+    if (listener.fd < 0) return;
     const QString d = dir_.path();
     QFile conf(dir_.filePath("nginx.conf"));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
@@ -72,21 +107,23 @@ class NginxServer {
                               "  }\n"
                               "}\n")
                    .arg(d)
-                   .arg(candidate)
+                   .arg(listener.port)
                    .arg(root)
                    .toUtf8());
     conf.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NGINX", QString::number(listener.fd) + ";");
+    process_.setProcessEnvironment(environment);
+    listener.inherited(true);
     process_.start(program(), {"-p", d, "-c", conf.fileName(), "-e", d + "/error.log", "-g", "daemon off;"});
+    listener.inherited(false);
     if (!process_.waitForStarted(5000)) return;
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, candidate);
-      if (probe.waitForConnected(200)) {
-        port = candidate;
-        return;
-      }
-      QThread::msleep(50);
+    // Connections wait on the socket until nginx takes them: it runs once it answers one.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, listener.port);
+    if (probe.waitForConnected(5000) && probe.write("HEAD / HTTP/1.0\r\n\r\n") > 0 && probe.waitForReadyRead(5000)) {
+      port = listener.port;
+      return;
     }
     process_.kill();
     process_.waitForFinished();

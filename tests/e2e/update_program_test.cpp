@@ -260,7 +260,7 @@ class UpdateProgramTest : public QObject {
                                               "brackets, as in [::1]:7070";
     QTest::newRow("good server, bad web") << QStringList{"--server", "127.0.0.1:7070", "--web", "localhost"}
                                           << "--web wants HOST:PORT, not \"localhost\": there is no \":PORT\"";
-    QTest::newRow("no value") << QStringList{"--server"} << "Missing value after '--server'.";
+    QTest::newRow("no value") << QStringList{"--server"} << "--server needs a value";
   }
   void badEndpointsAreUsageErrors() {
     QFETCH(QStringList, options);

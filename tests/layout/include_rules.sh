@@ -4,10 +4,10 @@
 # includes only the layers below it:
 #   src/core     core                       (and no Qt)
 #   src/feed     core, feed                 (and no Qt)
-#   src/net      core, feed, net
+#   src/cli      core, cli                  (and no Qt)
+#   src/net      core, cli, net             (what tarnwick_net links)
 #   src/places   core, places
 #   src/version  version
-#   src/cli      cli                        (and no Qt)
 #   src/ui, src/app                     anything under src/
 #   tools/       anything under src/ but ui/, and its own tools/<program>/
 # Prints every include that breaks a rule and exits 1 if there is one.
@@ -39,12 +39,12 @@ check() {
 
 check src/core 'core' no-qt
 check src/feed 'core|feed' no-qt
-check src/net 'core|feed|net'
+check src/net 'core|cli|net'
 check src/places 'core|places'
 check src/version 'version'
-check src/cli 'cli' no-qt
-check src/ui 'core|feed|net|places|version|ui'
-check src/app 'core|feed|net|places|version|ui'
+check src/cli 'core|cli' no-qt
+check src/ui 'core|feed|cli|net|places|version|ui'
+check src/app 'core|feed|cli|net|places|version|ui'
 for program in tools/*/; do
   program=${program%/}
   check "$program" "core|feed|net|places|version|cli|$program"

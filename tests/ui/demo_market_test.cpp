@@ -18,7 +18,9 @@ using namespace tarnwick;
 
 namespace {
 
-// A port of 127.0.0.1 on which nothing listens.
+// A port of 127.0.0.1 on which nothing listens, for settings that name no server: one the
+// system gave a socket that is closed again. No server is started on it; those the tests
+// start bind a port of their own choosing.
 quint16 closedPort() {
   QTcpServer server;
   server.listen(QHostAddress::LocalHost, 0);

@@ -105,15 +105,16 @@ void putDateText(TForm1& form, int row, const QString& text) {
 }
 
 // A working folder with the portfolio market (and a portfolio file of the holdings
-// given), and a window started on it and shown.
+// given), and a window started on it and shown, its clock at `today`.
 struct Started {
   WorkingFolder folder;
   ScriptedBoxes boxes;
   std::unique_ptr<TForm1> form;
-  explicit Started(const std::vector<PortfolioRow>& holdings = {}) {
+  explicit Started(const std::vector<PortfolioRow>& holdings = {},
+                   const std::function<CalendarDate()>& today = localToday) {
     folder.writePrices(portfolioStore());
     if (!holdings.empty()) folder.writeBytes("portfolio.dat", portfolioFile(holdings));
-    form = folder.started(boxes);
+    form = folder.started(boxes, today);
     form->show();
   }
 };
@@ -312,7 +313,9 @@ class PortfolioTest : public QObject {
   // picker over the cell at once, wide enough for the whole date; each date picked is
   // written to the holding as it is picked.
   void datePickerShowsOverTheSelectedDate() {
-    Started started({holding("ACME     ", "250", "16/12/2026", "10"), holding("BETA     ", "150", "-", "5")});
+    const QDate today(2027, 1, 8);
+    Started started({holding("ACME     ", "250", "16/12/2026", "10"), holding("BETA     ", "150", "-", "5")},
+                    [today] { return CalendarDate{today.year(), today.month(), today.day()}; });
     auto& [folder, boxes, form] = started;
     QTableWidget* grid = table(*form);
     QDateEdit* picker = datePicker(*form);
@@ -377,7 +380,7 @@ class PortfolioTest : public QObject {
 
     clickCell(*form, 1, PurchaseDateColumn);  // no date yet: the picker offers today's
     QVERIFY(picker->isVisible());
-    QCOMPARE(picker->date(), QDate::currentDate());
+    QCOMPARE(picker->date(), today);
     QCOMPARE(cell(*form, 1, PurchaseDateColumn), QString("-"));
   }
 

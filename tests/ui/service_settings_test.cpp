@@ -14,7 +14,6 @@
 
 #include "test_support.h"
 #include "net/download_settings.h"
-#include "net/host_and_port.h"
 #include "ui/download/service_settings_dialog.h"
 
 using namespace tarnwick;
@@ -54,35 +53,6 @@ class ServiceSettingsTest : public QObject {
 
  private slots:
   void initTestCase() { folder.writePrices(sampleStore(3, 0)); }
-
-  void hostsAndPortsAreChecked_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("host");
-    QTest::addColumn<bool>("port");
-    QTest::newRow("name") << "prices.example.org" << true << false;
-    QTest::newRow("single label") << "localhost" << true << false;
-    QTest::newRow("IPv4") << "192.168.1.20" << true << false;
-    QTest::newRow("IPv6") << "::1" << true << false;
-    QTest::newRow("port") << "8080" << false << true;
-    QTest::newRow("lowest port") << "1" << false << true;
-    QTest::newRow("highest port") << "65535" << false << true;
-    QTest::newRow("port 0") << "0" << false << false;
-    QTest::newRow("too high") << "65536" << false << false;
-    QTest::newRow("bad dotted") << "300.1.1.1" << false << false;
-    QTest::newRow("blank inside") << "price server" << false << false;
-    QTest::newRow("hyphen first") << "-prices.org" << false << false;
-    QTest::newRow("empty label") << "prices..org" << false << false;
-    QTest::newRow("empty") << "" << false << false;
-    QTest::newRow("scheme") << "http://prices.org" << false << false;
-    QTest::newRow("signed") << "+80" << false << false;
-  }
-  void hostsAndPortsAreChecked() {
-    QFETCH(QString, text);
-    QFETCH(bool, host);
-    QFETCH(bool, port);
-    QCOMPARE(isHostOrAddress(text), host);
-    QCOMPARE(portNumber(text).has_value(), port);
-  }
 
   // From the Update button's menu: a port out of range is named and keeps the dialog
   // open; corrected, the endpoints are saved and a learned server location is forgotten.

@@ -146,12 +146,14 @@ QByteArray WorkingFolder::readBytes(const char* file) const {
 
 bool WorkingFolder::exists(const char* file) const { return QFile::exists(dir_.filePath(file)); }
 
-std::unique_ptr<TForm1> WorkingFolder::window(ScriptedBoxes& boxes) const {
-  return std::make_unique<TForm1>(FormEnvironment{path(), settingsFile(), &boxes});
+std::unique_ptr<TForm1> WorkingFolder::window(ScriptedBoxes& boxes,
+                                              const std::function<CalendarDate()>& today) const {
+  return std::make_unique<TForm1>(FormEnvironment{path(), settingsFile(), &boxes, today});
 }
 
-std::unique_ptr<TForm1> WorkingFolder::started(ScriptedBoxes& boxes) const {
-  auto form = window(boxes);
+std::unique_ptr<TForm1> WorkingFolder::started(ScriptedBoxes& boxes,
+                                               const std::function<CalendarDate()>& today) const {
+  auto form = window(boxes, today);
   if (!form->FormCreate()) return nullptr;
   return form;
 }

@@ -95,10 +95,13 @@ class WorkingFolder {
   QByteArray readBytes(const char* file) const;
   bool exists(const char* file) const;
 
-  // A window on this folder, not yet created (FormCreate not yet run).
-  std::unique_ptr<TForm1> window(ScriptedBoxes& boxes) const;
+  // A window on this folder, not yet created (FormCreate not yet run), whose clock is
+  // `today`.
+  std::unique_ptr<TForm1> window(ScriptedBoxes& boxes,
+                                 const std::function<CalendarDate()>& today = localToday) const;
   // A window on this folder after a successful start-up.
-  std::unique_ptr<TForm1> started(ScriptedBoxes& boxes) const;
+  std::unique_ptr<TForm1> started(ScriptedBoxes& boxes,
+                                  const std::function<CalendarDate()>& today = localToday) const;
 
  private:
   QTemporaryDir dir_;

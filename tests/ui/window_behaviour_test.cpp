@@ -227,14 +227,16 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(scope->property("helpContext").toInt(), 120);
   }
 
-  // Update on prices that already reach today says so as information, not as an error.
+  // Update on prices that already reach today, by the window's clock, says so as
+  // information, not as an error.
   void updateOnPricesUpToDateInforms() {
     WorkingFolder current;
     PriceStore store = sampleStore(2, 0);
-    store.DayDates[DayCount - 1] = makeMarketDate(localToday());
+    const CalendarDate today{2026, 12, 16};
+    store.DayDates[DayCount - 1] = makeMarketDate(today);
     current.writePrices(store);
     ScriptedBoxes told;
-    auto form = current.started(told);
+    auto form = current.started(told, [today] { return today; });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);

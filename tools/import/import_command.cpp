@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "cli/command_line.h"
+#include "cli/option_values.h"
+#include "cli/usage.h"
 #include "core/store/price_text.h"
 #include "core/store/prices_file.h"
 #include "feed/import/import_history.h"
@@ -15,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using cli::UsageError;
+
 constexpr const char* Program = "tarnwick-import: ";
 // From this many files on, reading them shows its progress.
 constexpr int ProgressFromFiles = 20;
@@ -24,16 +28,11 @@ struct ImportRequest {
   ImportOptions options;
   std::optional<fs::path> folder, into, serviceFolder;
   bool force = false;
-  bool help = false;
 };
 
-// The request, or the one-line reason of a usage error.
-std::optional<ImportRequest> readArguments(const std::vector<std::string>& arguments, std::string& error) {
+// The request the arguments make; throws the UsageError of a mistake in them.
+ImportRequest readRequest(const std::vector<std::string>& arguments) {
   ImportRequest request;
-  if (cli::asksForHelp(arguments)) {
-    request.help = true;
-    return request;
-  }
   CLI::App app;
   std::string folder, into, serviceFolder, dateOrder;
   std::vector<std::string> renames, renameFiles, sources, pounds, pence;
@@ -50,23 +49,16 @@ std::optional<ImportRequest> readArguments(const std::vector<std::string>& argum
   app.add_flag("--no-repair", noRepair);
   app.add_flag("--keep-gaps", keepGaps);
   app.add_flag("--keep-suffix", request.options.rules.keepSuffix);
-  if (auto mistake = cli::parseArguments(app, arguments, sources)) {
-    error = *mistake;
-    return std::nullopt;
-  }
-  auto refuse = [&error](std::string reason) {
-    error = std::move(reason);
-    return std::nullopt;
-  };
+  if (auto mistake = cli::parseArguments(app, arguments, sources)) throw UsageError{*mistake};
   for (const auto& [name, given, value] : {std::tuple{"--out", &folder, &request.folder},
                                            {"--into", &into, &request.into},
                                            {"--service", &serviceFolder, &request.serviceFolder}}) {
     if (!app.count(name)) continue;
-    if (given->empty()) return refuse(std::string(name) + " needs a folder");
+    if (given->empty()) throw UsageError{std::string(name) + " needs a folder"};
     *value = *given;
   }
   if (request.into && (request.folder || request.serviceFolder || request.force))
-    return refuse("--into adds to an existing prices file; it goes with neither --out, --service nor --force");
+    throw UsageError{"--into adds to an existing prices file; it goes with neither --out, --service nor --force"};
   request.options.rules.repairSlips = !noRepair;
   request.options.rules.fillGaps = !keepGaps;
   if (app.count("--date-order")) {
@@ -75,31 +67,32 @@ std::optional<ImportRequest> readArguments(const std::vector<std::string>& argum
     else if (dateOrder == "mdy")
       request.options.dateOrder = history::DateOrder::MonthFirst;
     else
-      return refuse("--date-order wants dmy (day/month/year) or mdy (month/day/year), not \"" + dateOrder + "\"");
+      throw UsageError{"--date-order wants dmy (day/month/year) or mdy (month/day/year), not \"" + dateOrder + "\""};
   }
   for (const std::string& rename : renames) {
     const auto equals = rename.find('=');
-    if (equals == std::string::npos || equals == 0) return refuse("--rename wants OLD=NEW, not \"" + rename + "\"");
+    if (equals == std::string::npos || equals == 0)
+      throw UsageError{"--rename wants OLD=NEW, not " + cli::quoted(rename)};
     if (auto refused = addRename(request.options, rename.substr(0, equals), rename.substr(equals + 1)))
-      return refuse(*refused);
+      throw UsageError{*refused};
   }
   for (const std::string& file : renameFiles) {
     const ProblemList problems = addRenamesFile(request.options, file);
-    if (!problems.empty()) return refuse("--renames " + problemText(problems.first().front()));
+    if (!problems.empty()) throw UsageError{"--renames " + problemText(problems.first().front())};
   }
   request.sources.assign(sources.begin(), sources.end());
   // A source named only by --pounds or --pence is read too, unless another source holds it.
   for (const auto& [unitSources, place] :
        {std::pair{&pounds, &request.options.poundSources}, {&pence, &request.options.penceSources}})
     for (const std::string& source : *unitSources) {
-      if (source.empty()) return refuse("--pounds and --pence need a file or folder");
+      if (source.empty()) throw UsageError{"--pounds and --pence need a file or folder"};
       place->push_back(source);
       const bool held = std::any_of(sources.begin(), sources.end(),
                                     [&source](const std::string& given) { return isAtOrUnder(source, given); });
       if (!held && std::find(request.sources.begin(), request.sources.end(), fs::path(source)) == request.sources.end())
         request.sources.push_back(source);
     }
-  if (request.sources.empty()) return refuse("no SOURCE given");
+  if (request.sources.empty()) throw UsageError{"no SOURCE given"};
   return request;
 }
 
@@ -243,16 +236,10 @@ const std::string& importUsage() {
 
 int runImportCommand(const std::vector<std::string>& arguments, const std::function<fs::path()>& defaultFolder,
                      Console console) {
-  std::string usageError;
-  auto request = readArguments(arguments, usageError);
-  if (!request) {
-    console.err << Program << usageError << "\n\n" << importUsage();
-    return 2;
-  }
-  if (request->help) {
-    console.out << importUsage();
-    return 0;
-  }
+  auto read = cli::readArguments<ImportRequest>(arguments, readRequest);
+  if (const auto status = cli::answerHelpOrUsageError(read, {"tarnwick-import", importUsage()}, console.out, console.err))
+    return *status;
+  ImportRequest* const request = &read.options;
 
   ProgressLine progress(console);
   // The folder written is locked from before its prices are read (--into) or written. One

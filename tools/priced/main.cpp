@@ -34,11 +34,6 @@ struct Overloaded : Run... {
   using Run::operator()...;
 };
 
-int usageError(const std::string& message) {
-  std::cerr << "tarnwick-priced: " << message << "\n\n" << pricedUsage();
-  return 2;
-}
-
 int failure(const std::string& message) {
   reportProblem(std::cerr, message);
   return 1;
@@ -113,22 +108,16 @@ int fetch(const FetchOptions& options, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tarnwick::answerVersion(argc, argv, "tarnwick-priced")) return 0;
+  constexpr const char* Program = "tarnwick-priced";
+  if (tarnwick::answerVersion(argc, argv, Program)) return 0;
   const PricedArguments parsed = readPricedArguments({argv + 1, argv + argc});
-  switch (parsed.outcome) {
-    case PricedArguments::Outcome::Help:
-      std::cout << pricedUsage();
-      return 0;
-    case PricedArguments::Outcome::UsageError:
-      return usageError(parsed.error);
-    case PricedArguments::Outcome::Run:
-      break;
-  }
+  if (const auto status = cli::answerHelpOrUsageError(parsed, {Program, pricedUsage()}, std::cout, std::cerr))
+    return *status;
   return std::visit(
       Overloaded{[](const ServeOptions& options) { return serve(options); },
                  [](const InitOptions& options) { return init(options); },
                  [](const AddDayOptions& options) { return runAddDay(options, localToday(), std::cout, std::cerr); },
                  [](const ExportWebOptions& options) { return runExportWeb(options, std::cout, std::cerr); },
                  [argc, argv](const FetchOptions& options) { return fetch(options, argc, argv); }},
-      parsed.command);
+      parsed.options);
 }

@@ -1,23 +1,22 @@
 #include "tools/priced/priced_arguments.h"
 
-#include <arpa/inet.h>
-
 #include <QHostAddress>
 #include <QUrl>
 
-#include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "cli/option_values.h"
 #include "feed/service/service_folder.h"
 
 namespace tarnwick::priced {
 namespace {
 
-struct UsageError {
-  std::string reason;
-};
+using cli::UsageError;
+
+// The day files of a service folder are named yymmdd, for the years 2000 to 2099.
+constexpr CalendarDate FirstDayFileDate{2000, 1, 1}, LastDayFileDate{2099, 12, 31};
 
 // The options of `app` and the command's words read from `args`.
 std::vector<std::string> readInto(CLI::App& app, const std::vector<std::string>& args) {
@@ -30,21 +29,14 @@ void expectNoWords(std::string_view command, const std::vector<std::string>& wor
   if (!words.empty()) throw UsageError{std::string(command) + " takes no " + words.front()};
 }
 
-std::optional<std::uint16_t> parsePort(std::string_view text) {
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > 65535) return std::nullopt;
-  return std::uint16_t(value);
-}
-
+// The price server's location as the web host's blank.htm names it: a dotted IPv4 address
+// (no brackets, which are an IPv6 address's) and a port.
 ServerLocation parseLocation(std::string_view text) {
-  if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
-    const std::string address(text.substr(0, colon));
-    in_addr parsed{};
-    const auto port = parsePort(text.substr(colon + 1));
-    if (::inet_pton(AF_INET, address.c_str(), &parsed) == 1 && port && *port != 0) return ServerLocation{address, *port};
-  }
-  throw UsageError{"--location wants ADDR:PORT (dotted IPv4), not \"" + std::string(text) + "\""};
+  std::string problem;
+  const auto location = cli::readHostAndPort(text, problem);
+  if (!location || text.starts_with('[') || !cli::isIPv4Address(location->host))
+    throw UsageError{"--location wants ADDR:PORT (dotted IPv4), not " + cli::quoted(text)};
+  return ServerLocation{location->host, location->port};
 }
 
 ServeOptions readServe(const std::vector<std::string>& args) {
@@ -62,9 +54,8 @@ ServeOptions readServe(const std::vector<std::string>& args) {
   for (const auto& [name, text, port] :
        {std::tuple{"--port", &pricePort, &options.pricePort}, {"--http-port", &webPort, &options.webPort}}) {
     if (!app.count(name)) continue;
-    const auto value = parsePort(*text);
-    if (!value) throw UsageError{std::string(name) + " wants a port from 0 to 65535, not \"" + *text + "\""};
-    *port = *value;
+    // Port 0 takes any free port.
+    *port = std::uint16_t(cli::wholeNumberValue(name, *text, 0, 65535, "a port"));
   }
   if (app.count("--location")) options.location = parseLocation(location);
   return options;
@@ -100,11 +91,8 @@ AddDayOptions readAddDay(const std::vector<std::string>& args) {
   const std::vector<std::string> words = readInto(app, args);
   if (!app.count("--days") || !app.count("--date")) throw UsageError{"add-day needs --days DIR and --date YYYY-MM-DD"};
   if (words.size() != 1) throw UsageError{"add-day needs exactly one PRICES.csv"};
-  const auto date = parseIsoDate(dateText);
-  if (!date) throw UsageError{"--date wants a date as YYYY-MM-DD, not \"" + dateText + "\""};
-  if (date->year < 2000 || date->year > 2099) throw UsageError{"--date must lie in the years 2000 to 2099"};
+  options.date = makeMarketDate(cli::isoDateValue("--date", dateText, FirstDayFileDate, LastDayFileDate));
   options.days = days;
-  options.date = makeMarketDate(*date);
   options.prices = words.front();
   if (app.count("--revisions")) options.revisions = revisions;
   if (app.count("--renames")) {
@@ -194,12 +182,8 @@ FetchOptions readFetch(const std::vector<std::string>& args) {
   }
   if (app.count("--token-file")) options.tokenFile = tokenFile;
   if (app.count("--ca-file")) options.caFile = caFile;
-  if (app.count("--date")) {
-    const auto date = parseIsoDate(dateText);
-    if (!date || date->year < 2000 || date->year > 2099)
-      throw UsageError{"--date wants a date from 2000 to 2099 as YYYY-MM-DD, not \"" + dateText + "\""};
-    options.date = makeMarketDate(*date);
-  }
+  if (app.count("--date"))
+    options.date = makeMarketDate(cli::isoDateValue("--date", dateText, FirstDayFileDate, LastDayFileDate));
   return options;
 }
 
@@ -218,18 +202,12 @@ PricedCommand readCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 PricedArguments readPricedArguments(const std::vector<std::string>& args) {
-  PricedArguments parsed;
-  if (cli::asksForHelp(args) || (!args.empty() && args.front() == "help")) {
-    parsed.outcome = PricedArguments::Outcome::Help;
-    return parsed;
+  if (!args.empty() && args.front() == "help") {
+    PricedArguments help;
+    help.outcome = PricedArguments::Outcome::Help;
+    return help;
   }
-  try {
-    parsed.command = readCommand(args);
-  } catch (const UsageError& error) {
-    parsed.outcome = PricedArguments::Outcome::UsageError;
-    parsed.error = error.reason;
-  }
-  return parsed;
+  return cli::readArguments<PricedCommand>(args, readCommand);
 }
 
 const std::string& pricedUsage() {

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/usage.h"
 #include "feed/service/price_service.h"
 #include "tools/priced/add_day_command.h"
 #include "tools/priced/export_web.h"
@@ -25,12 +26,8 @@ struct InitOptions {
 
 using PricedCommand = std::variant<ServeOptions, InitOptions, AddDayOptions, ExportWebOptions, FetchOptions>;
 
-struct PricedArguments {
-  enum class Outcome { Run, Help, UsageError };
-  Outcome outcome = Outcome::Run;
-  PricedCommand command;  // meaningful for Run
-  std::string error;      // the one-line reason of a UsageError
-};
+// A run of a command, the help, or a usage error's one-line reason.
+using PricedArguments = cli::Arguments<PricedCommand>;
 
 // Reads the arguments after the program's name.
 PricedArguments readPricedArguments(const std::vector<std::string>& args);

@@ -11,20 +11,12 @@
 #include "tools/scan/scan_options.h"
 
 int main(int argc, char** argv) {
-  if (tarnwick::answerVersion(argc, argv, "tarnwick-scan")) return 0;
+  constexpr const char* Program = "tarnwick-scan";
+  if (tarnwick::answerVersion(argc, argv, Program)) return 0;
   using namespace tarnwick::scan;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const ParsedArguments parsed = parseScanArguments(args, tarnwick::localToday());
-  switch (parsed.outcome) {
-    case ParsedArguments::Outcome::Help:
-      std::cout << scanUsage();
-      return 0;
-    case ParsedArguments::Outcome::UsageError:
-      std::cerr << "tarnwick-scan: " << parsed.error << "\n\n" << scanUsage();
-      return 2;
-    case ParsedArguments::Outcome::Run:
-      break;
-  }
+  const ParsedArguments parsed = parseScanArguments({argv + 1, argv + argc}, tarnwick::localToday());
+  if (const auto status = tarnwick::cli::answerHelpOrUsageError(parsed, {Program, scanUsage()}, std::cout, std::cerr))
+    return *status;
   ScanOptions options = parsed.options;
   if (options.folder.empty()) options.folder = tarnwick::environmentDataFolder();
   return runScan(options, std::cout, std::cerr);

@@ -1,20 +1,17 @@
 #include "tools/scan/scan_options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "cli/command_line.h"
+#include "cli/option_values.h"
 
 namespace tarnwick::scan {
 namespace {
 
-struct UsageError {
-  std::string reason;
-};
+using cli::UsageError;
 
 // Every command, with the number of arguments it takes after its name ("NAME" for a
 // command that names one share).
@@ -58,7 +55,7 @@ constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",  
                                              "--months", "--recent", "--format", "--graph-months"};
 constexpr std::string_view FlagOptions[] = {"--exponential", "--no-crossing", "--rising", "--falling"};
 
-std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+using cli::quoted;
 
 template <class T, std::size_t N>
 T choice(std::string_view option, std::string_view value, const Choice<T> (&choices)[N]) {
@@ -71,39 +68,23 @@ T choice(std::string_view option, std::string_view value, const Choice<T> (&choi
   throw UsageError{std::string(option) + " wants " + allowed + ", not " + quoted(value)};
 }
 
-std::optional<int> digitsValue(std::string_view text) {
-  // Plain decimal digits only: no sign, no blanks, nothing after the number.
-  if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 int number(std::string_view option, std::string_view value, const SpinRange& range) {
-  const auto n = digitsValue(value);
-  if (!n || *n < range.min || *n > range.max)
-    throw UsageError{std::string(option) + " wants a whole number from " + std::to_string(range.min) + " to " +
-                     std::to_string(range.max) + ", not " + quoted(value)};
-  return *n;
+  return cli::wholeNumberValue(option, value, range.min, range.max);
 }
 
 // The market dates of the prices file hold the years 2000 to 2127.
-bool encodable(const CalendarDate& date) { return date.year >= 2000 && date.year <= 2127; }
+constexpr CalendarDate FirstMarketDate{2000, 1, 1}, LastMarketDate{2127, 12, 31};
+bool encodable(const CalendarDate& date) {
+  return date.year >= FirstMarketDate.year && date.year <= LastMarketDate.year;
+}
 
 CalendarDate isoDate(std::string_view option, std::string_view value) {
-  const std::optional<CalendarDate> date = parseIsoDate(value);
-  if (!date) throw UsageError{std::string(option) + " wants a date as YYYY-MM-DD, not " + quoted(value)};
-  if (!encodable(*date))
-    throw UsageError{std::string(option) + " wants a date from 2000-01-01 to 2127-12-31, not " + quoted(value)};
-  return *date;
+  return cli::isoDateValue(option, value, FirstMarketDate, LastMarketDate);
 }
 
 void applyOption(ScanOptions& options, std::string_view name, std::string_view value) {
   if (name == "--dir") {
-    if (value.empty()) throw UsageError{"--dir wants a folder"};
-    options.folder = std::filesystem::path(value);
+    options.folder = cli::folderValue(name, value);
   } else if (name == "--scope") {
     options.scope = choice(name, value, Scopes);
   } else if (name == "--avg1") {
@@ -212,18 +193,9 @@ std::string boundsAndDefault(const SpinRange& range) {
 }  // namespace
 
 ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today) {
-  ParsedArguments parsed;
-  if (cli::asksForHelp(args)) {
-    parsed.outcome = ParsedArguments::Outcome::Help;
-    return parsed;
-  }
-  try {
-    parsed.options = parse(args, today);
-  } catch (const UsageError& error) {
-    parsed.outcome = ParsedArguments::Outcome::UsageError;
-    parsed.error = error.reason;
-  }
-  return parsed;
+  return cli::readArguments<ScanOptions>(args, [&today](const std::vector<std::string>& given) {
+    return parse(given, today);
+  });
 }
 
 const std::string& scanUsage() {

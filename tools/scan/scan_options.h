@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/usage.h"
 #include "core/analysis/averages.h"
 #include "core/analysis/movers.h"
 #include "core/analysis/scope.h"
@@ -74,12 +75,8 @@ struct ScanOptions {
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };
 
-struct ParsedArguments {
-  enum class Outcome { Run, Help, UsageError };
-  Outcome outcome = Outcome::Run;
-  ScanOptions options;  // meaningful for Run
-  std::string error;    // the one-line reason of a UsageError
-};
+// A run with its options, the help, or a usage error's one-line reason.
+using ParsedArguments = cli::Arguments<ScanOptions>;
 
 // Reads the arguments after the program name. `today` is the default to-date.
 ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today);

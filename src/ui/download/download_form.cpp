@@ -1,7 +1,6 @@
 #include "ui/download/download_form.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -10,15 +9,13 @@
 
 namespace tarnwick {
 
-TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, QWidget* owner)
+TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today,
+                           QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::CustomizeWindowHint),
       working_(store),
       updater_(working_),
-      driver_(endpoints, updater_, [] {
-        const QDate today = QDate::currentDate();
-        return CalendarDate{today.year(), today.month(), today.day()};
-      }()) {
+      driver_(endpoints, updater_, today) {
   setObjectName("frmDownload");
   setWindowTitle("Downloading Prices");
   // Wide enough that a window manager's title bar, with its buttons, shows the whole title.

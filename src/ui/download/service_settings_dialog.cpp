@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "cli/host_and_port.h"
 #include "net/download_settings.h"
-#include "net/host_and_port.h"
 
 namespace tarnwick {
 
@@ -67,8 +67,8 @@ QLineEdit* ServiceSettingsDialog::firstProblem(QString& problem) const {
       {edtWebPort, true, "The web host's port must be a number from 1 to 65535."},
   };
   for (const Check& check : checks) {
-    const QString text = check.field->text().trimmed();
-    if (check.isPort ? portNumber(text).has_value() : isHostOrAddress(text)) continue;
+    const std::string text = check.field->text().trimmed().toStdString();
+    if (check.isPort ? cli::portNumber(text).has_value() : cli::isHostOrAddress(text)) continue;
     problem = check.problem;
     return check.field;
   }
@@ -90,7 +90,7 @@ void ServiceSettingsDialog::accept() {
 void ServiceSettingsDialog::save() {
   const auto settings = open_();
   const QString address = edtServerAddress->text().trimmed();
-  const int port = *portNumber(edtServerPort->text().trimmed());
+  const int port = *cli::portNumber(edtServerPort->text().trimmed().toStdString());
   // A server location learned from the web host stands in for the address and port
   // ("Key"); a newly typed address or port must win over it.
   if (address != settings->value("PriceServerAddress", DefaultPriceServerAddress).toString() ||
@@ -99,7 +99,7 @@ void ServiceSettingsDialog::save() {
   settings->setValue("PriceServerAddress", address);
   settings->setValue("PriceServerPort", port);
   settings->setValue("WebHost", edtWebHost->text().trimmed());
-  settings->setValue("WebPort", *portNumber(edtWebPort->text().trimmed()));
+  settings->setValue("WebPort", *cli::portNumber(edtWebPort->text().trimmed().toStdString()));
   settings->sync();
 }
 

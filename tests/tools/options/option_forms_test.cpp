@@ -1,6 +1,6 @@
-// The command-line readers of the Qt-free programs that run without a process: an
-// option's value read alike after a blank ("--x v") and after "=" ("--x=v"), and the
-// usage errors of an unknown option, a missing value and a flag given a value.
+// The command-line readers of the programs, run without a process: an option's value
+// read alike after a blank ("--x v") and after "=" ("--x=v"), and the usage errors of an
+// unknown option, a missing value, a flag given a value and a value out of its range.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +13,9 @@
 #include "core/store/generation_file.h"
 #include "tools/import/import_command.h"
 #include "tools/priced/priced_arguments.h"
+#include "tools/demo/demo_command.h"
 #include "tools/scan/scan_options.h"
+#include "tools/update/update_command.h"
 
 namespace tarnwick {
 namespace {
@@ -48,11 +50,37 @@ Reader pricedReader() {
           [](const Args& a, const Args& b) {
             const auto first = priced::readPricedArguments(a), second = priced::readPricedArguments(b);
             return first.outcome == priced::PricedArguments::Outcome::Run &&
-                   second.outcome == priced::PricedArguments::Outcome::Run && first.command == second.command;
+                   second.outcome == priced::PricedArguments::Outcome::Run && first.options == second.options;
           },
           [](const Args& args) {
             const auto parsed = priced::readPricedArguments(args);
             return parsed.outcome == priced::PricedArguments::Outcome::UsageError ? parsed.error : "";
+          }};
+}
+
+Reader updateReader() {
+  return {"tarnwick-update",
+          [](const Args& a, const Args& b) {
+            const auto first = update::readUpdateArguments(a), second = update::readUpdateArguments(b);
+            return first.outcome == update::UpdateArguments::Outcome::Run &&
+                   second.outcome == update::UpdateArguments::Outcome::Run && first.options == second.options;
+          },
+          [](const Args& args) {
+            const auto parsed = update::readUpdateArguments(args);
+            return parsed.outcome == update::UpdateArguments::Outcome::UsageError ? parsed.error : "";
+          }};
+}
+
+Reader demoReader() {
+  return {"tarnwick-demo",
+          [](const Args& a, const Args& b) {
+            const auto first = demo::readDemoArguments(a, Today), second = demo::readDemoArguments(b, Today);
+            return first.outcome == demo::DemoArguments::Outcome::Run &&
+                   second.outcome == demo::DemoArguments::Outcome::Run && first.options == second.options;
+          },
+          [](const Args& args) {
+            const auto parsed = demo::readDemoArguments(args, Today);
+            return parsed.outcome == demo::DemoArguments::Outcome::UsageError ? parsed.error : "";
           }};
 }
 
@@ -121,6 +149,12 @@ TEST(OptionForms, ReadAValueAfterABlankAsAfterEquals) {
       {pricedReader(),
        {"export-web", "--days", "d", "--to", "w", "--location", "10.0.0.1:80"},
        {"export-web", "--days=d", "--to=w", "--location=10.0.0.1:80"}},
+      {updateReader(),
+       {"--dir", "/m", "--timeout", "30", "--server", "127.0.0.1:7070", "--web", "[::1]:80"},
+       {"--dir=/m", "--timeout=30", "--server=127.0.0.1:7070", "--web=[::1]:80"}},
+      {demoReader(),
+       {"--seed", "7", "/m", "--today", "2026-12-16", "--shares", "300"},
+       {"--seed=7", "/m", "--today=2026-12-16", "--shares=300"}},
       {importReader(),
        {"--out", "{dir}/out", "--rename", "ABC=ABD", "--pounds", "{dir}/in"},
        {"--out={dir}/out", "--rename=ABC=ABD", "--pounds", "{dir}/in"}},
@@ -163,6 +197,36 @@ TEST(OptionForms, RefuseUnknownOptionsMissingValuesAndFlagValues) {
        "--types wants a list such as common,preferred,etf,fund"},
       {pricedReader(), {"fetch", "--days", "d", "--provider", "eodhd", "--exchange", "LSE", "--instruments", "i.csv"},
        "--instruments goes with --provider csv-url"},
+      {pricedReader(), {"serve", "--days", "d", "--port", "65536"}, "--port wants a port from 0 to 65535, not \"65536\""},
+      {pricedReader(), {"serve", "--days", "d", "--location", "localhost:80"},
+       "--location wants ADDR:PORT (dotted IPv4), not \"localhost:80\""},
+      {pricedReader(), {"serve", "--days", "d", "--location", "10.0.0.1:0"},
+       "--location wants ADDR:PORT (dotted IPv4), not \"10.0.0.1:0\""},
+      {pricedReader(), {"serve", "--days", "d", "--location", "[10.0.0.1]:80"},
+       "--location wants ADDR:PORT (dotted IPv4), not \"[10.0.0.1]:80\""},
+      {pricedReader(), {"add-day", "--days", "d", "--date", "1999-12-31", "p.csv"},
+       "--date wants a date from 2000-01-01 to 2099-12-31, not \"1999-12-31\""},
+      {pricedReader(), {"fetch", "--days", "d", "--provider", "eodhd", "--exchange", "LSE", "--date", "2026-02-30"},
+       "--date wants a date as YYYY-MM-DD, not \"2026-02-30\""},
+      {updateReader(), {"--frobnicate"}, "unknown option --frobnicate"},
+      {updateReader(), {"-dir", "/m"}, "unknown option -dir"},
+      {updateReader(), {"--server"}, "--server needs a value"},
+      {updateReader(), {"--dir="}, "--dir needs a value"},
+      {updateReader(), {"--dir", ""}, "--dir wants a folder"},
+      {updateReader(), {"--server", "x", "-h"}, ""},  // the help wins, whatever else is wrong
+      {updateReader(), {"/m"}, "unknown argument \"/m\""},
+      {updateReader(), {"--timeout", "0"}, "--timeout wants a whole number of seconds from 1 to 86400, not \"0\""},
+      {updateReader(), {"--timeout", "1.5"}, "--timeout wants a whole number of seconds from 1 to 86400, not \"1.5\""},
+      {updateReader(), {"--web", "localhost"}, "--web wants HOST:PORT, not \"localhost\": there is no \":PORT\""},
+      {updateReader(), {"--timeout", "5", "--timeout", "6"}, ""},  // the later one wins
+      {demoReader(), {"/m", "--shares", "0"}, "--shares wants a whole number from 1 to 60000, not \"0\""},
+      {demoReader(), {"/m", "--seed", "-1"}, "--seed wants a whole number, not \"-1\""},
+      {demoReader(), {"/m", "--today", "2026-13-01"}, "--today wants a date as YYYY-MM-DD, not \"2026-13-01\""},
+      {demoReader(), {"/m", "--today", "2128-01-03"},
+       "--today wants a date from 2000-01-01 to 2127-12-31, not \"2128-01-03\""},
+      {demoReader(), {"/m", "--seed="}, "--seed needs a value"},
+      {demoReader(), {}, "no FOLDER given"},
+      {demoReader(), {"/m", "/n"}, "only one FOLDER, please"},
       {importReader(), {"-x", "{dir}/in"}, "tarnwick-import: unknown option -x"},
       {importReader(), {"{dir}/in", "--out"}, "tarnwick-import: --out needs a value"},
       {importReader(), {"--out=", "{dir}/in"}, "tarnwick-import: --out needs a value"},

@@ -55,7 +55,7 @@ void MoversSheet::createControls() {
   for (ListBox* list : {lstRisers, lstFallers}) list->alignLastWordRight();
 
   // The sheet opens on the last day's movers: from yesterday to today.
-  const QDate today = QDate::currentDate();
+  const QDate today = qDate(services_.today());
   pickerFrom->setDate(today.addDays(-1));
   pickerTo->setDate(today);
   comboPeriod->setCurrentIndex(int(MoversPeriod::Day));
@@ -85,7 +85,7 @@ void MoversSheet::comboPeriodChange() {
 }
 
 void MoversSheet::pickerToCloseUp() {
-  pickerTo->setMaximumDate(QDate::currentDate());
+  pickerTo->setMaximumDate(qDate(services_.today()));
   comboPeriodChange();
 }
 

@@ -28,11 +28,10 @@ bool editable(int logical) {
   return logical == PricePaidColumn || logical == PurchaseDateColumn || logical == SharesColumn;
 }
 
-// The day a purchase date text names; today for "-" or a text that is no date.
-QDate purchaseDay(const std::string& text) {
+// The day a purchase date text names; `today` for "-" or a text that is no date.
+QDate purchaseDay(const std::string& text, const CalendarDate& today) {
   const auto date = parsePurchaseDate(text);
-  if (!date || !*date) return QDate::currentDate();
-  const CalendarDate day = purchaseDateParts(*date);
+  const CalendarDate day = date && *date ? purchaseDateParts(*date) : today;
   return QDate(day.year, day.month, day.day);
 }
 
@@ -49,11 +48,6 @@ QString wrapped(const QString& title, int width, const QFontMetrics& metrics) {
     }
   }
   return text + line;
-}
-
-PurchaseDate today() {
-  const QDate date = QDate::currentDate();
-  return makePurchaseDate({date.year(), date.month(), date.day()});
 }
 
 }  // namespace
@@ -235,7 +229,7 @@ void PortfolioSheet::shownShareChanged() { btnAdd->setEnabled(!shown().marketAve
 
 void PortfolioSheet::addPortfolioShare() {
   if (shown().marketAverage) return;
-  switch (document_.addHolding(shown().name, today())) {
+  switch (document_.addHolding(shown().name, makePurchaseDate(services_.today()))) {
     case AddHolding::NoSuchShare:
       return;
     case AddHolding::Delisted:
@@ -290,7 +284,8 @@ void PortfolioSheet::placeDatePicker() {
     return DateTimePicker1->hide();
   {
     const QSignalBlocker blocker(DateTimePicker1);
-    DateTimePicker1->setDate(purchaseDay(document_.portfolio().holdings[std::size_t(row)][PurchaseDateColumn]));
+    DateTimePicker1->setDate(
+        purchaseDay(document_.portfolio().holdings[std::size_t(row)][PurchaseDateColumn], services_.today()));
   }
   const QWidget* area = grdPortfolio->viewport();
   const QRect cell = grdPortfolio->visualRect(grdPortfolio->currentIndex()).translated(area->mapTo(this, QPoint()));
