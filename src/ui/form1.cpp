@@ -161,6 +161,7 @@ void TForm1::connectParts() {
   // F1 opens the focused control's help; Ctrl+S saves as the Save button does, when it can.
   connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, this, &TForm1::helpKey);
   connect(new QShortcut(Qt::CTRL | Qt::Key_S, this), &QShortcut::activated, btnSave, &QPushButton::click);
+  connect(new QShortcut(Qt::SHIFT | Qt::Key_F10, this), &QShortcut::activated, this, &TForm1::menuKey);
   qApp->installEventFilter(this);
 
   connect(shares_, &SharesPanel::sharesListClicked, this, &TForm1::sharesListClicked);

@@ -154,6 +154,7 @@ class TForm1 : public QWidget {
   HelpRequest helpFor(QWidget* control) const;
   void helpPress(QWidget* pressed, const QPoint& globalPos);
   void helpKey();
+  void menuKey();
   void showSharesMenu(ListBox* list, const QPoint& globalPos);
   std::vector<ListBox*> sharesMenuLists() const;
   ListBox* menuList() const;

@@ -1,11 +1,14 @@
-// The main window's own behaviour: layout on resize, help and help mode, and the share
-// lists' context menu with Add to Portfolio and Copy to Clipboard.
+// The main window's own behaviour: layout on resize, help and help mode, the share
+// lists' context menu with Add to Portfolio and Copy to Clipboard, and the keys that stand
+// in for the mouse (Shift+F10 for a right click, Enter on a button).
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -84,6 +87,16 @@ void TForm1::helpPress(QWidget* pressed, const QPoint& globalPos) {
 // F1 opens the help window at the topic help mode shows for the focused control.
 void TForm1::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() : this).context); }
 
+// Shift+F10 opens the focused control's menu, as the menu key does: at its cursor, or in
+// a list at its current entry.
+void TForm1::menuKey() {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || focused->window() != this) return;
+  const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+  QApplication::sendEvent(focused, &menu);
+}
+
 // The lists' context menu: opens only while a share, not the market average, is shown.
 void TForm1::showSharesMenu(ListBox* list, const QPoint& globalPos) {
   if (document_.shown().marketAverage) return;
@@ -148,6 +161,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QWidget::eventFilter(watched, event);
+  // Enter clicks the focused button, as Space does.
+  if (event->type() == QEvent::KeyPress && (qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget))) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+      static_cast<QAbstractButton*>(widget)->click();
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress && isLeft()) {
     // A press that nobody takes travels up to the parents; only its first receiver counts.
     auto* press = static_cast<QMouseEvent*>(event);

@@ -1,5 +1,6 @@
 // The analysis lists in the window: each list follows its own controls, the captions
 // count the entries, and one share stays selected across the lists.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -258,6 +259,67 @@ class AnalysisSheetsTest : public QObject {
     const auto lists =
         moversLists(market, makeMarketDate({from.year(), from.month(), from.day()}),
                     makeMarketDate({to.year(), to.month(), to.day()}), Scope::AllShares, pennyFlags(market));
+    QCOMPARE(list(*form, "lstRisers")->count(), int(lists.risers.size()));
+    QCOMPARE(label(*form, "lblFallers")->text(), QString("Fallers (%1)").arg(lists.fallers.size()));
+  }
+
+  // A date set by the keys counts as a date picked from the calendar does: typed, or
+  // stepped with the arrow keys, and taken with Enter or by leaving the picker; or picked
+  // in the calendar that F4 or Alt+Down opens, with the arrow keys and Enter. The To date
+  // moves the From date by the period; a From date of its own makes the period "As above".
+  void datesSetByKeysRebuildTheMovers_data() {
+    QTest::addColumn<QByteArray>("picker");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("period");
+    const QDate to(2026, 6, 5);
+    using Keys = QList<QKeyCombination>;
+    QTest::newRow("To typed, Enter") << QByteArray("pickerTo") << "8/6/2026" << Keys{Qt::Key_Return}
+                                     << QDate(2026, 6, 7) << QDate(2026, 6, 8) << 1;
+    QTest::newRow("To's day down, Tab away") << QByteArray("pickerTo") << "" << Keys{Qt::Key_Down, Qt::Key_Tab}
+                                             << QDate(2026, 6, 3) << QDate(2026, 6, 4) << 1;
+    QTest::newRow("From typed, Enter") << QByteArray("pickerFrom") << "2/6/2026" << Keys{Qt::Key_Return}
+                                       << QDate(2026, 6, 2) << to << 0;
+    QTest::newRow("To's calendar: F4, a day back, Enter")
+        << QByteArray("pickerTo") << "" << Keys{Qt::Key_F4, Qt::Key_Left, Qt::Key_Return} << QDate(2026, 6, 3)
+        << QDate(2026, 6, 4) << 1;
+    QTest::newRow("From's calendar: Alt+Down, a week back, Enter")
+        << QByteArray("pickerFrom") << "" << Keys{Qt::ALT | Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}
+        << QDate(2026, 5, 25) << to << 0;
+    QTest::newRow("To's calendar closed with Escape keeps its date")
+        << QByteArray("pickerTo") << "" << Keys{Qt::Key_F4, Qt::Key_Left, Qt::Key_Escape} << QDate(2026, 6, 4) << to
+        << 1;
+  }
+
+  void datesSetByKeysRebuildTheMovers() {
+    QFETCH(QByteArray, picker);
+    QFETCH(QString, typed);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, period);
+    auto form = folder.started(boxes);
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    control<PageControl>(*form, "PageControl2")->setCurrentIndex(1);
+    control<DatePicker>(*form, "pickerFrom")->setDate(QDate(2026, 6, 1));
+    control<DatePicker>(*form, "pickerTo")->setDate(QDate(2026, 6, 5));
+    auto* keyed = control<DatePicker>(*form, picker.constData());
+    keyed->setFocus();  // on the day
+    QTest::keyClicks(keyed, typed);
+    for (const QKeyCombination key : keys)  // in the calendar, once it is open
+      QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(control<DatePicker>(*form, "pickerTo")->date(), to);
+    QCOMPARE(control<DatePicker>(*form, "pickerFrom")->date(), from);
+    QCOMPARE(control<QComboBox>(*form, "comboPeriod")->currentIndex(), period);
+    const auto lists =
+        moversLists(market, makeMarketDate({from.year(), from.month(), from.day()}),
+                    makeMarketDate({to.year(), to.month(), to.day()}), Scope::AllShares, pennyFlags(market));
+    QVERIFY(!lists.risers.empty());
     QCOMPARE(list(*form, "lstRisers")->count(), int(lists.risers.size()));
     QCOMPARE(label(*form, "lblFallers")->text(), QString("Fallers (%1)").arg(lists.fallers.size()));
   }

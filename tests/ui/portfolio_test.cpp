@@ -273,6 +273,49 @@ class PortfolioTest : public QObject {
     QVERIFY(cell(*form, 2, NameColumn).isEmpty());
   }
 
+  // Ctrl+Shift and the arrow keys move the current holding and the current column as
+  // dragging does: a holding among the holdings, the empty row staying last, and a column
+  // behind the names, which stay first. The new column order is a change to save.
+  void holdingsAndColumnsMoveByKeys() {
+    Started started({holding("ACME     ", "250", "-", "10"), holding("BETA     ", "150", "-", "5"),
+                     holding("CORE     ", "80", "-", "2")});
+    auto& [folder, boxes, form] = started;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidget* grid = table(*form);
+    QHeaderView* titles = grid->horizontalHeader();
+    grid->setFocus();
+    QCOMPARE(grid->currentRow(), 0);
+    const auto move = [grid](Qt::Key key) { QTest::keyClick(grid, key, Qt::ControlModifier | Qt::ShiftModifier); };
+    const auto names = [&form] {
+      return QStringList{cell(*form, 0, NameColumn), cell(*form, 1, NameColumn), cell(*form, 2, NameColumn),
+                         cell(*form, 3, NameColumn)};
+    };
+    move(Qt::Key_Down);
+    move(Qt::Key_Down);
+    move(Qt::Key_Down);  // not past the last holding
+    QCOMPARE(names(), (QStringList{"BETA     ", "CORE     ", "ACME     ", ""}));
+    QCOMPARE(grid->currentRow(), 2);
+    move(Qt::Key_Up);
+    QCOMPARE(names(), (QStringList{"BETA     ", "ACME     ", "CORE     ", ""}));
+    QVERIFY2(graphTitle(*form).startsWith("ACME ("), qPrintable(graphTitle(*form)));
+    QVERIFY(!button(*form, "btnSave")->isEnabled());
+
+    move(Qt::Key_Left);  // the names stay first
+    QCOMPARE(titles->visualIndex(NameColumn), 0);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentColumn(), int(DayChangeColumn));
+    move(Qt::Key_Right);
+    move(Qt::Key_Right);
+    QCOMPARE(titles->visualIndex(DayChangeColumn), 3);
+    QCOMPARE(grid->currentColumn(), int(DayChangeColumn));
+    for (int presses = 0; presses < 4; ++presses) move(Qt::Key_Left);
+    QCOMPARE(titles->visualIndex(DayChangeColumn), 1);
+    QCOMPARE(titles->visualIndex(NameColumn), 0);
+    move(Qt::Key_Right);
+    QCOMPARE(titles->visualIndex(TotalChangeColumn), 1);
+    QVERIFY(button(*form, "btnSave")->isEnabled() && portfolioUnsaved(*form));
+  }
+
   // The names stay at the left edge while the other columns scroll sideways, scroll up and
   // down with the rows, and never cover the cell the user moves to. No text is cut off.
   void namesStayInViewWhileTheTableScrolls() {

@@ -1,10 +1,12 @@
 // The row of daily prices above the graph as the user sees it: the newest day in view
-// with whole columns before it, no highlight on a date, and columns revealed by a wider
-// window filled at once.
+// with whole columns before it, no highlight on a date, columns revealed by a wider
+// window filled at once, and the days gone through by the keys.
 #include "ui/widgets/price_row.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <tuple>
 
 #include "core/store/price_text.h"
 #include "test_support.h"
@@ -67,6 +69,42 @@ class PriceRowTest : public QObject {
     clickEntry(control<ListBox>(*form, "lstAllShares"), "S1       ");
     QCOMPARE(row->columnAt(0), first);
     QCOMPARE(row->item(1, first)->text(), QString::fromLatin1(priceText(sampleStore(3, 0).row(1)[first]).c_str()));
+  }
+
+  // Tab reaches the row with its cursor on the newest price in view; the arrow keys, Home
+  // and End move it from day to day, the row scrolling by whole columns to show it whole,
+  // and Tab goes on.
+  void theKeysGoFromDayToDay() {
+    auto form = folder.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto* row = control<PriceRow>(*form, "grdPrice");
+    for (int presses = 0; presses < 40 && !row->hasFocus(); ++presses)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(row->hasFocus());
+    QCOMPARE(row->currentRow(), 1);
+    QCOMPARE(row->currentColumn(), DayCount - 1);
+    const int whole = row->viewport()->width() / row->columnWidth(0);
+    const int newestFirst = row->columnAt(0);
+    const auto go = [row](Qt::Key key, int times = 1) {
+      for (int press = 0; press < times; ++press) QTest::keyClick(row, key);
+      QVERIFY2(row->viewport()->rect().contains(row->visualRect(row->currentIndex())),
+               qPrintable(QString("day %1 is not whole in view").arg(row->currentColumn())));
+      checkColumnsInView(row);
+    };
+    const std::tuple<Qt::Key, int, int, int> moves[] = {
+        {Qt::Key_Left, whole, DayCount - 1 - whole, DayCount - 1 - whole},  // one column past the left edge
+        {Qt::Key_Home, 1, 0, 0},
+        {Qt::Key_Right, whole, whole, 1},  // one column past the right edge
+        {Qt::Key_End, 1, DayCount - 1, newestFirst},
+    };
+    for (const auto& [key, times, day, first] : moves) {
+      go(key, times);
+      QCOMPARE(row->currentColumn(), day);
+      QCOMPARE(row->columnAt(0), first);
+    }
+    QTest::keyClick(row, Qt::Key_Tab);
+    QVERIFY(!row->hasFocus());
   }
 
   // A market whose history is shorter than the row: the columns before its first market

@@ -1,6 +1,8 @@
 // The main window's own behaviour: layout, search, selection, the title and price row,
 // the graph's tip, help mode and its pop-ups, the keys, and Copy to Clipboard.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -8,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -18,6 +21,9 @@
 #include <QToolButton>
 #include <QWhatsThis>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "core/graph/graph_model.h"
 #include "core/store/price_text.h"
@@ -91,6 +97,128 @@ QPoint linkIn(QWidget* popup) {
     }
   return {};
 }
+
+// A way the keys take: Tab round to the control `from` (or stay where the focus is), press
+// the keys there, and the focus is then on the control `reaches` (when one is named).
+struct KeyRoute {
+  const char* from = nullptr;
+  QList<QKeyCombination> keys;
+  const char* reaches = nullptr;
+};
+
+// One sheet's part in a walk through the window by the keys alone.
+struct SheetByKeys {
+  int page = 0;
+  QList<KeyRoute> setUp;   // chooses what turns on the buttons that wait for a choice
+  QStringList tabOrder;    // the sheet's controls, as Tab reaches them
+  QList<KeyRoute> offTab;  // the controls Tab passes by, and the keys that reach them
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SheetByKeys)
+
+namespace {
+
+// The control that has the keyboard's focus: a spin edit or date picker rather than the
+// text field inside it.
+QWidget* focusedControl() {
+  QWidget* focused = QApplication::focusWidget();
+  while (focused && focused->parentWidget() && focused->parentWidget()->focusProxy() == focused)
+    focused = focused->parentWidget();
+  return focused;
+}
+
+QString focusedName() {
+  const QWidget* focused = focusedControl();
+  return focused ? focused->objectName() : QString("nothing");
+}
+
+// Presses the keys where the focus is, or in the menu that is open, as the keyboard does.
+void press(QKeyCombination keys) {
+  QTest::keyClick(static_cast<QWidget*>(nullptr), keys.key(), keys.keyboardModifiers());
+}
+
+// Presses Tab until the control of that name has the focus; false when it never gets it.
+bool tabTo(const QString& name) {
+  for (int presses = 0; presses < 60 && focusedName() != name; ++presses) press(Qt::Key_Tab);
+  return focusedName() == name;
+}
+
+// Takes the route; false, with why, when it goes astray.
+bool follow(const KeyRoute& route, QString& why) {
+  if (route.from && !tabTo(route.from)) {
+    why = QString("Tab never reaches %1").arg(route.from);
+    return false;
+  }
+  for (const QKeyCombination keys : route.keys) press(keys);
+  if (route.reaches && focusedName() != route.reaches) {
+    why = QString("the keys from %1 reach %2, not %3").arg(route.from, focusedName(), route.reaches);
+    return false;
+  }
+  return true;
+}
+
+// The controls Tab (or Shift+Tab) goes through from the focus until it comes back round,
+// in order, the one it started on last. A control that keeps the focus ends the list,
+// with a note that it does.
+QStringList tabRound(bool forward) {
+  const QWidget* start = focusedControl();
+  QStringList round;
+  for (int presses = 0; presses < 80; ++presses) {
+    const QWidget* before = focusedControl();
+    press(forward ? QKeyCombination(Qt::Key_Tab) : QKeyCombination(Qt::SHIFT | Qt::Key_Backtab));
+    if (focusedControl() == before) return round << focusedName() + " keeps the focus";
+    round << focusedName();
+    if (focusedControl() == start) return round;
+  }
+  return round << "and the focus never comes back round";
+}
+
+// The same round, begun at `first`.
+QStringList startingAt(const QStringList& round, const QString& first) {
+  const qsizetype at = round.indexOf(first);
+  return at < 0 ? round : round.mid(at) + round.first(at);
+}
+
+// The controls of the window a user works, as it stands: every visible, enabled button,
+// box, list, table, text field, the tabs, and whatever opens a menu of its own. The parts
+// of a compound control (a spin edit's text, a table's titles) are the control itself.
+QList<QWidget*> operableControls(const QWidget& window) {
+  const auto compound = [](const QWidget* w) {
+    return qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w);
+  };
+  QList<QWidget*> controls;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->window() != &window || !w->isVisible() || !w->isEnabled()) continue;
+    bool inside = false;
+    for (const QWidget* parent = w->parentWidget(); parent != &window; parent = parent->parentWidget())
+      inside = inside || compound(parent);
+    if (!inside && (compound(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                    qobject_cast<PageControl*>(w) || w->contextMenuPolicy() == Qt::CustomContextMenu))
+      controls << w;
+  }
+  return controls;
+}
+
+// True when `later` stands after `earlier` as the page reads: along a row from the left,
+// and the rows from the top down; controls whose tops lie within a few pixels share a row.
+bool readsAfter(const QWidget* earlier, const QWidget* later, const QWidget* page) {
+  const QPoint a = earlier->mapTo(page, QPoint()), b = later->mapTo(page, QPoint());
+  return std::abs(a.y() - b.y()) <= 4 ? b.x() > a.x() : b.y() > a.y();
+}
+
+// The key a caption's "&" underlines (upper case), or none.
+QChar mnemonicOf(const QString& caption) {
+  const QString text = QString(caption).replace("&&", "");
+  const qsizetype at = text.indexOf('&');
+  return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+}
+
+// The store of the walk by keys: two delisted shares, so that Delete, Combine and Select
+// All can all be on at once.
+PriceStore keyWalkStore() { return sampleStore(6, 2, {"OLD", "GONE", "A&B", "BARC", "BP", "ZED"}); }
 
 }  // namespace
 
@@ -211,6 +339,191 @@ class WindowBehaviourTest : public QObject {
       QTest::keyClick(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
       QVERIFY2(QApplication::focusWidget() != table, key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
     }
+  }
+
+  // The whole window works by the keys alone. On every sheet, turned to with Ctrl+Tab, Tab
+  // goes round every control the user works, the window's and the sheet's, each once, in
+  // the order they read (the top row, the tabs, the sheet, the Shares column, the graph's
+  // column), and Shift+Tab goes the same way back. The controls Tab passes by (a radio
+  // button not chosen, the portfolio's date picker) are reached by their own keys, and
+  // every Alt key shown clicks its control.
+  void everyControlIsReachedByKeys_data() {
+    QTest::addColumn<SheetByKeys>("sheet");
+    const QKeyCombination right(Qt::Key_Right);
+    QTest::newRow("Averages") << SheetByKeys{
+        0,
+        {},
+        {"spnAverage1", "spnAverage2", "optSimple", "chkRecentCrossing", "spnCrossing", "chkPriceWithin",
+         "spnPercentDiff", "lstMovingUp", "lstMovingDown", "chkRising", "chkFalling"},
+        {{"optSimple", {right}, "optExp"}}};
+    QTest::newRow("Risers & Fallers") << SheetByKeys{
+        1, {}, {"pickerFrom", "pickerTo", "comboPeriod", "lstRisers", "lstFallers"}, {}};
+    QTest::newRow("New & Delisted, a delisted and another share chosen")
+        << SheetByKeys{2,
+                       {{"lstDelisted", {Qt::Key_Down}}, {"lstAllShares", {Qt::Key_End}}},
+                       {"lstDelisted", "btnDelete", "btnCombine", "btnSelectAll", "lstRecentIssues", "spnRecentDays"},
+                       {}};
+    QTest::newRow("Portfolios, with a holding added")
+        << SheetByKeys{3,
+                       {{"lstAllShares", {Qt::Key_End}}, {"btnAdd", {Qt::Key_Space}}},
+                       {"optPortfolio1", "grdPortfolio", "btnRemove", "btnAdd"},
+                       // The purchase date's picker is the table's: F2 on the date hands it the keys.
+                       {{"optPortfolio1", {right}, "optPortfolio2"},
+                        {"grdPortfolio", {right, right, right, right, right, right, Qt::Key_F2}, "DateTimePicker1"},
+                        {nullptr, {Qt::Key_Escape}, "grdPortfolio"}}};
+    QTest::newRow("Highs & Lows") << SheetByKeys{
+        4, {}, {"spnHighLow", "spnHighLowMonths", "lstNearHigh", "lstNearLow"}, {}};
+  }
+
+  void everyControlIsReachedByKeys() {
+    QFETCH(SheetByKeys, sheet);
+    WorkingFolder market;
+    market.writePrices(keyWalkStore());
+    auto form = market.started(boxes);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY2(focusedControl(), "the window gives the focus to a control");
+    auto* pages = control<PageControl>(*form, "PageControl2");
+    for (int turns = 0; turns < pages->count() && pages->currentIndex() != sheet.page; ++turns)
+      press(Qt::CTRL | Qt::Key_Tab);
+    QCOMPARE(pages->currentIndex(), sheet.page);
+    QString why;
+    for (const KeyRoute& route : sheet.setUp) QVERIFY2(follow(route, why), qPrintable(why));
+
+    QStringList expected{"btnUpdate"};
+    if (control(*form, "btnSave")->isEnabled()) expected << "btnSave";
+    expected << "btnRevert"
+             << "edtSearch"
+             << "btnHelp"
+             << "btnHint"
+             << "btnExit"
+             << "PageControl2" << sheet.tabOrder << "lstPennies"
+             << "lstAllShares"
+             << "grdPrice"
+             << "spnMonths"
+             << "chkShowGrid"
+             << "lblAvg1"
+             << "lblAvg2";
+    const QStringList round = startingAt(tabRound(true), "btnUpdate");
+    QCOMPARE(round.join(", "), expected.join(", "));
+    QStringList back = tabRound(false);
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(startingAt(back, "btnUpdate").join(", "), expected.join(", "));
+
+    // The sheet's controls in the order they read.
+    QWidget* page = pages->currentPage();
+    const QWidget* before = nullptr;
+    for (const QString& name : round) {
+      const QWidget* reached = control(*form, qPrintable(name));
+      if (!page->isAncestorOf(reached)) continue;
+      if (before)
+        QVERIFY2(readsAfter(before, reached, page),
+                 qPrintable(QString("%1 comes after %2 but reads before it").arg(name, before->objectName())));
+      before = reached;
+    }
+    QStringList offTab;
+    for (const KeyRoute& route : sheet.offTab) offTab << route.reaches;
+    for (const QWidget* operable : operableControls(*form))
+      QVERIFY2(round.contains(operable->objectName()) || offTab.contains(operable->objectName()),
+               qPrintable(operable->objectName() + " is off the Tab round"));
+    for (const KeyRoute& route : sheet.offTab) QVERIFY2(follow(route, why), qPrintable(why));
+
+    // The Alt keys but the top row's (they would start a download, open the help or close
+    // the window, and are tried on their own). A box or a radio button takes the focus as
+    // well. A button an Alt key before has turned off (Combine once Delete has gone) is
+    // passed over.
+    const QStringList topRow{"btnUpdate", "btnSave", "btnRevert", "btnHelp", "btnExit"};
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+      const QChar key = mnemonicOf(button->text());
+      if (key.isNull() || !button->isVisible() || !button->isEnabled() || topRow.contains(button->objectName()))
+        continue;
+      QSignalSpy clicked(button, &QAbstractButton::clicked);
+      press(Qt::ALT | Qt::Key(key.unicode()));
+      QTRY_VERIFY2(clicked.count() == 1, qPrintable(QString("Alt+%1 clicks %2").arg(key, button->objectName())));
+      if (button->isCheckable())
+        QVERIFY2(
+            focusedControl() == button,
+            qPrintable(
+                QString("Alt+%1 leaves the focus on %2, not on %3").arg(key, focusedName(), button->objectName())));
+    }
+  }
+
+  // Shift+F10 opens the focused control's menu, as a right click does, and the arrow keys
+  // and Enter choose in it (Escape closes it): the Shares list's, once a share is chosen,
+  // the Update button's and each legend's colours, which Space opens as well.
+  void menusOpenByKeys_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QByteArray>("menu");
+    QTest::addColumn<QByteArray>("entry");
+    using Keys = QList<QKeyCombination>;
+    const QKeyCombination menuKey(Qt::SHIFT | Qt::Key_F10);
+    QTest::newRow("the Shares list's") << QByteArray("lstAllShares") << Keys{Qt::Key_End, menuKey}
+                                       << QByteArray("PopupMenu1") << QByteArray("Copytoclipboard1");
+    QTest::newRow("the Update button's") << QByteArray("btnUpdate") << Keys{menuKey} << QByteArray("UpdateMenu")
+                                         << QByteArray();
+    QTest::newRow("a legend's") << QByteArray("lblAvg2") << Keys{menuKey} << QByteArray("ColourMenu")
+                                << QByteArray("Returntodefault");
+    QTest::newRow("a legend's, by Space")
+        << QByteArray("lblAvg1") << Keys{Qt::Key_Space} << QByteArray("ColourMenu") << QByteArray();
+  }
+
+  void menusOpenByKeys() {
+    QFETCH(QByteArray, name);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QByteArray, menu);
+    QFETCH(QByteArray, entry);
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY2(tabTo(name), "Tab reaches the control");
+    std::optional<QSignalSpy> chosen;
+    if (!entry.isEmpty())
+      chosen.emplace(control<QMenu>(*form, menu.constData())->findChild<QAction*>(entry), &QAction::triggered);
+    QString opened, active;
+    QTimer inMenu;  // looks for the menu, which the keys open in an event loop of its own
+    connect(&inMenu, &QTimer::timeout, form.get(), [&] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!open) return;
+      inMenu.stop();
+      opened = open->objectName();
+      for (int presses = 0; presses < 6 && !entry.isEmpty() && active != entry; ++presses) {
+        QTest::keyClick(open, Qt::Key_Down);
+        active = open->activeAction() ? open->activeAction()->objectName() : QString();
+      }
+      QTest::keyClick(open, entry.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    inMenu.start(10);
+    for (const QKeyCombination key : keys) press(key);
+    QTRY_VERIFY(!opened.isEmpty());
+    QCOMPARE(opened, QString(menu));
+    QVERIFY(!QApplication::activePopupWidget());
+    if (entry.isEmpty()) return;
+    QCOMPARE(chosen->count(), 1);
+    if (menu == "PopupMenu1")
+      QCOMPARE(QApplication::clipboard()->text(), control<ListBox>(*form, "lstAllShares")->currentText().trimmed());
+  }
+
+  // Space and Enter click the focused button, the "?" button as well.
+  void keysClickTheFocusedButton_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Space") << QKeyCombination(Qt::Key_Space);
+    QTest::newRow("Enter") << QKeyCombination(Qt::Key_Return);
+    QTest::newRow("Enter on the keypad") << QKeyCombination(Qt::KeypadModifier | Qt::Key_Enter);
+  }
+
+  void keysClickTheFocusedButton() {
+    QFETCH(QKeyCombination, key);
+    auto form = shown();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto* hint = control<QToolButton>(*form, "btnHint");
+    QVERIFY(tabTo("btnHint"));
+    press(key);
+    QVERIFY2(hint->isChecked(), "help mode is on");
+    press(key);
+    QVERIFY2(!hint->isChecked(), "help mode is off");
+    QVERIFY(tabTo("btnHelp"));
+    press(key);
+    QVERIFY(helpWindow(*form) && helpWindow(*form)->isVisible());
   }
 
   // The Scope box shows its longest entry whole, centred under its caption, between the

@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTableWidget>
 
 #include "core/document/market_document.h"
@@ -26,6 +29,40 @@ RgbColour toRgb(const QColor& colour) {
 }
 
 QColor fromRgb(RgbColour rgb) { return QColor(int(rgb & 0xFF), int(rgb >> 8 & 0xFF), int(rgb >> 16 & 0xFF)); }
+
+// A legend of the averages, in its line's colour. Its colour menu opens on a right click,
+// and from the keys as well: Tab reaches it, and Space or Enter opens the menu there (as
+// the menu key and Shift+F10 do on any control).
+class Legend : public QLabel {
+ public:
+  explicit Legend(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) return QLabel::keyPressEvent(event);
+    emit customContextMenuRequested(rect().bottomLeft());
+  }
+};
+
+QLabel* legendLabel(QWidget* parent, const char* name, const char* caption, int left, int top, const char* hint) {
+  auto* legend = place(new Legend(parent), name, QRect(left, top, 0, 0), hint);
+  legend->setText(caption);
+  legend->adjustSize();
+  return legend;
+}
 
 }  // namespace
 
@@ -66,8 +103,8 @@ void GraphPanel::createControls() {
   spnMonths = spinEdit(w, "spnMonths", {418, 472, 39, 22}, GraphMonthsRange, "The range of the graph in months", 170);
   chkShowGrid =
       checkBox(w, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph", 460, true);
-  lblAvg1 = label(w, "lblAvg1", "Avrge 1", 534, 472, "Time period of the lower moving average");
-  lblAvg2 = label(w, "lblAvg2", "Avrge 2", 584, 472, "Time period of the upper moving average");
+  lblAvg1 = legendLabel(w, "lblAvg1", "Avrge 1", 534, 472, "Time period of the lower moving average");
+  lblAvg2 = legendLabel(w, "lblAvg2", "Avrge 2", 584, 472, "Time period of the upper moving average");
   setFontColour(lblAvg1, Qt::red);
   setFontColour(lblAvg2, Qt::blue);
 
@@ -90,7 +127,6 @@ void GraphPanel::connectControls() {
   connect(ChangeColour, &QAction::triggered, this, &GraphPanel::ChangeColourClick);
   connect(Returntodefault, &QAction::triggered, this, &GraphPanel::ReturntodefaultClick);
   for (QLabel* legend : {lblAvg1, lblAvg2}) {
-    legend->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(legend, &QLabel::customContextMenuRequested, this, [this, legend](const QPoint& at) {
       colourMenuLabel = legend;
       ColourMenu->exec(legend->mapToGlobal(at));

@@ -55,9 +55,29 @@ PageControl::PageControl(QWidget* parent) : QWidget(parent), m_stack(new QStacke
 int PageControl::addPage(QWidget* page, const QString& caption) {
   m_tabs.append(Tab{caption, 0, QRect()});
   const int index = m_stack->addWidget(page);  // the first page becomes current
+  followInTabOrder(page);
   layoutTabs();
   if (count() == 1) emit currentChanged(0);
   return index;
+}
+
+// A page joins the window's focus chain at its end, after whatever the window made
+// before it; its controls move up behind the tabs, or behind the pages before it. Only
+// the page shown is visible, so Tab passes over the others'. The parts of a compound
+// control (a spin edit's text) move with it.
+void PageControl::followInTabOrder(QWidget* page) {
+  const auto insideControl = [page](const QWidget* w) {
+    for (const QWidget* parent = w->parentWidget(); parent != page; parent = parent->parentWidget())
+      if (parent->focusPolicy() != Qt::NoFocus) return true;
+    return false;
+  };
+  QList<QWidget*> controls;
+  for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain())
+    if (w->focusPolicy() != Qt::NoFocus && !insideControl(w)) controls.append(w);
+  for (QWidget* control : controls) {
+    setTabOrder(m_lastInTabOrder, control);
+    m_lastInTabOrder = control;
+  }
 }
 
 QWidget* PageControl::page(int index) const { return m_stack->widget(index); }

@@ -28,7 +28,9 @@ class PageControl : public QWidget {
   explicit PageControl(QWidget* parent = nullptr);
 
   // Takes ownership of page. A "&&" in caption stands for a literal "&".
-  // The first page added becomes current.
+  // The first page added becomes current. Tab goes from the tabs into the
+  // page shown: the page's controls follow the tabs, and the pages added
+  // before, in the Tab order, in the order the page made them.
   int addPage(QWidget* page, const QString& caption);
 
   int count() const { return int(m_tabs.size()); }
@@ -73,6 +75,7 @@ class PageControl : public QWidget {
   };
 
   void layoutTabs();
+  void followInTabOrder(QWidget* page);
   int stripHeight() const { return m_rowCount * m_rowHeight; }
   QRect frameRect() const;
   QStyleOptionTab tabOption(int index) const;
@@ -83,6 +86,7 @@ class PageControl : public QWidget {
   int m_rowCount = 0;
   int m_rowHeight = 0;
   int m_hot = -1;
+  QWidget* m_lastInTabOrder = this;  // the last control of the pages, or the tabs
 };
 
 }  // namespace tarnwick

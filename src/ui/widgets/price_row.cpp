@@ -16,7 +16,8 @@ PriceRow::PriceRow(int columns, int columnWidth, int rowHeight, QWidget* parent)
   verticalHeader()->setDefaultSectionSize(rowHeight);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::NoSelection);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
+  setTabKeyNavigation(false);  // Tab goes on to the next control
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   // Every position of the scroll bar is a column boundary.
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -50,6 +51,25 @@ void PriceRow::updateGeometries() {
   if (atEnd) showLastColumn();
   bar->setSingleStep(columnWidth_);
   bar->setPageStep(whole * columnWidth_);
+}
+
+void PriceRow::scrollTo(const QModelIndex& index, ScrollHint) {
+  if (!index.isValid()) return;
+  QScrollBar* bar = horizontalScrollBar();
+  const int whole = std::max(1, viewport()->width() / columnWidth_);
+  const int first = bar->value() / columnWidth_;
+  const int column = index.column() < first ? index.column() : std::max(first, index.column() - whole + 1);
+  bar->setValue(std::min(column * columnWidth_, bar->maximum()));
+}
+
+// The keys start from the newest price in view rather than from the row's first day.
+void PriceRow::focusInEvent(QFocusEvent* event) {
+  const int first = firstShownColumn();
+  const int whole = std::max(1, viewport()->width() / columnWidth_);
+  const int newest = std::min(first + whole, columnCount()) - 1;
+  if (currentColumn() < first || currentColumn() > newest)
+    selectionModel()->setCurrentIndex(model()->index(1, newest), QItemSelectionModel::NoUpdate);
+  QTableWidget::focusInEvent(event);
 }
 
 void PriceRow::resizeEvent(QResizeEvent* event) {

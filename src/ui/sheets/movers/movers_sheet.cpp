@@ -33,6 +33,14 @@ MoversSheet::MoversSheet(MarketDocument& document, const PartServices& services)
   connect(comboPeriod, &QComboBox::activated, this, &MoversSheet::comboPeriodChange);
   connect(pickerTo, &DatePicker::closedUp, this, &MoversSheet::pickerToCloseUp);
   connect(pickerFrom, &DatePicker::closedUp, this, &MoversSheet::pickerFromCloseUp);
+  // A date typed or stepped with the arrow keys counts on Enter or once the keys leave the
+  // picker, as a date picked from the calendar counts once the calendar closes.
+  connect(pickerTo, &DatePicker::editingFinished, this, [this] {
+    if (pickerTo->date() != listedTo_) pickerToCloseUp();
+  });
+  connect(pickerFrom, &DatePicker::editingFinished, this, [this] {
+    if (pickerFrom->date() != listedFrom_) pickerFromCloseUp();
+  });
   connect(lstRisers, &ListBox::userClicked, this, [this] { listClick(lstRisers, lstFallers); });
   connect(lstFallers, &ListBox::userClicked, this, [this] { listClick(lstFallers, lstRisers); });
 }
@@ -63,6 +71,8 @@ void MoversSheet::createControls() {
 
 void MoversSheet::updateMoversLists() {
   const PriceStore& store = document_.store();
+  listedFrom_ = pickerFrom->date();
+  listedTo_ = pickerTo->date();
   const MoversLists lists = moversLists(store, dateCode(pickerFrom->date()), dateCode(pickerTo->date()),
                                         document_.scope(), document_.pennyFlags());
   auto texts = [&store](const std::vector<Mover>& movers) {

@@ -2,6 +2,8 @@
 // and the shares that rose and fell between them.
 #pragma once
 
+#include <QDate>
+
 #include "ui/sheets/sheet.h"
 
 class QComboBox;
@@ -32,6 +34,7 @@ class MoversSheet : public Sheet {
   DatePicker *pickerFrom, *pickerTo;
   QComboBox* comboPeriod;
   ListBox *lstRisers, *lstFallers;
+  QDate listedFrom_, listedTo_;  // the dates the lists were made for
 };
 
 }  // namespace tarnwick

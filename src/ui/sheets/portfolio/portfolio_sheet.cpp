@@ -73,6 +73,8 @@ void PortfolioSheet::createControls() {
   DateTimePicker1 = datePicker(this, "DateTimePicker1", {0, 0, 82, 21}, nullptr, 0);
   DateTimePicker1->setFont(listFont());  // the grid's text, over a cell of the grid
   DateTimePicker1->setDateRange(QDate(1950, 1, 1), QDate(2077, 12, 31));
+  // The picker is the table's: F2 or Enter on the date hands it the keys, and Tab passes it by.
+  DateTimePicker1->setFocusPolicy(Qt::ClickFocus);
   DateTimePicker1->hide();
   DateTimePicker1->installEventFilter(this);
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -95,6 +96,35 @@ void PortfolioTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
 void PortfolioTable::scrollContentsBy(int dx, int dy) {
   QTableWidget::scrollContentsBy(dx, dy);
   if (!scrollingToCell_) emit scrolled();
+}
+
+// Ctrl+Shift and an arrow moves the current holding a row up or down among the holdings,
+// or the current column one place left or right behind the names, which stay first.
+void PortfolioTable::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() != (Qt::ControlModifier | Qt::ShiftModifier)) return QTableWidget::keyPressEvent(event);
+  const int lastHolding = rowCount() - 2;
+  const int row = currentRow();
+  QHeaderView* titles = horizontalHeader();
+  const int column = titles->visualIndex(currentColumn());
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const int to = row + (event->key() == Qt::Key_Up ? -1 : 1);
+      if (row >= 0 && row <= lastHolding && to >= 0 && to <= lastHolding) emit rowDragged(row, to);
+      return event->accept();
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int to = column + (event->key() == Qt::Key_Left ? -1 : 1);
+      if (column > NameColumn && to > NameColumn && to < columnCount()) {
+        titles->moveSection(column, to);
+        scrollTo(currentIndex());
+      }
+      return event->accept();
+    }
+    default:
+      QTableWidget::keyPressEvent(event);
+  }
 }
 
 bool PortfolioTable::eventFilter(QObject* watched, QEvent* event) {

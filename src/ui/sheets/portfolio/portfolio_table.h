@@ -1,7 +1,8 @@
 // The portfolio table: a string grid whose first column, the holdings' names, stays in
-// view when the table scrolls sideways, and whose rows move by dragging their name cells.
-// Its last row is the empty row that takes new holdings: it neither moves nor takes a
-// dragged holding's place.
+// view when the table scrolls sideways, and whose rows move by dragging their name cells,
+// or with Ctrl+Shift+Up and Down; Ctrl+Shift+Left and Right move the current column as
+// dragging its title does. Its last row is the empty row that takes new holdings: it
+// neither moves nor takes a moved holding's place.
 //
 // The names are shown by a second view laid over the grid's first column; it shares the
 // grid's model and selection, so a name cell is selected and highlighted as in the grid,
@@ -29,7 +30,8 @@ class PortfolioTable : public QTableWidget {
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  signals:
-  // The user dragged holding row `from` by its name cell to holding row `to`.
+  // The user dragged holding row `from` by its name cell (or moved it by the keys) to
+  // holding row `to`.
   void rowDragged(int from, int to);
   // The table has scrolled, other than to bring a cell into view.
   void scrolled();
@@ -40,6 +42,7 @@ class PortfolioTable : public QTableWidget {
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void setupNameColumn();
