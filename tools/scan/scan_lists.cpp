@@ -6,6 +6,7 @@
 #include "core/analysis/highs_lows.h"
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
+#include "tools/scan/scan_alerts.h"
 #include "tools/scan/scan_history.h"
 #include "tools/scan/scan_portfolio.h"
 #include "tools/scan/scan_prices.h"
@@ -82,6 +83,7 @@ std::vector<ListEntry> listEntries(const PriceStore& store, const ScanOptions& o
     case ScanCommand::Prices:     // not a list: see priceLines
     case ScanCommand::History:    // nor this: see historyLines
     case ScanCommand::Portfolio:  // nor this: see portfolioLines
+    case ScanCommand::Alerts:     // nor this: see printAlerts
       break;
   }
   return {};
@@ -127,6 +129,11 @@ int runScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   if (!store) {
     err << "tarnwick-scan: " << noPricesFileReason(options.folder) << '\n';
     return 1;
+  }
+  if (options.command == ScanCommand::Alerts) {
+    const int status = printAlerts(*store, options, out, err);
+    out.flush();
+    return status;
   }
   std::vector<std::string> lines;
   if (options.command == ScanCommand::History) {

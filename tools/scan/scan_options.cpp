@@ -35,6 +35,7 @@ constexpr CommandInfo Commands[] = {
     {"prices", ScanCommand::Prices, 0, ""},
     {"history", ScanCommand::History, 1, "NAME"},
     {"portfolio", ScanCommand::Portfolio, 1, "FILE"},
+    {"alerts", ScanCommand::Alerts, 0, ""},
 };
 
 template <class T>
@@ -52,7 +53,8 @@ constexpr Choice<OutputFormat> Formats[] = {{"text", OutputFormat::Text}, {"csv"
 
 constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",   "--avg2",        "--crossing",
                                              "--within", "--to",     "--from",   "--period",      "--highlow",
-                                             "--months", "--recent", "--format", "--graph-months"};
+                                             "--months", "--recent", "--format", "--graph-months",
+                                             "--rules"};
 constexpr std::string_view FlagOptions[] = {"--exponential", "--no-crossing", "--rising", "--falling"};
 
 using cli::quoted;
@@ -109,6 +111,9 @@ void applyOption(ScanOptions& options, std::string_view name, std::string_view v
     options.to = isoDate(name, value);
   } else if (name == "--from") {
     options.from = isoDate(name, value);
+  } else if (name == "--rules") {
+    if (value.empty()) throw UsageError{"--rules wants a file"};
+    options.rulesFile = value;
   } else if (name == "--period") {
     options.period = choice(name, value, Periods);
   } else if (name == "--highlow") {
@@ -174,6 +179,7 @@ ScanOptions parse(const std::vector<std::string>& args, const CalendarDate& toda
   if (fromGiven && periodGiven) throw UsageError{"--from and --period exclude each other"};
 
   if (!encodable(options.to)) throw UsageError{"the to-date " + isoDateText(options.to) + " lies outside 2000 to 2127"};
+  options.fromGiven = fromGiven;
   if (fromGiven) {
     options.period = MoversPeriod::AsAbove;
   } else {
@@ -204,6 +210,7 @@ const std::string& scanUsage() {
       "       tarnwick-scan [options] prices [options]\n"
       "       tarnwick-scan [options] history NAME [options]\n"
       "       tarnwick-scan [options] portfolio FILE [options]\n"
+      "       tarnwick-scan [options] alerts [--from DATE] [--rules FILE] [options]\n"
       "\n"
       "Prints one of Tarnwick's share lists, read from the prices file \"tarnwick.dat\"\n"
       "(or its backup \"tarnwick.bak\"), one entry per line, every share's latest\n"
@@ -243,6 +250,13 @@ const std::string& scanUsage() {
       "current values in pounds. Holdings of shares no longer in the prices file\n"
       "are left out, as the window leaves them out.\n"
       "\n"
+      "alerts prints, as CSV (date,share,rule,close,detail), the alerts that the rules\n"
+      "of the folder's \"alerts.txt\" (or --rules FILE) fire on each stored market day\n"
+      "from --from DATE (the latest day when not given), judged as an Update judges\n"
+      "them, with the averages of --avg1, --avg2 and --exponential and the holdings of\n"
+      "both portfolios; it writes no log, so rules can be tried on the history. A rule\n"
+      "line that does not read is named on standard error; the others still count.\n"
+      "\n"
       "Options (defaults in brackets):\n"
       "  --dir DIR          folder of the prices file [the current folder when it\n"
       "                     holds a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
@@ -259,7 +273,9 @@ const std::string& scanUsage() {
       "  --rising           above: only shares whose two averages both rise\n"
       "  --falling          below: only shares whose two averages both fall\n"
       "  --to DATE          risers/fallers: the last day, YYYY-MM-DD [today]\n"
-      "  --from DATE        risers/fallers: the first day, YYYY-MM-DD [from --period]\n"
+      "  --from DATE        risers/fallers: the first day, YYYY-MM-DD [from --period];\n"
+      "                     alerts: the first day judged [the latest day]\n"
+      "  --rules FILE       alerts: the rules [DIR/alerts.txt]\n"
       "  --period day|week|month|quarter|year|two-years\n"
       "                     risers/fallers: the first day is the last one minus this\n"
       "                     period; not with --from [day]\n"
@@ -275,7 +291,8 @@ const std::string& scanUsage() {
       "  --version          print the version\n"
       "\n"
       "Exit status: 0 done, 1 no prices file could be loaded, no share of that NAME,\n"
-      "or the portfolio FILE is missing or damaged, 2 usage error.\n";
+      "the portfolio FILE is missing or damaged, or the alert rules cannot be read,\n"
+      "2 usage error.\n";
   return usage;
 }
 

@@ -29,7 +29,8 @@ enum class ScanCommand {
   Delisted,
   Prices,
   History,
-  Portfolio
+  Portfolio,
+  Alerts
 };
 
 enum class OutputFormat { Text, Csv };
@@ -71,6 +72,11 @@ struct ScanOptions {
 
   // The graph's range in months, for history.
   int graphMonths = GraphMonthsRange.defaultValue;
+
+  // alerts: the rules file (--rules; empty for the folder's alerts.txt), and whether
+  // --from named the first day to judge (else the latest day alone is).
+  std::filesystem::path rulesFile;
+  bool fromGiven = false;
 
   friend bool operator==(const ScanOptions&, const ScanOptions&) = default;
 };

@@ -390,6 +390,38 @@ PortfolioRow holding(std::string name, std::string price, std::string date, std:
   return row;
 }
 
+// alerts: the rules of the folder (or --rules) fired on the latest day, or from --from on,
+// as the log's CSV; a line that does not read is named and the rest still fire.
+TEST(ScanRun, PrintsTheAlertsTheRulesFire) {
+  TempFolder folder;
+  writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(scanMarket()));
+  const PortfolioEncoding file = encodePortfolioFile({}, {holding("Q\"T", "100", "7/3/2004", "10")});
+  ASSERT_TRUE(file.ok());
+  writeBytes(folder.path() / "portfolio.dat", file.bytes);
+  const std::string rules = "market above 104\nZED day-move 5%\nholdings falls 10%\nZED sideways\n";
+  writeBytes(folder.path() / "alerts.txt", std::vector<std::uint8_t>(rules.begin(), rules.end()));
+
+  const std::string expected =
+      "date,share,rule,close,detail\n"
+      "2022-05-15,\"A,B\",market above 104,110,above 104p\n"
+      "2022-05-15,ZED,market above 104,105,above 104p\n"
+      "2022-05-15,NEW,market above 104,200,above 104p\n"  // first priced that day
+      "2022-05-15,ZED,ZED day-move 5%,105,up 5.0% from 100p\n"
+      "2022-05-15,\"Q\"\"T\",holdings falls 10%,90,\"Portfolio 1: paid 100p, 10.0% below\"\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"alerts"}, {"alerts", "--from", "2022-01-01"}}) {
+    const RunResult run = scan(folder.path(), args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected) << args.size();
+    EXPECT_EQ(run.err, "tarnwick-scan: alerts.txt line 4: \"sideways\" is no condition: use above P, below P, "
+                       "crosses-above short|long, crosses-below short|long, averages-cross-up, averages-cross-down, "
+                       "falls N%, day-move N%, new-high M, new-low M or delisted\n");
+  }
+  const RunResult missing = scan(folder.path(), {"alerts", "--rules", (folder.path() / "none.txt").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+}
+
 TEST(ScanRun, PrintsAPortfolioAsTheTableComputesIt) {
   TempFolder folder;
   writeBytes(folder.path() / "tarnwick.dat", encodePricesFile(scanMarket()));
