@@ -69,7 +69,13 @@ TEST(ScanArguments, ReadsOptionsBeforeAndAfterTheList) {
        [](ScanOptions& o) {
          o.command = ScanCommand::Risers;
          o.from = {2022, 6, 1};
+         o.fromGiven = true;
          o.period = MoversPeriod::AsAbove;
+       }},
+      {{"alerts", "--rules", "mine.txt"},
+       [](ScanOptions& o) {
+         o.command = ScanCommand::Alerts;
+         o.rulesFile = "mine.txt";
        }},
       {{"highs", "--highlow", "99", "--months", "1", "--scope=only-pennies"},
        [](ScanOptions& o) {
