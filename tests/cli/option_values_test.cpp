@@ -45,12 +45,12 @@ TEST(OptionValues, WholeNumbersAreDigitsWithinTheRange) {
       {"18446744073709551617", 0, "--avg1 wants a whole number from 1 to 499, not \"18446744073709551617\""},
       {"4294967297", 0, "--avg1 wants a whole number from 1 to 499, not \"4294967297\""},
   };
-  for (const auto& [value, number, reason] : cases) {
-    SCOPED_TRACE(value);
+  for (const Case& given : cases) {
+    SCOPED_TRACE(given.value);
     int read = -1;
-    EXPECT_EQ(refusal([&] { read = wholeNumberValue("--avg1", value, 1, 499); }), reason);
-    if (reason.empty()) {
-      EXPECT_EQ(read, number);
+    EXPECT_EQ(refusal([&] { read = wholeNumberValue("--avg1", given.value, 1, 499); }), given.reason);
+    if (given.reason.empty()) {
+      EXPECT_EQ(read, given.number);
     }
   }
   EXPECT_EQ(refusal([] { wholeNumberValue("--port", "65536", 0, 65535, "a port"); }),
@@ -77,9 +77,9 @@ TEST(OptionValues, DatesAreRealIsoDatesWithinTheRange) {
       {"1999-12-31", "--date wants a date from 2000-01-01 to 2099-12-31, not \"1999-12-31\""},
       {"2100-01-01", "--date wants a date from 2000-01-01 to 2099-12-31, not \"2100-01-01\""},
   };
-  for (const auto& [value, reason] : cases) {
-    SCOPED_TRACE(value);
-    EXPECT_EQ(refusal([&] { isoDateValue("--date", value, first, last); }), reason);
+  for (const Case& given : cases) {
+    SCOPED_TRACE(given.value);
+    EXPECT_EQ(refusal([&] { isoDateValue("--date", given.value, first, last); }), given.reason);
   }
   EXPECT_EQ(isoDateValue("--today", "1999-12-31"), (CalendarDate{1999, 12, 31}));
 }
@@ -143,13 +143,13 @@ TEST(OptionValues, HostAndPortReadAndWrittenBack) {
        {},
        "--server wants HOST:PORT, not \"price server:80\": \"price server\" is not a host name or an IP address"},
   };
-  for (const auto& [value, read, reason] : cases) {
-    SCOPED_TRACE(value);
+  for (const Case& given : cases) {
+    SCOPED_TRACE(given.value);
     HostAndPort got;
-    EXPECT_EQ(refusal([&] { got = hostAndPortValue("--server", value); }), reason);
-    if (!reason.empty()) continue;
-    EXPECT_EQ(got, read);
-    EXPECT_EQ(endpointText(got.host, got.port), value);
+    EXPECT_EQ(refusal([&] { got = hostAndPortValue("--server", given.value); }), given.reason);
+    if (!given.reason.empty()) continue;
+    EXPECT_EQ(got, given.read);
+    EXPECT_EQ(endpointText(got.host, got.port), given.value);
   }
 }
 
