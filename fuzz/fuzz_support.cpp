@@ -39,7 +39,7 @@ void fillRow(PriceStore& store, int slot, int first, int last, int base) {
   for (int day = first; day <= last; ++day) {
     if ((day + slot) % 47 == 0) continue;
     const int quarters = day % 5 == 0 ? (day / 5) % 4 : 0;
-    row[std::size_t(day)] = SharePrice((base + day % 13) | quarters << 14);
+    row[std::size_t(day)] = makePrice(std::uint32_t(base + day % 13), std::uint32_t(quarters));
   }
 }
 

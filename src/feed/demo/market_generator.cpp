@@ -209,18 +209,6 @@ std::vector<std::string> uniqueNames(Random& rng, int count) {
 // ---------------------------------------------------------------------------
 // Prices.
 
-// A price in pence to the stored form: quarter pennies below 100p, whole pence above.
-// Never 0: the smallest price is a quarter penny.
-SharePrice encodePrice(double pence) {
-  if (pence < 100.0) {
-    const int quarters = std::max(1, int(std::floor(pence * 4.0 + 0.5)));
-    return SharePrice(((quarters % 4) << 14) | (quarters / 4));
-  }
-  return SharePrice(std::min(16383, int(std::floor(pence + 0.5))));
-}
-
-double decodePrice(SharePrice price) { return double(price & WholePenceMask) + double(price >> 14) / 4.0; }
-
 struct Band {
   double lo, hi, weight;
 };
@@ -279,7 +267,7 @@ void walkPrices(DemoMarket::Share& share, const std::vector<double>& market, Ran
       p = reflect(p * (1.0 + std::max(r, -0.6)), lo, hi);
     }
     const bool gap = d > share.firstDay && d < share.lastDay && rng.chance(GapChance);
-    share.prices[d] = gap ? 0 : encodePrice(p);
+    share.prices[d] = gap ? 0 : demoPrice(p);
   }
 }
 
@@ -292,7 +280,8 @@ std::optional<SharePrice> misreport(Random& rng, const DemoMarket::Share& share,
   // would move the listing.
   if (day > share.firstDay && day < share.lastDay && rng.chance(0.25)) return SharePrice(0);
   const double factor = 1.0 + (rng.chance(0.5) ? -1.0 : 1.0) * rng.uniform(0.01, 0.06);
-  const SharePrice wrong = encodePrice(reflect(decodePrice(right) * factor, 0.25, share.penny ? 50.5 : 16383.0));
+  const double highest = share.penny ? 50.5 : double(HighestWholePence);
+  const SharePrice wrong = demoPrice(reflect(double(priceValue(right)) * factor, 0.25, highest));
   if (wrong == right) return std::nullopt;
   return wrong;
 }
@@ -317,6 +306,11 @@ void addRevisions(DemoMarket& market, Random& rng) {
 }
 
 }  // namespace
+
+SharePrice demoPrice(double pence) {
+  if (pence < 100.0) return priceOfQuarters(std::uint64_t(std::max(1.0, roundHalfEven(pence * 4.0))));
+  return makePrice(std::uint32_t(std::min(roundHalfEven(pence), double(HighestWholePence))), 0);
+}
 
 DemoMarket generateMarket(const MarketOptions& options) {
   if (options.shareCount < 1 || options.shareCount > MaxDemoShares)

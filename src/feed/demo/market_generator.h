@@ -59,6 +59,12 @@ struct DemoMarket {
   int storeEnd = 0;
 };
 
+// A price in pence in the stored form, as the market is made of them: to the nearest
+// quarter penny below 100p, to the nearest whole penny from 100p, an exact half going to
+// the even neighbour as everywhere in the core; never 0 (the least is a quarter penny) and
+// at most 16383p.
+SharePrice demoPrice(double pence);
+
 // Builds the market; throws std::invalid_argument when the options make no market
 // (shareCount outside 1..MaxDemoShares, missingDays outside 0..MaxMissingDays, a date
 // that does not exist, or a calendar that would start before 2000 or end after 2127).
