@@ -143,7 +143,7 @@ std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t liste
 
 std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today) {
   const std::string dateText = isoDateText(date);
-  if (const CalendarDate day = marketDateParts(date); isWeekend(day))
+  if (const CalendarDate day = marketDateParts(date); !isWeekday(day))
     return "give the date of the market day the prices are for: " + dateText + " is a " + weekdayName(day) +
            ", and markets do not trade at weekends";
   if (date > makeMarketDate(today))

@@ -107,7 +107,7 @@ std::vector<MarketDate> weekdaysBetween(MarketDate latest, MarketDate last) {
     day = nextCalendarDay(day);
     const MarketDate date = makeMarketDate(day);
     if (date > last) break;
-    if (!isWeekend(day)) days.push_back(date);
+    if (isWeekday(day)) days.push_back(date);
   }
   return days;
 }
@@ -289,8 +289,8 @@ CalendarDate latestClosedLondonDay(std::time_t now) {
   ::tzset();
   CalendarDate day{london.tm_year + 1900, london.tm_mon + 1, london.tm_mday};
   const bool closed = london.tm_hour * 60 + london.tm_min >= 16 * 60 + 30;
-  if (!closed || isWeekend(day)) day = previousCalendarDay(day);
-  while (isWeekend(day)) day = previousCalendarDay(day);
+  if (!closed || !isWeekday(day)) day = previousCalendarDay(day);
+  while (!isWeekday(day)) day = previousCalendarDay(day);
   return day;
 }
 
