@@ -27,7 +27,8 @@ struct MarketOptions {
 };
 
 struct DemoMarket {
-  // Every market day, oldest first; the last is the latest market day on or before today.
+  // Every London market day (see core/text/market_calendar.h), oldest first; the last is
+  // the latest market day on or before today.
   std::vector<MarketDate> days;
 
   struct Share {
