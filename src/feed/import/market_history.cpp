@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/store/price_text.h"
+#include "core/text/market_calendar.h"
 #include "core/text/windows1252.h"
 #include "feed/csv/price_csv.h"
 #include "feed/import/share_names.h"
@@ -293,6 +294,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
     const MarketDate date = days[std::size_t(summary.droppedDays + column - firstColumn)];
     store.DayDates[std::size_t(column)] = date;
     columns.of[date] = column;
+    if (isBankHoliday(marketDateParts(date))) summary.bankHolidays.push_back(date);
   }
   summary.first = columns.first = store.DayDates[std::size_t(firstColumn)];
   summary.last = columns.last = store.DayDates.back();
