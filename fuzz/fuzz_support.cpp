@@ -1,6 +1,5 @@
 #include "fuzz_support.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,18 +15,14 @@ void fail(const char* condition, const char* file, int line) {
 
 namespace {
 
-namespace chr = std::chrono;
-
 // The DayCount weekdays up to SampleLatestDay, oldest first.
 std::vector<MarketDate> sampleDates() {
   std::vector<MarketDate> dates(DayCount);
-  chr::sys_days day{chr::year{SampleLatestDay.year} / SampleLatestDay.month / SampleLatestDay.day};
+  CalendarDate day = SampleLatestDay;
   for (int column = DayCount - 1; column >= 0; --column) {
-    while (chr::weekday{day} == chr::Saturday || chr::weekday{day} == chr::Sunday) day -= chr::days{1};
-    const chr::year_month_day ymd{day};
-    dates[std::size_t(column)] =
-        makeMarketDate({int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))});
-    day -= chr::days{1};
+    while (!isWeekday(day)) day = previousCalendarDay(day);
+    dates[std::size_t(column)] = makeMarketDate(day);
+    day = previousCalendarDay(day);
   }
   return dates;
 }
@@ -39,7 +34,7 @@ void fillRow(PriceStore& store, int slot, int first, int last, int base) {
   for (int day = first; day <= last; ++day) {
     if ((day + slot) % 47 == 0) continue;
     const int quarters = day % 5 == 0 ? (day / 5) % 4 : 0;
-    row[std::size_t(day)] = SharePrice((base + day % 13) | quarters << 14);
+    row[std::size_t(day)] = makePrice(std::uint32_t(base + day % 13), std::uint32_t(quarters));
   }
 }
 

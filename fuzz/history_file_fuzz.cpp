@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(row.line >= 2 && row.line <= lines);
     FUZZ_CHECK(row.price.digits != 0);
     const CalendarDate date = marketDateParts(row.date);
-    FUZZ_CHECK(isCalendarDate(date.year, date.month, date.day) && !isWeekend(date));
+    FUZZ_CHECK(isCalendarDate(date.year, date.month, date.day) && isWeekday(date));
     FUZZ_CHECK(date.year >= history::FirstStoredYear && date.year <= history::LastStoredYear);
     history::quarterPence(row.price);
     pricesOf[row.share].push_back(row.price);

@@ -49,7 +49,7 @@ void pricesFiles() {
     write("prices_file", "sample_store_" + std::to_string(shape), encodePricesFile(fuzz::sampleStore(shape)));
   PriceStore one = fuzz::sampleStore(0);
   one.addShare("SOLO");
-  one.row(0)[DayCount - 1] = 100 | 1 << 14;
+  one.row(0)[DayCount - 1] = makePrice(100, 1);
   one.DelistedCount = 1;
   write("prices_file", "one_delisted_share", encodePricesFile(one));
 }
@@ -87,7 +87,7 @@ void portfolioFiles() {
   for (int i = 0; i < 7; ++i) header |= std::uint32_t(grid[i]) << (3 * i);
   Bytes threeBit = le32(header);
   threeBit = threeBit + text(padName("BRAVO")) + le16(40) + le16(makePurchaseDate({1999, 12, 31}));
-  threeBit = threeBit + text(padName("ECHO")) + le16(410 | 2 << 14) + le16(0);
+  threeBit = threeBit + text(padName("ECHO")) + le16(makePrice(410, 2)) + le16(0);
   write("portfolio_file", "three_bit", threeBit);
 
   // No header: a length byte, the name and the price paid.
@@ -122,7 +122,7 @@ DayContent dayFor(int shape) {
       day.prices = {100};
       break;
     case 1:  // DELTA leaves after a single price and is removed
-      day.revisions = {{0, 121}, {2, 990 | 3 << 14}};
+      day.revisions = {{0, 121}, {2, makePrice(990, 3)}};
       day.delistings = {3};
       day.prices = {122, 36, 0};
       break;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <string>
 
 namespace tarnwick {
 namespace {
@@ -57,6 +59,40 @@ TEST(Calendar, ReadsIsoDatesAndNothingElse) {
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseIsoDate(c.text), c.date) << '"' << c.text << '"';
+}
+
+// Each date as <chrono> counts days (from 1970-01-01), its day of the week, and the days
+// either side of it.
+TEST(Calendar, CountsDaysAndTellsWeekdaysFromWeekends) {
+  struct Case {
+    CalendarDate date;
+    int daysSince1970;
+    const char* weekday;
+    bool isWeekday;
+    CalendarDate before, after;
+  };
+  const Case cases[] = {
+      {{1970, 1, 1}, 0, "Thursday", true, {1969, 12, 31}, {1970, 1, 2}},
+      {{1969, 12, 31}, -1, "Wednesday", true, {1969, 12, 30}, {1970, 1, 1}},
+      {{2000, 2, 29}, 11016, "Tuesday", true, {2000, 2, 28}, {2000, 3, 1}},
+      {{2025, 6, 13}, 20252, "Friday", true, {2025, 6, 12}, {2025, 6, 14}},
+      {{2025, 6, 14}, 20253, "Saturday", false, {2025, 6, 13}, {2025, 6, 15}},
+      {{2025, 6, 15}, 20254, "Sunday", false, {2025, 6, 14}, {2025, 6, 16}},
+      {{2025, 6, 16}, 20255, "Monday", true, {2025, 6, 15}, {2025, 6, 17}},
+      {{2099, 12, 31}, 47481, "Thursday", true, {2099, 12, 30}, {2100, 1, 1}},
+      {{2127, 12, 31}, 57707, "Wednesday", true, {2127, 12, 30}, {2128, 1, 1}},
+      {{2100, 3, 1}, 47541, "Monday", true, {2100, 2, 28}, {2100, 3, 2}},  // no 29 February in 2100
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" + std::to_string(c.date.day));
+    EXPECT_EQ(sysDays(c.date).time_since_epoch().count(), c.daysSince1970);
+    EXPECT_EQ(calendarDate(std::chrono::sys_days{std::chrono::days{c.daysSince1970}}), c.date);
+    EXPECT_EQ(calendarDate(yearMonthDay(c.date)), c.date);
+    EXPECT_STREQ(weekdayName(c.date), c.weekday);
+    EXPECT_EQ(isWeekday(c.date), c.isWeekday);
+    EXPECT_EQ(previousCalendarDay(c.date), c.before);
+    EXPECT_EQ(nextCalendarDay(c.date), c.after);
+  }
 }
 
 }  // namespace

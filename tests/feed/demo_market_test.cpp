@@ -80,6 +80,31 @@ TEST(DemoMarket, CalendarEndsAtLatestMarketDayAndStoreEndsThreeMarketDaysBefore)
   }
 }
 
+// The demo's prices round as the core's do: an exact half goes to the even quarter below
+// 100p and to the even penny from 100p on.
+TEST(DemoMarket, RoundsPricesAsTheCoreDoes) {
+  struct Case {
+    double pence;
+    SharePrice stored;
+  };
+  const Case cases[] = {
+      {0.625, makePrice(0, 2)},     // 2.5 quarters: down to 2
+      {0.875, makePrice(1, 0)},     // 3.5 quarters: up to 4
+      {12.375, makePrice(12, 2)},   // 49.5 quarters: up to 50
+      {12.125, makePrice(12, 0)},   // 48.5 quarters: down to 48
+      {12.126, makePrice(12, 1)},   // past the half
+      {0.1, makePrice(0, 1)},       // never 0, which means no price
+      {99.875, makePrice(100, 0)},  // 399.5 quarters: up to 100p
+      {99.625, makePrice(99, 2)},   // 398.5 quarters: down to 99 1/2
+      {100.5, makePrice(100, 0)},   // whole pence from 100p: down to the even penny
+      {101.5, makePrice(102, 0)},
+      {100.75, makePrice(101, 0)},
+      {16383.5, makePrice(HighestWholePence, 0)},  // 16384p is beyond the whole pence kept
+      {20000, makePrice(HighestWholePence, 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(demo::demoPrice(c.pence), c.stored) << c.pence;
+}
+
 TEST(DemoMarket, NamesAreUniquePaddedCapitals) {
   const PriceStore store = storeUpTo(standardMarket(), standardMarket().storeEnd);
   EXPECT_GT(store.ShareCount(), 2300);

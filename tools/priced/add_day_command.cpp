@@ -9,6 +9,7 @@
 #include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
+#include "core/text/market_calendar.h"
 #include "core/text/windows1252.h"
 #include "feed/history/exact_price.h"
 #include "feed/import/import_history.h"
@@ -141,11 +142,16 @@ std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t liste
   return std::nullopt;
 }
 
-std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today) {
+std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today, bool force) {
   const std::string dateText = isoDateText(date);
-  if (const CalendarDate day = marketDateParts(date); isWeekend(day))
+  const CalendarDate day = marketDateParts(date);
+  if (!isWeekday(day))
     return "give the date of the market day the prices are for: " + dateText + " is a " + weekdayName(day) +
            ", and markets do not trade at weekends";
+  if (!force && isBankHoliday(day))
+    return "give the date of the market day the prices are for: " + dateText +
+           " is a bank holiday, when the London market does not trade (--force adds it all the same, for a day "
+           "it opened)";
   if (date > makeMarketDate(today))
     return "give the date of a market day that has ended: " + dateText + " is after today, " + isoDateText(today);
   return std::nullopt;
@@ -183,7 +189,7 @@ int addDayEntries(const AddDayOptions& options, const std::vector<PriceEntry>& p
 }
 
 int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err) {
-  if (const auto refusal = dateRefusal(options.date, today)) {
+  if (const auto refusal = dateRefusal(options.date, today, options.force)) {
     reportProblem(err, *refusal);
     return 1;
   }

@@ -29,6 +29,7 @@ struct AddDayOptions {
   // RenamesFileName, so that every later day maps the same names.
   std::optional<std::filesystem::path> renames;
   bool keepSuffix = false;  // keep ".L", ".LON" and ".UK" at the end of names
+  bool force = false;       // add a bank holiday all the same, for a day the market opened
 
   friend bool operator==(const AddDayOptions&, const AddDayOptions&) = default;
 };
@@ -41,9 +42,10 @@ inline constexpr const char* RenamesFileName = "renames.txt";
 // > listed), else "more than 50" when leaving > 50; nullopt when neither holds.
 std::optional<std::string> tooManyLeaving(std::size_t leaving, std::size_t listed);
 
-// Why a day cannot be added on `date`: a Saturday, a Sunday or a date after `today`, the
-// reason starting with what to do; nullopt for a weekday that has come.
-std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today);
+// Why a day cannot be added on `date`: a Saturday, a Sunday, a bank holiday of the London
+// market (unless `force`) or a date after `today`, the reason starting with what to do;
+// nullopt for a market day that has come.
+std::optional<std::string> dateRefusal(MarketDate date, const CalendarDate& today, bool force);
 
 // The names of the day: the renames kept in the service folder, replaced first by a
 // --renames FILE, which is then kept there (unless on a dry run). nullopt when refused,
@@ -62,10 +64,11 @@ int addDayEntries(const AddDayOptions& options, const std::vector<PriceEntry>& p
                   std::ostream& err);
 
 // Runs the command: the report goes to `out`, problems and notes to `err`. A Saturday, a
-// Sunday, a date after `today` and a name longer than a name slot (and not renamed) are
-// refused, the first line of each refusal saying what to do. A share whose price the
-// prices file cannot hold is added without a price, with a line that says so. Returns the exit status: 0 when the day was
-// added (on a dry run: would be), 1 when it is refused.
+// Sunday, a bank holiday (without --force), a date after `today` and a name longer than a
+// name slot (and not renamed) are refused, the first line of each refusal saying what to
+// do. A share whose price the prices file cannot hold is added without a price, with a line
+// that says so. Returns the exit status: 0 when the day was added (on a dry run: would
+// be), 1 when it is refused.
 int runAddDay(const AddDayOptions& options, const CalendarDate& today, std::ostream& out, std::ostream& err);
 
 }  // namespace tarnwick::priced

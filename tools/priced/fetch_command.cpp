@@ -12,6 +12,7 @@
 #include "core/download/day_price_file.h"
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
+#include "core/text/market_calendar.h"
 #include "core/text/windows1252.h"
 #include "feed/history/exact_price.h"
 #include "feed/provider/provider_day.h"
@@ -99,15 +100,15 @@ std::string withoutToken(std::string text, const std::string& token) {
   return text;
 }
 
-// The weekdays after `latest` up to `last`, at most MostDaysAtOnce.
-std::vector<MarketDate> weekdaysBetween(MarketDate latest, MarketDate last) {
+// The London market days after `latest` up to `last`, at most MostDaysAtOnce.
+std::vector<MarketDate> marketDaysBetween(MarketDate latest, MarketDate last) {
   std::vector<MarketDate> days;
   CalendarDate day = marketDateParts(latest);
   while (int(days.size()) < MostDaysAtOnce) {
     day = nextCalendarDay(day);
     const MarketDate date = makeMarketDate(day);
     if (date > last) break;
-    if (!isWeekend(day)) days.push_back(date);
+    if (isMarketDay(day)) days.push_back(date);
   }
   return days;
 }
@@ -274,26 +275,6 @@ std::vector<std::string> dayNotes(const provider::ProviderDay& day, const std::s
 
 }  // namespace
 
-CalendarDate latestClosedLondonDay(std::time_t now) {
-  // London's own clock, whatever the machine's zone: the zone is switched for one reading.
-  const char* const previous = std::getenv("TZ");
-  const std::string saved = previous ? previous : "";
-  ::setenv("TZ", "Europe/London", 1);
-  ::tzset();
-  std::tm london{};
-  ::localtime_r(&now, &london);
-  if (previous)
-    ::setenv("TZ", saved.c_str(), 1);
-  else
-    ::unsetenv("TZ");
-  ::tzset();
-  CalendarDate day{london.tm_year + 1900, london.tm_mon + 1, london.tm_mday};
-  const bool closed = london.tm_hour * 60 + london.tm_min >= 16 * 60 + 30;
-  if (!closed || isWeekend(day)) day = previousCalendarDay(day);
-  while (isWeekend(day)) day = previousCalendarDay(day);
-  return day;
-}
-
 int runFetch(const FetchOptions& options, const FetchContext& context, std::ostream& out, std::ostream& err) {
   std::string token, reason;
   if (needsToken(options)) {
@@ -333,7 +314,7 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
   }
   const MarketDate last = options.date.value_or(makeMarketDate(context.latestClosed));
   const std::vector<MarketDate> dates =
-      options.catchUp ? weekdaysBetween(listing->latest, last) : std::vector<MarketDate>{last};
+      options.catchUp ? marketDaysBetween(listing->latest, last) : std::vector<MarketDate>{last};
   if (dates.empty() || dates.back() <= listing->latest) {
     reportProblem(
         err, "nothing new to fetch: " + options.days.string() + " has its days up to " + isoDateText(listing->latest));
@@ -355,7 +336,9 @@ int runFetch(const FetchOptions& options, const FetchContext& context, std::ostr
   int added = 0;
   for (const MarketDate date : dates) {
     const std::string day = isoDateText(date);
-    if (const auto refusal = dateRefusal(date, today)) {
+    // A bank holiday given as --date is asked for all the same: the provider knows whether
+    // the market opened.
+    if (const auto refusal = dateRefusal(date, today, true)) {
       reportProblem(err, *refusal);
       return ExitFailed;
     }

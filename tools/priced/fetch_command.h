@@ -1,11 +1,10 @@
 // The fetch command of tarnwick-priced: the closing prices of a whole exchange fetched
-// from a market-data provider for one day, or for every weekday the folder lacks, each
+// from a market-data provider for one day, or for every market day the folder lacks, each
 // made into a day file through the checks of add-day. Nothing is written for a day
 // unless all of it arrived and passed them.
 #pragma once
 
 #include <QUrl>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -27,8 +26,8 @@ struct FetchOptions {
   std::string urlTemplate;                        // CsvUrl: with {date}, {yyyymmdd} and {token}
   std::optional<std::filesystem::path> tokenFile;
   std::optional<std::filesystem::path> caFile;
-  std::optional<MarketDate> date;  // default: the latest weekday whose market has closed
-  bool catchUp = false;            // every weekday after the folder's latest day up to the date
+  std::optional<MarketDate> date;  // default: the latest market day whose market has closed
+  bool catchUp = false;            // every market day after the folder's latest day up to the date
   bool allowDelistings = false;
   bool keepSuffix = false;
   provider::InstrumentRule types;      // the instrument types kept as shares
@@ -39,14 +38,11 @@ struct FetchOptions {
 
 // What the command takes from where it runs, so that the tests can stand in for it.
 struct FetchContext {
-  // The latest weekday whose London market has closed (16:30 London time).
+  // The latest market day whose London market has closed (latestClosedMarketDay).
   CalendarDate latestClosed;
   std::optional<std::string> environmentToken;  // TARNWICK_FETCH_TOKEN
   std::function<net::ProviderReply(const QUrl&)> fetch;
 };
-
-// The latest weekday on which the London market had closed by `now`.
-CalendarDate latestClosedLondonDay(std::time_t now);
 
 // The most days one run fetches.
 constexpr int MostDaysAtOnce = 255;

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/prices_file.h"
+#include "core/text/market_calendar.h"
 #include "version/version.h"
 
 namespace {
@@ -99,8 +101,8 @@ int fetch(const FetchOptions& options, int argc, char** argv) {
   net::ProviderRequestSettings settings;
   if (options.caFile) settings.caFile = QString::fromStdString(options.caFile->string());
   const char* token = std::getenv("TARNWICK_FETCH_TOKEN");
-  FetchContext context{latestClosedLondonDay(std::time(nullptr)),
-                       token ? std::optional<std::string>(token) : std::nullopt,
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  FetchContext context{latestClosedMarketDay(now), token ? std::optional<std::string>(token) : std::nullopt,
                        [&settings](const QUrl& url) { return net::fetchFromProvider(url, settings); }};
   return runFetch(options, context, std::cout, std::cerr);
 }

@@ -88,6 +88,7 @@ AddDayOptions readAddDay(const std::vector<std::string>& args) {
   app.add_flag("--pounds", pounds);
   app.add_flag("--allow-delistings", options.allowDelistings);
   app.add_flag("--dry-run", options.dryRun);
+  app.add_flag("--force", options.force);
   const std::vector<std::string> words = readInto(app, args);
   if (!app.count("--days") || !app.count("--date")) throw UsageError{"add-day needs --days DIR and --date YYYY-MM-DD"};
   if (words.size() != 1) throw UsageError{"add-day needs exactly one PRICES.csv"};
@@ -216,7 +217,7 @@ const std::string& pricedUsage() {
     "       tarnwick-priced init --days DIR --prices FILE [--force]\n"
     "       tarnwick-priced add-day --days DIR --date YYYY-MM-DD PRICES.csv [--revisions REV.csv]\n"
     "                               [--pounds] [--renames FILE] [--keep-suffix]\n"
-    "                               [--allow-delistings] [--dry-run]\n"
+    "                               [--allow-delistings] [--dry-run] [--force]\n"
     "       tarnwick-priced export-web --days DIR --to WEBROOT --location ADDR:PORT\n"
     "       tarnwick-priced fetch --days DIR --provider eodhd --exchange LSE [--base-url URL]\n"
     "                             [--token-file FILE] [--ca-file FILE] [--date YYYY-MM-DD] [--catch-up]\n"
@@ -242,9 +243,11 @@ const std::string& pricedUsage() {
     "         £6.17 is in pounds; empty, - or null for no price. Listed shares missing\n"
     "         from it leave the market, names new to it are new shares. REV.csv\n"
     "         corrects prices of the day before, in the same form. .L, .LON and .UK\n"
-    "         are dropped from names. A Saturday, a Sunday, a date after today and a\n"
-    "         name longer than 9 characters are refused. A share priced at 16,384p or\n"
-    "         more, beyond the prices file, is added without a price, with a line.\n"
+    "         are dropped from names. A Saturday, a Sunday, a bank holiday of England\n"
+    "         and Wales (when the London market does not trade), a date after today\n"
+    "         and a name longer than 9 characters are refused. A share priced at\n"
+    "         16,384p or more, beyond the prices file, is added without a price, with\n"
+    "         a line.\n"
     "         --pounds            the prices of both files are in pounds (1.2345)\n"
     "         --renames FILE      short names for long ones, one OLD=NEW a line; kept\n"
     "                             in DIR as renames.txt, which every later add-day\n"
@@ -257,6 +260,8 @@ const std::string& pricedUsage() {
     "         --dry-run           write nothing; print the date, the shares leaving\n"
     "                             and joining, and every price, and end as the day\n"
     "                             would (status 1 when it would be refused)\n"
+    "         --force             add a bank holiday all the same, for a day the\n"
+    "                             market opened\n"
     "export-web\n"
     "         Writes the web host's files for any static web server to serve:\n"
     "         WEBROOT/blank.htm naming ADDR:PORT as the price server, and\n"
@@ -285,10 +290,11 @@ const std::string& pricedUsage() {
     "         from --token-file FILE (readable by its owner alone) or the environment\n"
     "         variable TARNWICK_FETCH_TOKEN, and is never shown. HTTPS certificates are\n"
     "         checked (--ca-file adds an authority); redirects only to HTTPS.\n"
-    "         --date        the day (default: the latest weekday whose London market\n"
-    "                       has closed)\n"
-    "         --catch-up    every weekday after the folder's latest day up to the\n"
-    "                       day, at most 255; a holiday is skipped\n"
+    "         --date        the day (default: the latest market day whose London\n"
+    "                       market has closed, at 16:30 London time)\n"
+    "         --catch-up    every market day after the folder's latest day up to the\n"
+    "                       day, at most 255: weekends and bank holidays are left\n"
+    "                       out, and a day without prices is skipped\n"
     "         --types LIST  the instrument types kept as shares, such as\n"
     "                       common,preferred,etf,fund (default common)\n"
     "         --instruments FILE|URL\n"

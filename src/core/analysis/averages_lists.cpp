@@ -85,7 +85,7 @@ enum class Placement { Above, Below, Neither };
 // in any order, several at a time.
 std::uint32_t quarterSum(const SharePrice* prices, int count) {
   std::uint32_t sum = 0;
-  for (int i = 0; i < count; ++i) sum += std::uint32_t(prices[i] & WholePenceMask) * 4 + (prices[i] >> 14);
+  for (int i = 0; i < count; ++i) sum += quarterCount(prices[i]);
   return sum;
 }
 

@@ -10,17 +10,13 @@ namespace tarnwick {
 
 namespace {
 
-// A price in whole quarter pennies: the 16 bits rotated left by two, which puts the
-// quarter below the whole pence. Ordered as the price values are, and cheap enough to
-// take of a whole row at once.
-std::uint16_t quarterPennies(SharePrice price) { return std::uint16_t(price << 2 | price >> 14); }
-
-// The highest price of a run of days in quarter pennies, and the lowest less one. Days
-// without a price take no part: 0 never raises the high, and taking one below each value
-// wraps 0 round to the largest. Branch-free, so that the row is swept in vectors: sixteen
-// prices at a time where the processor has AVX2, eight with the baseline's SSE2, whose
-// 16-bit minimum and maximum are signed ones - hence the values compared with their top
-// bit flipped, which orders them as signed numbers exactly as they were unsigned.
+// The highest price of a run of days in quarter pennies (16 bits each, cheap to take of a
+// whole row at once), and the lowest less one. Days without a price take no part: 0 never
+// raises the high, and taking one below each value wraps 0 round to the largest.
+// Branch-free, so that the row is swept in vectors: sixteen prices at a time where the
+// processor has AVX2, eight with the baseline's SSE2, whose 16-bit minimum and maximum are
+// signed ones - hence the values compared with their top bit flipped, which orders them as
+// signed numbers exactly as they were unsigned.
 struct QuarterPennyRange {
   std::uint16_t highest;
   std::uint16_t lowestLessOne;

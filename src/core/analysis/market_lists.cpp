@@ -6,15 +6,10 @@ namespace tarnwick {
 
 namespace {
 
-// The same value as priceValue, computed inline so that the sweep over the whole
-// matrix below can be vectorised: quarter pennies are exact in a float, and so is
-// their quarter.
-float inlinePriceValue(SharePrice price) { return float((price & WholePenceMask) * 4 + (price >> 14)) * 0.25f; }
-
 // Adds one row's price values to the running sum of each day: eight days at a time where
 // the processor has AVX2, four with the baseline's SSE2.
 TARNWICK_VECTOR_KERNEL void addRow(float* sums, const SharePrice* prices) {
-  for (int day = 0; day < DayCount; ++day) sums[day] += inlinePriceValue(prices[day]);
+  for (int day = 0; day < DayCount; ++day) sums[day] += priceValue(prices[day]);
 }
 
 }  // namespace

@@ -5,30 +5,22 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/text/calendar.h"
+
 namespace tarnwick {
 
 namespace {
 
 namespace chr = std::chrono;
 
-chr::year_month_day toYmd(const CalendarDate& date) {
-  return chr::year_month_day{chr::year{date.year}, chr::month{unsigned(date.month)}, chr::day{unsigned(date.day)}};
-}
-
-CalendarDate fromYmd(const chr::year_month_day& ymd) {
-  return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
-}
-
-CalendarDate daysEarlier(const CalendarDate& date, int days) {
-  return fromYmd(chr::year_month_day{chr::sys_days{toYmd(date)} - chr::days{days}});
-}
+CalendarDate daysEarlier(const CalendarDate& date, int days) { return calendarDate(sysDays(date) - chr::days{days}); }
 
 // The same day of the month `months` earlier, or the last day of that month when it is
 // shorter (31 March one month earlier is the end of February).
 CalendarDate monthsEarlier(const CalendarDate& date, int months) {
-  const chr::year_month_day moved = toYmd(date) - chr::months{months};
-  if (moved.ok()) return fromYmd(moved);
-  return fromYmd(chr::year_month_day{chr::year_month_day_last{moved.year(), chr::month_day_last{moved.month()}}});
+  const chr::year_month_day moved = yearMonthDay(date) - chr::months{months};
+  if (moved.ok()) return calendarDate(moved);
+  return calendarDate(chr::year_month_day{chr::year_month_day_last{moved.year(), chr::month_day_last{moved.month()}}});
 }
 
 // Puts the movers in shown order: largest change first, equal changes in descending

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/store/price_store.h"
+#include "core/store/share_price.h"
 
 namespace tarnwick::lanes {
 
@@ -45,16 +46,15 @@ inline Floats4 laneValues(Prices8 quarters, int half) {
 }
 
 // The price values of the chunk from `day` on of four rows: one Floats4 per day, a lane
-// per row. The rows' chunks are transposed as stored prices; rotating a price left by 2
-// bits then gives its value in quarter pennies (whole << 2 | quarters), exactly the
-// priceValue once converted and quartered.
+// per row. The rows' chunks are transposed as stored prices, then turned into quarter
+// pennies all at once, which converted and quartered are exactly the priceValue.
 inline std::array<Floats4, ChunkDays> chunkValues(const SharePrice* const* rows, int day) {
   const Prices8 rows01 = __builtin_shufflevector(chunkOf(rows[0], day), chunkOf(rows[1], day), 0, 4, 1, 5, 2, 6, 3, 7);
   const Prices8 rows23 = __builtin_shufflevector(chunkOf(rows[2], day), chunkOf(rows[3], day), 0, 4, 1, 5, 2, 6, 3, 7);
   Prices8 days01 = __builtin_shufflevector(rows01, rows23, 0, 1, 8, 9, 2, 3, 10, 11);
   Prices8 days23 = __builtin_shufflevector(rows01, rows23, 4, 5, 12, 13, 6, 7, 14, 15);
-  days01 = days01 << 2 | days01 >> 14;
-  days23 = days23 << 2 | days23 >> 14;
+  days01 = quarterPennies(days01);
+  days23 = quarterPennies(days23);
   return {laneValues(days01, 0), laneValues(days01, 1), laneValues(days23, 0), laneValues(days23, 1)};
 }
 

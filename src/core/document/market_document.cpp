@@ -40,8 +40,11 @@ std::string pricePaidProblem(const std::string& typed) {
   const float pence = std::strtof(typed.c_str(), &end);
   const bool decimal = !typed.empty() && end && *end == '\0' && std::isfinite(pence);
   if (decimal && pence < 0) return "A price paid cannot be negative.";
-  if (decimal && pence >= 16383.875f)
-    return "A price paid must be below 16384p: the portfolio file holds prices up to 16383\xBEp.";
+  // Beyond the highest price once taken to the nearest quarter penny: 16383.875p, an exact
+  // half, goes to the even quarter, 16384p.
+  if (decimal && double(pence) * 4 >= HighestPriceQuarters + 0.5)
+    return "A price paid must be below " + std::to_string(HighestWholePence + 1) +
+           "p: the portfolio file holds prices up to " + priceText(HighestPrice) + "p.";
   if (decimal || typed == "0") return "A price paid must be more than 0p (to the nearest quarter penny).";
   return "\"" + typed + "\" is not a price: type pence per share, such as 125, 125.5 or 125\xBD.";
 }

@@ -48,15 +48,6 @@ std::optional<std::array<std::uint8_t, 4>> parseDottedAddress(std::string_view t
   return octets;
 }
 
-CalendarDate calendarDate(chr::sys_days days) {
-  const chr::year_month_day date{days};
-  return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))};
-}
-
-chr::sys_days sysDays(const CalendarDate& date) {
-  return chr::sys_days{chr::year{date.year} / chr::month{unsigned(date.month)} / chr::day{unsigned(date.day)}};
-}
-
 std::optional<chr::sys_days> validDay(int year, int month, int day) {
   if (!isCalendarDate(year, month, day)) return std::nullopt;
   return sysDays({year, month, day});
@@ -362,11 +353,7 @@ Actions Exchange::afterWebDay() {
 bool Exchange::nextWebDay() {
   const chr::sys_days today = sysDays(today_);
   chr::sys_days day = sysDays(cursor_) + chr::days{1};
-  auto weekend = [](chr::sys_days d) {
-    const chr::weekday w{d};
-    return w == chr::Saturday || w == chr::Sunday;
-  };
-  while (weekend(day) && day <= today) day += chr::days{1};
+  while (!isWeekday(calendarDate(day)) && day <= today) day += chr::days{1};
   cursor_ = calendarDate(day);
   if (day > today) return false;
   outgoing_ = bytesOf(httpGet("/Prices/" + yymmddText(cursor_) + ".dat", settings_.webHost));

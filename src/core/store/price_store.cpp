@@ -47,7 +47,7 @@ bool isPennyShare(const PriceStore& store, int slot) {
   // The oldest column is deliberately left out: a share counts as a penny share
   // by its prices on columns 1 to DayCount-1 only. A missing price (0) passes.
   const auto prices = store.row(slot);
-  return std::all_of(prices.begin() + 1, prices.end(), [](SharePrice p) { return (p & WholePenceMask) <= 50; });
+  return std::all_of(prices.begin() + 1, prices.end(), [](SharePrice p) { return wholePence(p) <= 50; });
 }
 
 int firstMarketDay(const PriceStore& store) {

@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "core/store/bulk_allocator.h"
+#include "core/store/share_price.h"
 
 namespace tarnwick {
 
 constexpr int DayCount = 500;  // market-day columns kept per share
 constexpr int NameWidth = 9;   // characters in one share-name slot
-
-// Closing price: bits 0-13 whole pence, bits 14-15 a quarter-penny fraction.
-// 0 means no price on that day.
-using SharePrice = std::uint16_t;
-constexpr SharePrice WholePenceMask = 0x3FFF;
 
 // A market day: bits 0-4 day, 5-8 month, 9-15 year - 2000.
 using MarketDate = std::uint16_t;

@@ -11,8 +11,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int QuarterShift = 14;
-
 // Decimal digits of a non-negative whole number held in a double. Every such
 // value the callers pass is an integer, so the fixed form has no fraction.
 std::string wholeDigits(double whole) {
@@ -105,8 +103,8 @@ long double roundHalfEven(long double value) {
 
 std::string priceText(SharePrice price) {
   if (price == 0) return "-";
-  const int whole = price & WholePenceMask;
-  const int quarter = price >> QuarterShift;
+  const std::uint32_t whole = wholePence(price);
+  const std::uint32_t quarter = priceQuarter(price);
   std::string text = whole > 0 ? std::to_string(whole) : std::string();
   if (quarter > 0) text += FractionSymbols[quarter];
   return text;
@@ -140,12 +138,12 @@ SharePrice parsePrice(std::string_view text) {
   // Whole pence above 16383 reach into the fraction bits when kept to 16 bits.
   const std::int64_t whole = scan.converts ? scan.value : 0;
   const int quarter = scan.stop < text.size() ? quarterOf(text[scan.stop]) : 0;
-  return static_cast<SharePrice>(quarter * 16384 + whole);
+  return static_cast<SharePrice>(priceOfQuarters(std::uint64_t(quarter)) + whole);
 }
 
 std::optional<SharePrice> parseKeepablePrice(std::string_view text) {
   const IntegerScan scan = scanInteger(text);
-  if (scan.converts && (scan.value < 0 || scan.value > WholePenceMask)) return std::nullopt;
+  if (scan.converts && (scan.value < 0 || scan.value > HighestWholePence)) return std::nullopt;
   return parsePrice(text);
 }
 

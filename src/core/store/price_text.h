@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/store/price_store.h"
+#include "core/store/share_price.h"
 #include "core/text/calendar.h"
 
 namespace tarnwick {
@@ -14,14 +15,6 @@ namespace tarnwick {
 // The quarter-penny symbols 1/4, 1/2, 3/4 in Windows-1252.
 constexpr char FractionSymbols[4] = {'\0', char(188), char(189), char(190)};
 
-// Pence as a 32-bit float: whole + quarters / 4, exact for every price. Inline, since the
-// lists take it of every price of the store.
-inline float priceValue(SharePrice price) { return float(price & WholePenceMask) + float(price >> 14) * 0.25f; }
-// A price as a count of quarter pence, and the price of a count below 4 x 16384.
-inline std::uint32_t quarterCount(SharePrice price) {
-  return std::uint32_t(price & WholePenceMask) * 4 + (price >> 14);
-}
-inline SharePrice priceOfQuarters(std::uint64_t quarters) { return SharePrice((quarters % 4) << 14 | quarters / 4); }
 // Nearest integer, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4),
 // whatever the floating-point rounding mode happens to be.
 double roundHalfEven(double value);

@@ -67,7 +67,8 @@ std::string priceSplitText(const RecordedSplit& split, const PriceSplit& result)
     case PriceSplit::Effect::NoEarlierPrice:
       return what + "no earlier price to adjust";
     case PriceSplit::Effect::TooHigh:
-      return what + "left as it was, since its earlier prices " + factor + " would pass 16383\xBEp";
+      return what + "left as it was, since its earlier prices " + factor + " would pass " + priceText(HighestPrice) +
+             "p";
     case PriceSplit::Effect::NoSuchShare:
       break;
   }
@@ -110,7 +111,7 @@ std::optional<SharePrice> priceAfterSplit(SharePrice price, SplitRatio ratio) {
   const std::uint64_t remainder = scaled % ratio.newShares;
   if (2 * remainder > ratio.newShares || (2 * remainder == ratio.newShares && quarters % 2 == 1)) ++quarters;
   if (quarters == 0) quarters = 1;
-  if (quarters > std::uint64_t(WholePenceMask) * 4 + 3) return std::nullopt;
+  if (!priceFits(quarters)) return std::nullopt;
   return priceOfQuarters(quarters);
 }
 

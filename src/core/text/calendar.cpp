@@ -16,20 +16,22 @@ std::optional<int> digitsValue(std::string_view digits) {
   return value;
 }
 
-std::chrono::weekday weekdayOf(const CalendarDate& date) {
-  return std::chrono::weekday{std::chrono::sys_days{std::chrono::year{date.year} /
-                                                    std::chrono::month{unsigned(date.month)} /
-                                                    std::chrono::day{unsigned(date.day)}}};
+}  // namespace
+
+std::chrono::year_month_day yearMonthDay(const CalendarDate& date) {
+  return std::chrono::year{date.year} / std::chrono::month{unsigned(date.month)} / std::chrono::day{unsigned(date.day)};
 }
 
-}  // namespace
+std::chrono::sys_days sysDays(const CalendarDate& date) { return std::chrono::sys_days{yearMonthDay(date)}; }
+
+CalendarDate calendarDate(const std::chrono::year_month_day& date) {
+  return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))};
+}
 
 bool isCalendarDate(int year, int month, int day) {
   // chrono keeps the month and day in a byte each, so larger values are refused first.
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-  return std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(unsigned(month)),
-                                     std::chrono::day(unsigned(day)))
-      .ok();
+  return yearMonthDay({year, month, day}).ok();
 }
 
 std::optional<CalendarDate> parseIsoDate(std::string_view text) {
@@ -43,28 +45,17 @@ std::optional<CalendarDate> parseIsoDate(std::string_view text) {
 
 const char* weekdayName(const CalendarDate& date) {
   constexpr const char* Names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  return Names[weekdayOf(date).c_encoding()];
+  return Names[std::chrono::weekday{sysDays(date)}.c_encoding()];
 }
 
-namespace {
-
-CalendarDate movedBy(const CalendarDate& date, int days) {
-  const std::chrono::sys_days day = std::chrono::sys_days{std::chrono::year{date.year} /
-                                                          std::chrono::month{unsigned(date.month)} /
-                                                          std::chrono::day{unsigned(date.day)}} +
-                                    std::chrono::days{days};
-  const std::chrono::year_month_day moved{day};
-  return {int(moved.year()), int(unsigned(moved.month())), int(unsigned(moved.day()))};
+bool isWeekday(const CalendarDate& date) {
+  // ISO numbers the days from 1 for Monday to 7 for Sunday.
+  return std::chrono::weekday{sysDays(date)}.iso_encoding() <= 5;
 }
 
-}  // namespace
-
-CalendarDate nextCalendarDay(const CalendarDate& date) { return movedBy(date, 1); }
-CalendarDate previousCalendarDay(const CalendarDate& date) { return movedBy(date, -1); }
-
-bool isWeekend(const CalendarDate& date) {
-  const std::chrono::weekday weekday = weekdayOf(date);
-  return weekday == std::chrono::Saturday || weekday == std::chrono::Sunday;
+CalendarDate nextCalendarDay(const CalendarDate& date) { return calendarDate(sysDays(date) + std::chrono::days{1}); }
+CalendarDate previousCalendarDay(const CalendarDate& date) {
+  return calendarDate(sysDays(date) - std::chrono::days{1});
 }
 
 // The C++20 time zones of <chrono> are not in every standard library the program is built

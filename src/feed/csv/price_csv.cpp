@@ -14,8 +14,6 @@
 namespace tarnwick::priced {
 namespace {
 
-constexpr int MaxWholePence = WholePenceMask;
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 struct Fraction {
@@ -93,9 +91,9 @@ std::optional<SharePrice> parsePenceText(std::string_view text) {
   for (const char c : whole) {
     if (!isAsciiDigit(c)) return std::nullopt;
     pence = pence * 10 + (c - '0');
-    if (pence > MaxWholePence) return std::nullopt;
+    if (std::uint32_t(pence) > HighestWholePence) return std::nullopt;
   }
-  return SharePrice((quarters << 14) | pence);
+  return makePrice(std::uint32_t(pence), std::uint32_t(quarters));
 }
 
 PriceReading readPrice(std::string_view text, PriceUnit unit) {
@@ -109,7 +107,9 @@ PriceReading readPrice(std::string_view text, PriceUnit unit) {
       field.mark == history::PriceMark::Pounds || (field.mark == history::PriceMark::None && unit == PriceUnit::Pounds);
   const history::ExactPrice value = pounds ? field.value.timesHundred() : field.value;
   if (const auto stored = history::storedPrice(value)) return {stored, {}, 0};
-  return {std::nullopt, quoted + " is 16384 pence or more; the prices file holds whole pence in 14 bits",
+  return {std::nullopt,
+          quoted + " is " + std::to_string(HighestWholePence + 1) +
+              " pence or more; the prices file holds whole pence in 14 bits",
           history::quarterPence(value)};
 }
 

@@ -1,7 +1,6 @@
 #include "feed/demo/market_generator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -12,12 +11,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/text/market_calendar.h"
 #include "feed/service/service_folder.h"
 
 namespace tarnwick::demo {
 namespace {
-
-namespace chr = std::chrono;
 
 // ---------------------------------------------------------------------------
 // Random numbers. Only integer steps and plain IEEE arithmetic (no library
@@ -91,66 +89,13 @@ std::vector<int> sample(Random& rng, int n, int count) {
 }
 
 // ---------------------------------------------------------------------------
-// Calendar: weekdays without the bank holidays of an English year.
-
-chr::sys_days toDays(int year, int month, int day) {
-  return chr::sys_days(chr::year(year) / chr::month(unsigned(month)) / chr::day(unsigned(day)));
-}
-
-bool isWeekend(chr::sys_days d) {
-  const chr::weekday w(d);
-  return w == chr::Saturday || w == chr::Sunday;
-}
-
-chr::sys_days easterSunday(int y) {
-  const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4;
-  const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
-  const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
-  const int m = (a + 11 * h + 22 * l) / 451;
-  const int month = (h + l - 7 * m + 114) / 31, day = (h + l - 7 * m + 114) % 31 + 1;
-  return toDays(y, month, day);
-}
-
-chr::sys_days firstMonday(int year, int month) {
-  return chr::sys_days(chr::year(year) / chr::month(unsigned(month)) / chr::Monday[1]);
-}
-chr::sys_days lastMonday(int year, int month) {
-  return chr::sys_days(chr::year(year) / chr::month(unsigned(month)) / chr::Monday[chr::last]);
-}
-
-std::vector<chr::sys_days> bankHolidays(int year) {
-  std::vector<chr::sys_days> days;
-  // Fixed-date holidays that fall on a weekend move to the next free weekday.
-  auto addFixed = [&days](chr::sys_days d) {
-    while (isWeekend(d) || std::find(days.begin(), days.end(), d) != days.end()) d += chr::days(1);
-    days.push_back(d);
-  };
-  addFixed(toDays(year, 1, 1));
-  const chr::sys_days easter = easterSunday(year);
-  days.push_back(easter - chr::days(2));
-  days.push_back(easter + chr::days(1));
-  days.push_back(firstMonday(year, 5));
-  days.push_back(lastMonday(year, 5));
-  days.push_back(lastMonday(year, 8));
-  addFixed(toDays(year, 12, 25));
-  addFixed(toDays(year, 12, 26));
-  return days;
-}
+// Calendar: the London market's days.
 
 // The `count` market days ending with the last one on or before `today`, oldest first.
-std::vector<chr::sys_days> marketCalendar(chr::sys_days today, int count) {
-  std::vector<chr::sys_days> result;
-  int holidayYear = 0;
-  std::vector<chr::sys_days> holidays;
-  for (chr::sys_days d = today; int(result.size()) < count; d -= chr::days(1)) {
-    const int year = int(chr::year_month_day(d).year());
-    if (year != holidayYear) {
-      holidayYear = year;
-      holidays = bankHolidays(year);
-    }
-    if (isWeekend(d) || std::find(holidays.begin(), holidays.end(), d) != holidays.end()) continue;
-    result.push_back(d);
-  }
+std::vector<CalendarDate> marketCalendar(const CalendarDate& today, int count) {
+  std::vector<CalendarDate> result;
+  result.push_back(isMarketDay(today) ? today : previousMarketDay(today));
+  while (int(result.size()) < count) result.push_back(previousMarketDay(result.back()));
   std::reverse(result.begin(), result.end());
   return result;
 }
@@ -208,18 +153,6 @@ std::vector<std::string> uniqueNames(Random& rng, int count) {
 
 // ---------------------------------------------------------------------------
 // Prices.
-
-// A price in pence to the stored form: quarter pennies below 100p, whole pence above.
-// Never 0: the smallest price is a quarter penny.
-SharePrice encodePrice(double pence) {
-  if (pence < 100.0) {
-    const int quarters = std::max(1, int(std::floor(pence * 4.0 + 0.5)));
-    return SharePrice(((quarters % 4) << 14) | (quarters / 4));
-  }
-  return SharePrice(std::min(16383, int(std::floor(pence + 0.5))));
-}
-
-double decodePrice(SharePrice price) { return double(price & WholePenceMask) + double(price >> 14) / 4.0; }
 
 struct Band {
   double lo, hi, weight;
@@ -279,7 +212,7 @@ void walkPrices(DemoMarket::Share& share, const std::vector<double>& market, Ran
       p = reflect(p * (1.0 + std::max(r, -0.6)), lo, hi);
     }
     const bool gap = d > share.firstDay && d < share.lastDay && rng.chance(GapChance);
-    share.prices[d] = gap ? 0 : encodePrice(p);
+    share.prices[d] = gap ? 0 : demoPrice(p);
   }
 }
 
@@ -292,7 +225,8 @@ std::optional<SharePrice> misreport(Random& rng, const DemoMarket::Share& share,
   // would move the listing.
   if (day > share.firstDay && day < share.lastDay && rng.chance(0.25)) return SharePrice(0);
   const double factor = 1.0 + (rng.chance(0.5) ? -1.0 : 1.0) * rng.uniform(0.01, 0.06);
-  const SharePrice wrong = encodePrice(reflect(decodePrice(right) * factor, 0.25, share.penny ? 50.5 : 16383.0));
+  const double highest = share.penny ? 50.5 : double(HighestWholePence);
+  const SharePrice wrong = demoPrice(reflect(double(priceValue(right)) * factor, 0.25, highest));
   if (wrong == right) return std::nullopt;
   return wrong;
 }
@@ -318,25 +252,26 @@ void addRevisions(DemoMarket& market, Random& rng) {
 
 }  // namespace
 
+SharePrice demoPrice(double pence) {
+  if (pence < 100.0) return priceOfQuarters(std::uint64_t(std::max(1.0, roundHalfEven(pence * 4.0))));
+  return makePrice(std::uint32_t(std::min(roundHalfEven(pence), double(HighestWholePence))), 0);
+}
+
 DemoMarket generateMarket(const MarketOptions& options) {
   if (options.shareCount < 1 || options.shareCount > MaxDemoShares)
     throw std::invalid_argument("the number of shares must be 1 to " + std::to_string(MaxDemoShares));
   if (options.missingDays < 0 || options.missingDays > MaxMissingDays)
     throw std::invalid_argument("the number of missing days must be 0 to " + std::to_string(MaxMissingDays));
-  const chr::year_month_day todayParts{chr::year(options.today.year), chr::month(unsigned(options.today.month)),
-                                       chr::day(unsigned(options.today.day))};
-  if (!todayParts.ok() || options.today.year > 2127)
+  const CalendarDate& today = options.today;
+  if (!isCalendarDate(today.year, today.month, today.day) || today.year > 2127)
     throw std::invalid_argument("today is not a date from 2000 to 2127");
 
   DemoMarket market;
   const int dayCount = DayCount + options.missingDays;
-  const std::vector<chr::sys_days> calendar = marketCalendar(chr::sys_days(todayParts), dayCount);
-  if (int(chr::year_month_day(calendar.front()).year()) < 2000)
+  const std::vector<CalendarDate> calendar = marketCalendar(today, dayCount);
+  if (calendar.front().year < 2000)
     throw std::invalid_argument("today is too early: the market days would start before 2000");
-  for (const chr::sys_days d : calendar) {
-    const chr::year_month_day ymd(d);
-    market.days.push_back(makeMarketDate({int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))}));
-  }
+  for (const CalendarDate& day : calendar) market.days.push_back(makeMarketDate(day));
   const int lastDay = dayCount - 1;
   market.storeEnd = lastDay - options.missingDays;
 

@@ -27,7 +27,8 @@ struct MarketOptions {
 };
 
 struct DemoMarket {
-  // Every market day, oldest first; the last is the latest market day on or before today.
+  // Every London market day (see core/text/market_calendar.h), oldest first; the last is
+  // the latest market day on or before today.
   std::vector<MarketDate> days;
 
   struct Share {
@@ -58,6 +59,12 @@ struct DemoMarket {
   // The day index of the last column of the demo prices file (days.size()-1-missingDays).
   int storeEnd = 0;
 };
+
+// A price in pence in the stored form, as the market is made of them: to the nearest
+// quarter penny below 100p, to the nearest whole penny from 100p, an exact half going to
+// the even neighbour as everywhere in the core; never 0 (the least is a quarter penny) and
+// at most 16383p.
+SharePrice demoPrice(double pence);
 
 // Builds the market; throws std::invalid_argument when the options make no market
 // (shareCount outside 1..MaxDemoShares, missingDays outside 0..MaxMissingDays, a date

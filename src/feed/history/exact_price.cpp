@@ -127,7 +127,7 @@ std::uint64_t quarterPence(const ExactPrice& price) {
 
 std::optional<SharePrice> storedPrice(const ExactPrice& price) {
   const std::uint64_t quarters = quarterPence(price);
-  if (quarters / 4 > WholePenceMask) return std::nullopt;
+  if (!priceFits(quarters)) return std::nullopt;
   return priceOfQuarters(quarters);
 }
 
@@ -140,7 +140,7 @@ std::string quarterPenceText(std::uint64_t quarters) {
 
 std::string beyondTheFileText(std::string_view name, std::uint64_t quarters) {
   return std::string(name) + " reaches " + quarterPenceText(quarters) + "; the prices file holds prices up to " +
-         quarterPenceText(4 * std::uint64_t(WholePenceMask) + 3);
+         quarterPenceText(HighestPriceQuarters);
 }
 
 PriceField readPriceField(std::string_view text, DecimalMark mark) {

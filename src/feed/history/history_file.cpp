@@ -113,7 +113,7 @@ std::optional<std::string> dayProblem(std::string_view written, bool swappable,
   if (date->year > LastStoredYear)
     return "leave out the rows after " + std::to_string(LastStoredYear) + ": " + isoDateText(*date) +
            " lies after the last year the prices file holds";
-  if (!isWeekend(*date)) return std::nullopt;
+  if (isWeekday(*date)) return std::nullopt;
   // A market trades on weekdays only: a Saturday or Sunday is a date read in the wrong
   // order, or a file that is not a market's.
   const std::string day = std::string(weekdayName(*date));

@@ -29,8 +29,7 @@ std::string notPenceSign(const history::PriceExample& example, const fs::path& f
 
 std::string notPoundsSign(const history::PriceExample& example, const fs::path& file) {
   return signAt(example, file,
-                "cannot be a price in pounds (it would pass " +
-                    history::quarterPenceText(4 * std::uint64_t(WholePenceMask) + 3) + ")");
+                "cannot be a price in pounds (it would pass " + history::quarterPenceText(HighestPriceQuarters) + ")");
 }
 
 std::string declaredSign(const history::HistoryFile& history, const fs::path& file) {

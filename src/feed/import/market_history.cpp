@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/store/price_text.h"
+#include "core/text/market_calendar.h"
 #include "core/text/windows1252.h"
 #include "feed/csv/price_csv.h"
 #include "feed/import/share_names.h"
@@ -226,7 +227,7 @@ bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span
     const int column = columns.of[point.date];
     if (column >= 0) {
       highest = std::max(highest, quarters);
-      if (quarters / 4 <= WholePenceMask) row[std::size_t(column)] = priceOfQuarters(quarters);
+      if (priceFits(quarters)) row[std::size_t(column)] = priceOfQuarters(quarters);
       lastColumn = column;
     } else if (point.date < columns.first) {
       before = quarters;
@@ -235,13 +236,13 @@ bool MarketHistory::fillRow(const Share& share, const Column& columns, std::span
       ++summary.outsidePrices;
     }
   }
-  if (highest / 4 > WholePenceMask) {
+  if (!priceFits(highest)) {
     summary.tooLarge.push_back({share.name, highest});
     return false;
   }
   if (!rules_.fillGaps) return true;
   // A suspended share keeps its last price, as a price service reports it.
-  SharePrice carried = before / 4 <= WholePenceMask ? priceOfQuarters(before) : 0;
+  SharePrice carried = priceFits(before) ? priceOfQuarters(before) : 0;
   int filled = 0;
   for (int column = columns.firstColumn; column <= lastColumn; ++column) {
     SharePrice& price = row[std::size_t(column)];
@@ -296,6 +297,7 @@ std::optional<BuiltMarket> MarketHistory::build() {
     const MarketDate date = days[std::size_t(summary.droppedDays + column - firstColumn)];
     store.DayDates[std::size_t(column)] = date;
     columns.of[date] = column;
+    if (isBankHoliday(marketDateParts(date))) summary.bankHolidays.push_back(date);
   }
   summary.first = columns.first = store.DayDates[std::size_t(firstColumn)];
   summary.last = columns.last = store.DayDates.back();

@@ -67,6 +67,9 @@ struct ImportSummary {
   std::vector<std::string> leftOutNames;
   int marketDays = 0;   // the ones kept, at most DayCount
   int droppedDays = 0;  // earlier market days beyond the DayCount kept
+  // The market days kept that are bank holidays, when the London market does not trade:
+  // kept as the files give them (another market's files may have them), and said.
+  std::vector<MarketDate> bankHolidays;
   // The earliest date of rows not read, as only the latest rows of long files were: the
   // earlier market days are then not counted. 0 when every row was read.
   MarketDate unreadFrom = 0;

@@ -79,6 +79,10 @@ std::vector<std::string> repairLines(const ImportSummary& summary) {
   if (!summary.leftOutNames.empty())
     lines.push_back("left out, without a price on the days kept: " +
                     namedList(summary.leftOutNames, [](const std::string& name) { return windows1252ToUtf8(name); }));
+  if (!summary.bankHolidays.empty())
+    lines.push_back(counted(int(summary.bankHolidays.size()), "market day") +
+                    " on bank holidays, when the London market does not trade, kept as the files give them: " +
+                    namedList(summary.bankHolidays, [](MarketDate day) { return isoDateText(day); }));
   if (summary.gapsFilled > 0)
     lines.push_back(counted(summary.gapsFilled, "day") + " without a price took the price of the day before: " +
                     namedList(summary.gapsByShare, [](const NamedCount& share) {

@@ -36,8 +36,9 @@ WriteOutcome writeImportedPrices(const PriceStore& store, const ImportTarget& ta
 std::vector<std::string> summaryLines(const ImportSummary& summary, const std::filesystem::path& pricesFile,
                                       const std::optional<std::filesystem::path>& serviceFolder);
 
-// The lines of summaryLines after the first, each naming its first 20 shares or files:
-// shares stored as delisted with their last day, shares left out, gaps filled per share,
+// The lines of summaryLines after the first, each naming its first 20 shares, files or
+// days: shares stored as delisted with their last day, shares left out, market days on
+// bank holidays, gaps filled per share,
 // files read as pounds, files that are no price history, names shortened, unit slips put
 // back, shares beyond the file left out; none when there is nothing to say.
 std::vector<std::string> repairLines(const ImportSummary& summary);

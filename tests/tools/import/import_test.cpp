@@ -189,6 +189,27 @@ TEST_F(ImportTest, KeepsTheLatest500MarketDaysAndLeavesOutSharesWithoutAPriceOnT
       << result.out;
 }
 
+// Bank holidays are no weekend: another market's files may have prices on them, so they
+// are kept as market days, and the summary names them.
+TEST_F(ImportTest, KeepsPricesOnBankHolidaysAndNamesTheDays) {
+  writeText(in() / "ABC.csv",
+            "Date,Close\n2024-12-23,100\n2024-12-24,101\n2024-12-25,102\n2024-12-26,103\n2024-12-27,104\n"
+            "2024-12-30,105\n2024-12-31,106\n2025-01-01,107\n2025-01-02,108\n");
+
+  const CommandRun result = run({"--out", out(), in()});
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto store = loadPricesFile(out(), "dat");
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->DayDates[DayCount - 7], makeMarketDate({2024, 12, 25}));
+  EXPECT_EQ(store->row(0)[DayCount - 7], 102);
+  EXPECT_NE(result.out.find("9 market days from 2024-12-23 to 2025-01-02"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\ntarnwick-import: 3 market days on bank holidays, when the London market does not "
+                            "trade, kept as the files give them: 2024-12-25, 2024-12-26, 2025-01-01\n"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST_F(ImportTest, RenameStoresAShareUnderTheNameGiven) {
   writeText(in() / "LONGNAME123.csv", "Date,Close\n2024-03-04,10\n");
   writeText(in() / "market.csv", "Date,Symbol,Close\n2024-03-04,\xE6\x97\xA5\xE6\x9C\xAC,20\n");

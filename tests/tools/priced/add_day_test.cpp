@@ -243,5 +243,39 @@ TEST(PricedAddDay, RefusesWeekendsFutureDatesAndNamesTooLongToStore) {
   }
 }
 
+// A bank holiday is refused as a weekend is, since the London market does not trade; with
+// --force it is added, for a day the market opened all the same. A weekend stays refused.
+TEST(PricedAddDay, RefusesABankHolidayUnlessForced) {
+  struct Case {
+    const char* what;
+    MarketDate date;
+    bool force;
+    std::optional<std::string> firstLine;  // nullopt: added
+  };
+  const Case cases[] = {
+      {"the summer bank holiday", date(2025, 8, 25), false,
+       "tarnwick-priced: give the date of the market day the prices are for: 2025-08-25 is a bank holiday, when the "
+       "London market does not trade (--force adds it all the same, for a day it opened)"},
+      {"the summer bank holiday with --force", date(2025, 8, 25), true, std::nullopt},
+      {"the Tuesday after it", date(2025, 8, 26), false, std::nullopt},
+      {"a Saturday with --force", date(2025, 8, 23), true,
+       "tarnwick-priced: give the date of the market day the prices are for: 2025-08-23 is a Saturday, and markets "
+       "do not trade at weekends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AddDayFolder folder(twentyShares());
+    AddDayOptions options = folder.nextDay(pricesWithout({}));
+    options.date = c.date;
+    options.force = c.force;
+    const CommandRun run = addDayRun(options, {2025, 8, 29});
+    EXPECT_EQ(run.status, c.firstLine ? 1 : 0) << run.err;
+    if (c.firstLine) {
+      EXPECT_EQ(run.err.substr(0, run.err.find('\n')), *c.firstLine);
+    }
+    EXPECT_EQ(fs::exists(folder.days() / dayFileName(c.date)), !c.firstLine);
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::priced
