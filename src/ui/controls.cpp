@@ -84,5 +84,6 @@ QTableWidget* stringGrid(QWidget* parent, const char* name, QRect rect, int rows
 void setHeight(QWidget* widget, int height) { widget->resize(widget->width(), std::max(height, 0)); }
 void setWidth(QWidget* widget, int width) { widget->resize(std::max(width, 0), widget->height()); }
 void setTop(QWidget* widget, int top) { widget->move(widget->x(), top); }
+void setLeft(QWidget* widget, int left) { widget->move(left, widget->y()); }
 
 }  // namespace tarnwick

@@ -54,10 +54,11 @@ DatePicker* datePicker(QWidget* parent, const char* name, QRect rect, const char
 QTableWidget* stringGrid(QWidget* parent, const char* name, QRect rect, int rows, int columns, int columnWidth,
                          int rowHeight, const char* hint, int help);
 
-// Sets the height, the width or the top-left corner of a control; a negative size
+// Sets the height, the width, the top or the left edge of a control; a negative size
 // counts as 0.
 void setHeight(QWidget* widget, int height);
 void setWidth(QWidget* widget, int width);
 void setTop(QWidget* widget, int top);
+void setLeft(QWidget* widget, int left);
 
 }  // namespace tarnwick

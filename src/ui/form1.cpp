@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 
 #include "core/download/arrived_days.h"
 #include "core/download/up_to_date.h"
@@ -38,6 +39,7 @@ namespace tarnwick {
 namespace {
 constexpr QSize DesignClientSize(839, 545);
 constexpr QSize MinimumOuterSize(726, 400);
+constexpr std::chrono::milliseconds NormalFrameWait(300);
 }  // namespace
 
 TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
@@ -215,7 +217,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // and the minimum are outer sizes, so they become client sizes less the window frame. A
 // window manager makes the frame known only once it has framed the shown window, which
 // may be after the first show: until then the frame counts as none, and the window is
-// placed again as soon as it is known.
+// placed again as soon as it is known. A window opened maximised keeps its stored size
+// for when the user restores it, and is placed then, in the frame it has then.
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placement_ == Placement::NotYet) placeOnScreen();
@@ -224,18 +227,39 @@ void TForm1::showEvent(QShowEvent* event) {
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   if (placement_ == Placement::FrameUnknown && !windowFrame(*this).isNull()) placeOnScreen();
+  if (placement_ == Placement::Restoring && windowFrame(*this) != maximisedFrame_) placeOnScreen();
+  if (event->type() == QEvent::WindowStateChange && placement_ == Placement::Framed && !maximisedOrFullScreen() &&
+      pendingOuterSize.isValid())
+    awaitNormalFrame();
   return handled;
 }
+
+// A window manager may say that the window is no longer maximised before it has put the
+// normal frame round it, so the window is placed once the frame has changed, or after a
+// moment when it stays as it was.
+void TForm1::awaitNormalFrame() {
+  placement_ = Placement::Restoring;
+  maximisedFrame_ = windowFrame(*this);
+  QTimer::singleShot(NormalFrameWait, this, [this] {
+    if (placement_ == Placement::Restoring) placeOnScreen();
+  });
+}
+
+bool TForm1::maximisedOrFullScreen() const { return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
 
 void TForm1::placeOnScreen() {
   const QMargins margins = windowFrame(*this);
   const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
   placement_ = frame.isNull() ? Placement::FrameUnknown : Placement::Framed;
   setMinimumSize(MinimumOuterSize - frame);
-  if (pendingOuterSize.isValid()) resize(pendingOuterSize - frame);
-  if (placement_ == Placement::Framed) pendingOuterSize = QSize();
+  const bool normal = !maximisedOrFullScreen();
+  if (normal && pendingOuterSize.isValid()) resize(pendingOuterSize - frame);
+  if (normal && placement_ == Placement::Framed) {
+    pendingOuterSize = QSize();
+    normalFrame_ = margins;
+  }
   FormResize();  // the layout follows the outer size, which a frame made known changes
-  if (isMaximized() || !screen()) return;
+  if (!normal || !screen()) return;
   // Placed by its client area, which does not depend on how up to date the widget's own
   // idea of its frame is.
   const QSize outer = size() + frame;

@@ -15,6 +15,7 @@
 // averages or a changed store by signals the frame connects.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -142,6 +143,11 @@ class TForm1 : public QWidget {
   // The window's own behaviour.
   void FormResize();
   void placeOnScreen();
+  void awaitNormalFrame();
+  bool maximisedOrFullScreen() const;
+  // The outer size the window has, or comes back to when the user restores it from
+  // maximised.
+  QSize normalOuterSize() const;
   void btnHelpClick();
   void btnHintClick();
   void btnExitClick();
@@ -197,11 +203,13 @@ class TForm1 : public QWidget {
   std::pair<quint64, QPoint> lastLeftPress;
   // The pop-up of a help-mode press, shown once the press is released.
   std::optional<std::pair<int, QPoint>> pendingPopup;
-  QSize pendingOuterSize;  // a stored outer size, applied once the frame is known
+  QSize pendingOuterSize;  // a stored outer size, applied once the frame is known and the window is not maximised
+  QMargins normalFrame_;   // the frame around the window when it was last placed neither maximised nor full screen
   // Sized and centred at the first show, and again once the window manager has made the
-  // frame known.
-  enum class Placement { NotYet, FrameUnknown, Framed };
+  // frame known; opened maximised, once the user has restored it and it has its normal frame.
+  enum class Placement { NotYet, FrameUnknown, Framed, Restoring };
   Placement placement_ = Placement::NotYet;
+  QMargins maximisedFrame_;  // the frame while Restoring, until the window manager changes it
 };
 
 }  // namespace tarnwick

@@ -37,7 +37,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::FormResize() {
   const QSize outer = outerSize(*this);
   const FormLayout l = formLayout(outer.width(), outer.height());
-  PageControl2->resize(PageControl2->width(), std::max(l.pageControlHeight, 0));
+  PageControl2->resize(l.pageControlWidth, std::max(l.pageControlHeight, 0));
   shares_->applyLayout(l);
   graph_->applyLayout(l);
   for (Sheet* sheet : sheets()) sheet->applyLayout(l);

@@ -50,21 +50,28 @@ void TForm1::restoreSettings() {
   if (colour1) unpackColour1(*colour1, s);
   if (colour2) unpackColour2(*colour2, s);
 
-  if (s.maximised) {
-    setWindowState(windowState() | Qt::WindowMaximized);
-  } else {
-    pendingOuterSize = QSize(s.width, s.height).expandedTo(minimumSize());
-    resize(pendingOuterSize);
-  }
+  // The stored size is the window's normal size, also when it was closed maximised: the
+  // size it comes back to when the user restores it.
+  pendingOuterSize = QSize(s.width, s.height).expandedTo(minimumSize());
+  resize(pendingOuterSize);
+  if (s.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   shares_->restoreSettings(s);
   graph_->restoreSettings(s, colour1.has_value(), colour2.has_value());
   for (Sheet* sheet : sheets()) sheet->restoreSettings(s, colour1.has_value(), colour2.has_value());
 }
 
+// A maximised window's normal size is a stored size not yet applied, or the size it had
+// before it was maximised, in the frame it had then.
+QSize TForm1::normalOuterSize() const {
+  if (!maximisedOrFullScreen()) return outerSize(*this);
+  if (pendingOuterSize.isValid()) return pendingOuterSize;
+  return normalGeometry().marginsAdded(normalFrame_).size();
+}
+
 void TForm1::writeSettings() {
   FormSettings s;
   s.maximised = isMaximized() || (windowState() & Qt::WindowMaximized);
-  const QSize outer = outerSize(*this);
+  const QSize outer = normalOuterSize();
   s.width = outer.width();
   s.height = outer.height();
   shares_->saveSettings(s);

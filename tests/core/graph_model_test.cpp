@@ -334,6 +334,76 @@ TEST(MonthRuns, BeginAtTheRangeStartWhateverTheShareShows) {
   for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_GT(runs[i].markX, runs[i - 1].markX);
 }
 
+// Letters as wide as in the window's 8-point sans: M the widest, J the narrowest, so that
+// at some widths some months' letters fit their run and others do not.
+int sansWidth(const std::string& text) {
+  int width = 0;
+  for (const char letter : text) width += letter == 'M' ? 9 : letter == 'J' ? 5 : letter == 'F' ? 7 : 8;
+  return width;
+}
+
+// Month labels at every width: each centred in its own month's run, clear of both marks;
+// the whole months labelled every `step`th month with none left out in between, and the
+// partial months at the ends labelled only in that rhythm.
+TEST(MonthRuns, LabelEveryMonthOrARegularSubsetThatFits) {
+  const PriceStore store = datedMarket();  // 500 weekdays up to 11 March 2005
+  const struct {
+    const char* label;
+    int months, width;
+    const char* labels;  // the runs' labels, "-" for a run without one
+    int step;
+  } cases[] = {
+      {"wide, 12 months: every month by name, the first month's part too narrow for it", 12, 1000,
+       "- Apr May Jun Jul Aug Sep Oct Nov Dec Jan Feb Mar", 1},
+      {"the design width, 24 months: every month's letter", 24, 455, "- M J J A S O N D J F M A M J J A S O N D J F -",
+       1},
+      {"the narrowest window, 24 months: every 3rd month", 24, 334, "- - J - - S - - D - - M - - J - - S - - D - - -",
+       3},
+      {"narrower, 24 months: every 6th month", 24, 250, "- - - J - - - - - J - - - - - J - - - - - J - -", 6},
+      {"narrow, 12 months: every 2nd month", 12, 200, "- A - J - A - O - D - F -", 2},
+      {"narrower, 12 months: every 4th month", 12, 180, "- - - - J - - - N - - - -", 4},
+      {"narrower still, 12 months: one month a year", 12, 150, "- - - - - - - - - - J - -", 12},
+      {"too narrow for any letter", 24, 150, "- - - - - - - - - - - - - - - - - - - - - - - -", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const GraphModel model = calculateGraph(store, FlatMarket, marketRequest(c.months));
+    const GraphScale scale(model, c.width, 200);
+    const std::vector<MonthRun> runs = monthRuns(store, model, scale, c.months, sansWidth);
+    std::string labels;
+    for (const MonthRun& run : runs) labels += (labels.empty() ? "" : " ") + (run.label.empty() ? "-" : run.label);
+    EXPECT_EQ(labels, c.labels);
+
+    std::vector<std::size_t> labelled;  // the whole months with a label
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const MonthRun& run = runs[i];
+      EXPECT_EQ(run.endX, i + 1 < runs.size() ? runs[i + 1].markX : c.width - GraphRightMargin);
+      if (run.label.empty()) continue;
+      const int width = sansWidth(run.label);
+      EXPECT_EQ(run.labelX, (run.markX + run.endX - width) / 2) << run.label;
+      EXPECT_GE(run.labelX - run.markX - 1, MonthLabelClearance) << run.label;
+      EXPECT_GE(run.endX - run.labelX - width, MonthLabelClearance) << run.label;
+      if (i > 0 && i + 1 < runs.size()) labelled.push_back(i);
+    }
+    if (c.step == 0) {
+      EXPECT_TRUE(labelled.empty());
+      continue;
+    }
+    if (labelled.empty()) {
+      ADD_FAILURE() << "no whole month labelled";
+      continue;
+    }
+    EXPECT_LT(labelled.front() - 1, std::size_t(c.step));               // no gap before the first
+    EXPECT_LT(runs.size() - 2 - labelled.back(), std::size_t(c.step));  // nor after the last
+    for (std::size_t k = 1; k < labelled.size(); ++k) EXPECT_EQ(labelled[k] - labelled[k - 1], std::size_t(c.step));
+    for (std::size_t i : {std::size_t(0), runs.size() - 1}) {  // the ends keep the rhythm
+      if (!runs[i].label.empty()) {
+        EXPECT_EQ((runs[i].month - runs[labelled.front()].month + 12) % c.step, 0);
+      }
+    }
+  }
+}
+
 TEST(GraphTip, FindsTheDayUnderThePointerInsideThePlotArea) {
   PriceStore store = oneShare(123.5);
   const GraphModel twelve = calculateGraph(store, {}, shareRequest(12));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/settings/form_layout.h"
 #include "core/settings/search_score.h"
 
@@ -52,16 +54,54 @@ TEST(SearchEntries, AnEntryEqualToTheTextWins) {
 TEST(FormLayout, FollowsTheWindowSize) {
   const FormLayout l = formLayout(1000, 700);
   EXPECT_EQ(l.pageControlHeight, 589);
-  EXPECT_EQ(l.graphWidth, 608);
-  EXPECT_EQ(l.monthsLeft, 564);
+  EXPECT_EQ(l.pageControlWidth, 340);  // 249 and three fifths of the 153 pixels past the design width
+  EXPECT_EQ(l.graphLeft, 467);
+  EXPECT_EQ(l.graphWidth, 517);
+  EXPECT_EQ(l.monthsLeft, 609);
   EXPECT_EQ(l.legendTop, 645);
-  EXPECT_EQ(l.avg1Left, 722);
+  EXPECT_EQ(l.avg1Left, 767);
   EXPECT_EQ(l.delistedHeight, 241);
   EXPECT_EQ(l.graphHeight, 484);
   EXPECT_EQ(l.recentTop, 298);
   EXPECT_EQ(l.recentDaysTop, 318);
   EXPECT_EQ(l.portfolioButtonsTop, 514);
   EXPECT_EQ(l.parallelTop, 525);
+}
+
+// Up to the design width only the graph follows the width; past it the sheets take three
+// fifths of the extra width up to their limit, and the graph the rest. At every width the
+// Shares list keeps its gaps to the sheets and the graph, the graph its right margin, and
+// every sheet's controls stay inside the page.
+TEST(FormLayout, SharesTheWidthBetweenTheSheetsAndTheGraph) {
+  const struct {
+    const char* label;
+    int width, pageControlWidth, graphWidth;
+  } cases[] = {
+      {"the minimum width: the design's sheets, a narrower graph", 726, 249, 334},
+      {"the design width", DesignOuterWidth, 249, 455},
+      {"five pixels wider: the sheets take three", DesignOuterWidth + 5, 252, 457},
+      {"1024 wide", 1024, 355, 526},
+      {"1280 wide: the sheets one short of their limit", 1280, 508, 629},
+      {"wider still: the sheets at their limit, the graph takes the rest", 1920, 509, 1268},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FormLayout l = formLayout(c.width, 700);
+    EXPECT_EQ(l.pageControlWidth, c.pageControlWidth);
+    EXPECT_EQ(l.graphWidth, c.graphWidth);
+    const int page = l.pageControlWidth - 8;  // the page control's frame and insets
+    const int grown = l.pageControlWidth - 249;
+    EXPECT_EQ(l.sharesLeft - (8 + l.pageControlWidth), 15);
+    EXPECT_EQ(l.graphLeft - (l.sharesLeft + 89), 15);
+    EXPECT_EQ(l.graphLeft + l.graphWidth, c.width - 16);
+    EXPECT_EQ(l.monthsLeft + 116, l.graphLeft + l.graphWidth / 2);
+    EXPECT_EQ(l.pairRightLeft - (8 + l.pairListWidth), 7);  // the design's gap between the two lists
+    EXPECT_LE(l.pairRightLeft + l.pairListWidth, page - 8);
+    EXPECT_LE(l.delistedButtonsLeft + 73, page);
+    EXPECT_EQ(l.portfolioWidth, 225 + grown);
+    // Remove and Add centred under the table, within half a pixel.
+    EXPECT_LE(std::abs(l.removeLeft + l.addLeft + 75 - (2 * 8 + l.portfolioWidth)), 1);
+  }
 }
 
 }  // namespace

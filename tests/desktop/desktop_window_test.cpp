@@ -35,6 +35,12 @@ void clickOnScreen(QPoint at) {
 
 QPoint centreOnScreen(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
+// Double-clicks there with the real pointer.
+void doubleClickOnScreen(QPoint at) {
+  QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
+                                "--repeat", "2", "--delay", "80", "1"});
+}
+
 // The frame the window manager put around a shown window; empty until it has framed it.
 QSize frameOf(const QWidget& window) { return outerSize(window) - window.size(); }
 
@@ -58,6 +64,12 @@ QPoint closeBoxOf(const QWidget& window) {
   const QRect outer = outerRect(window);
   const int titleHeight = window.geometry().top() - outer.top();
   return {outer.right() - titleHeight / 2 - 2, outer.top() + titleHeight / 2};
+}
+
+// The middle of the window's title bar, where a double click maximises or restores it.
+QPoint titleBarOf(const QWidget& window) {
+  const QRect outer = outerRect(window);
+  return {outer.center().x(), outer.top() + (window.geometry().top() - outer.top()) / 2};
 }
 
 // Points the window's downloads at a price server that takes the connection and keeps
@@ -152,6 +164,44 @@ class DesktopWindowTest : public QObject {
       QVERIFY(form->close());
     }
     QCOMPARE(storedOuterSize(folder.settingsFile()), outer);
+  }
+
+  // Maximised by a double click on its title bar, the window fills the screen and its
+  // sheets widen; closed so, it opens maximised, and restored by another double click it
+  // has the outer size it had before it was maximised, in the middle of the screen.
+  void aMaximisedWindowComesBackToItsSize() {
+    const QSize normal(1000, 700);
+    ScriptedBoxes boxes;
+    {
+      auto form = folder.started(boxes);
+      form->show();
+      QCOMPARE(settled(*form), QByteArray());
+      form->resize(normal - frameOf(*form));
+      QTRY_COMPARE(outerRect(*form).size(), normal);
+      doubleClickOnScreen(titleBarOf(*form));
+      QTRY_VERIFY(form->isMaximized());
+      QTRY_COMPARE(outerRect(*form), form->screen()->availableGeometry());
+      QTRY_VERIFY(control(*form, "PageControl2")->width() > 500);
+      QVERIFY(form->close());
+    }
+    for (int start = 1; start <= 2; ++start) {
+      auto form = folder.started(boxes);
+      form->show();
+      QCOMPARE(settled(*form), QByteArray());
+      QTRY_VERIFY(form->isMaximized());
+      QTRY_COMPARE(outerRect(*form), form->screen()->availableGeometry());
+      if (start == 1) {
+        QVERIFY(form->close());  // closed maximised again, without having been restored
+        continue;
+      }
+      doubleClickOnScreen(titleBarOf(*form));
+      QTRY_VERIFY(!form->isMaximized());
+      QTRY_COMPARE(outerRect(*form).size(), normal);
+      const QPoint screenCentre = form->screen()->availableGeometry().center();
+      QTRY_VERIFY((outerRect(*form).center() - screenCentre).manhattanLength() <= 2);
+      QVERIFY(form->close());
+    }
+    QCOMPARE(storedOuterSize(folder.settingsFile()), normal);
   }
 
   // The window's close box closes it as Exit does, writing the settings.

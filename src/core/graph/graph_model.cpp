@@ -185,13 +185,55 @@ std::string tickLabel(float value) {
   return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+// Which months are labelled: every `step`th month from month `first` (0 for January).
+struct LabelledMonths {
+  int step = 1, first = 0;
+  bool has(int month) const { return month >= 1 && (month - 1) % step == first; }
+};
+constexpr int LabelSteps[] = {1, 2, 3, 4, 6, 12};
+
+// A run's label as named or by its first letter; nothing for a run without a month.
+std::string runLabel(const MonthRun& run, bool names) {
+  const std::string_view name = monthName(run.month);
+  return std::string(names ? name : name.substr(0, 1));
+}
+
+// The label's left edge centred in the run; nullopt when it would come closer to either
+// mark than the clearance.
+std::optional<int> centredLabelX(const MonthRun& run, int labelWidth) {
+  const int labelX = (run.markX + run.endX - labelWidth) / 2;
+  const bool clear =
+      labelX - run.markX - 1 >= MonthLabelClearance && run.endX - labelX - labelWidth >= MonthLabelClearance;
+  return clear ? std::optional(labelX) : std::nullopt;
+}
+
+// Whether every whole month the set labels has room for its label. The runs at either end
+// may be parts of months; they never decide.
+bool wholeMonthsFit(const std::vector<MonthRun>& runs, bool names, const LabelledMonths& months,
+                    const std::function<int(const std::string&)>& textWidth) {
+  for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+    const MonthRun& run = runs[i];
+    if (months.has(run.month) && !centredLabelX(run, textWidth(runLabel(run, names)))) return false;
+  }
+  return true;
+}
+
+// The smallest step, and its first set of months, whose letters all fit; nullopt when
+// not even one letter a year fits.
+std::optional<LabelledMonths> letteredMonths(const std::vector<MonthRun>& runs,
+                                             const std::function<int(const std::string&)>& textWidth) {
+  for (const int step : LabelSteps)
+    for (int first = 0; first < step; ++first)
+      if (wholeMonthsFit(runs, false, {step, first}, textWidth)) return LabelledMonths{step, first};
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<MonthRun> monthRuns(const PriceStore& store, const GraphModel& model, const GraphScale& scale,
                                 int monthCount, const std::function<int(const std::string&)>& textWidth) {
-  // The label rule divides the width by the month count; a count outside 1..24 counts
-  // as 12, so it never divides by 0.
-  if (monthCount < 1 || monthCount > 24) monthCount = 12;
-  const bool fullNames = scale.width / monthCount > MonthNameWidth;
-
   std::vector<MonthRun> runs;
   int previousX = GraphLeftMargin;
   // The runs begin at the range start, not at the first shown day, so the date axis is
@@ -200,23 +242,30 @@ std::vector<MonthRun> monthRuns(const PriceStore& store, const GraphModel& model
     const int month = monthOf(store.DayDates[std::size_t(day)]);
     int end = day + 1;
     while (end < DayCount && monthOf(store.DayDates[std::size_t(end)]) == month) ++end;
-    const int endX = scale.dayToX(end);
-
     MonthRun run;
+    run.month = monthName(month).empty() ? 0 : month;
     run.markX = previousX;
-    const std::string_view name = monthName(month);
-    const std::string label(fullNames ? name : name.substr(0, 1));
-    if (!label.empty()) {
-      // Centred in its run, and left out when it would start at or left of the mark.
-      const int labelX = (endX + previousX - textWidth(label)) / 2;
-      if (labelX > previousX) {
-        run.label = label;
-        run.labelX = labelX;
-      }
-    }
-    runs.push_back(std::move(run));
-    previousX = endX;
+    run.endX = scale.dayToX(end);
+    runs.push_back(run);
+    previousX = run.endX;
     day = end;
+  }
+
+  // Three letters only where the width divided by the month count is more than their
+  // width; a count outside 1..24 counts as 12, so it never divides by 0.
+  if (monthCount < 1 || monthCount > 24) monthCount = 12;
+  const bool names = scale.width / monthCount > MonthNameWidth && wholeMonthsFit(runs, true, {}, textWidth);
+  const std::optional<LabelledMonths> labelled =
+      names ? std::optional(LabelledMonths{}) : letteredMonths(runs, textWidth);
+  if (!labelled) return runs;  // too narrow for any letter
+
+  for (MonthRun& run : runs) {
+    if (!labelled->has(run.month)) continue;
+    std::string label = runLabel(run, names);
+    if (const auto labelX = centredLabelX(run, textWidth(label))) {
+      run.label = std::move(label);
+      run.labelX = *labelX;
+    }
   }
   return runs;
 }

@@ -72,14 +72,27 @@ PriceTicks priceTicks(float graphMin, float graphMax);
 // A tick's label: the value in the shortest decimal form (0.25, 2.5, 100).
 std::string tickLabel(float value);
 
-// One month run of the date axis: its mark's x, and its label where one fits.
+// Blank pixel columns that stay at least between a month's label and each of its marks.
+constexpr int MonthLabelClearance = 1;
+
+// One month run of the date axis: its month, the marks (and grid lines) at its start and
+// its end, and its label where the month is labelled.
 struct MonthRun {
-  int markX = 0;
-  std::string label;  // empty when the label does not fit right of the mark
-  int labelX = 0;
+  int month = 0;      // 1..12; 0 for day columns without a date
+  int markX = 0;      // the mark at the run's start
+  int endX = 0;       // the next run's mark; the plot's right edge for the last run
+  std::string label;  // empty when the month is not labelled
+  int labelX = 0;     // the label's left edge: centred between markX and endX
 };
-// `monthCount` is the month count of the model's range (a count outside 1..24 counts as
-// 12); `textWidth` measures a label in the paint box's font.
+// The runs of the date axis and their labels. Every label stands centred in its month's
+// run, clear of both marks. Months are named by three letters when the graph is wide
+// enough for that and every whole month's name fits; else by their first letter. When
+// some whole month's letter does not fit, every 2nd, 3rd, 4th, 6th or 12th month is
+// labelled (the smallest step, and the first set of months of that step, whose letters all
+// fit), so the labels stay regular; the runs at either end, often parts of months, are
+// labelled in the same rhythm where theirs fits. `monthCount` is the month count of the
+// model's range (a count outside 1..24 counts as 12); `textWidth` measures a label in the
+// paint box's font.
 std::vector<MonthRun> monthRuns(const PriceStore& store, const GraphModel& model, const GraphScale& scale,
                                 int monthCount, const std::function<int(const std::string&)>& textWidth);
 

@@ -21,7 +21,7 @@ struct FormSettings {
   int average2 = Average2Range.defaultValue;
   int crossing = CrossingRange.defaultValue;
   int months = GraphMonthsRange.defaultValue;
-  // "xy": outer size of the window
+  // "xy": outer size of the window; when maximised, the size it comes back to
   int width = 0;
   int height = 0;
   // "flags"

@@ -270,6 +270,9 @@ void GraphPanel::saveSettings(FormSettings& s) const {
 }
 
 void GraphPanel::applyLayout(const FormLayout& l) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(lblGraphTitle), static_cast<QWidget*>(grdPrice), static_cast<QWidget*>(Graph)})
+    setLeft(control, l.graphLeft);
   setWidth(grdPrice, l.graphWidth);
   Graph->resize(std::max(l.graphWidth, 0), std::max(l.graphHeight, 0));
   setWidth(lblGraphTitle, l.graphWidth);

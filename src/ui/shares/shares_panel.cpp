@@ -29,7 +29,7 @@ SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(wi
   lstPennies->addItems({"All shares", "No pennies", "Only pennies"});
   lstPennies->setCurrentIndex(0);
   // Wide enough for its longest entry beside the arrow, still centred under "Scope:" and
-  // within the gap between the sheets and the price grid (257 to 376).
+  // within the gap between the sheets and the price grid (257 to 376 at the design size).
   const int width = std::clamp(lstPennies->sizeHint().width(), 89, 113);
   lstPennies->setGeometry(316 - width / 2, 90, width, 21);
   lblAllShares = centredLabel(window, "lblAllShares", "Shares", {272, 117, 89, 13}, sharesHint);
@@ -99,6 +99,14 @@ void SharesPanel::restoreSettings(const FormSettings& s) {
 
 void SharesPanel::saveSettings(FormSettings& s) const { s.scope = lstPennies->currentIndex(); }
 
-void SharesPanel::applyLayout(const FormLayout& l) { setHeight(lstAllShares, l.allSharesHeight); }
+// The column moves along between the sheets and the graph; the scope box stays centred
+// under its caption.
+void SharesPanel::applyLayout(const FormLayout& l) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(Label2), static_cast<QWidget*>(lblAllShares), static_cast<QWidget*>(lstAllShares)})
+    setLeft(control, l.sharesLeft);
+  setLeft(lstPennies, l.sharesLeft + Label2->width() / 2 - lstPennies->width() / 2);
+  setHeight(lstAllShares, l.allSharesHeight);
+}
 
 }  // namespace tarnwick

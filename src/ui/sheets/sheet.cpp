@@ -24,4 +24,12 @@ void Sheet::listClick(ListBox* list, ListBox* twin) {
   emit shareChosen(toStore(list->currentText().left(NameWidth)));
 }
 
+void Sheet::placeListPair(const CaptionedList& left, const CaptionedList& right, const FormLayout& l) {
+  for (QWidget* control :
+       {left.caption, static_cast<QWidget*>(left.list), right.caption, static_cast<QWidget*>(right.list)})
+    setWidth(control, l.pairListWidth);
+  setLeft(right.caption, l.pairRightLeft);
+  setLeft(right.list, l.pairRightLeft);
+}
+
 }  // namespace tarnwick

@@ -49,6 +49,14 @@ class Sheet : public QWidget {
   // An entry of `list` chosen by the user: its twin list on the sheet loses its
   // selection, and the share whose name opens the entry is shown.
   void listClick(ListBox* list, ListBox* twin);
+  // A caption over its list.
+  struct CaptionedList {
+    QWidget* caption;
+    ListBox* list;
+  };
+  // Two captioned lists side by side share the sheet's width: the left one stays put and
+  // widens, the right one moves along and widens as much.
+  static void placeListPair(const CaptionedList& left, const CaptionedList& right, const FormLayout& layout);
 
   MarketDocument& document_;
   PartServices services_;

@@ -157,6 +157,8 @@ void AveragesSheet::saveSettings(FormSettings& s) const {
 }
 
 void AveragesSheet::applyLayout(const FormLayout& l) {
+  placeListPair({lblMovingUp, lstMovingUp}, {lblMovingDown, lstMovingDown}, l);
+  setLeft(chkFalling, l.pairRightLeft);
   setHeight(lstMovingUp, l.movingListsHeight);
   setHeight(lstMovingDown, l.movingListsHeight);
   setTop(chkRising, l.parallelTop);

@@ -139,6 +139,13 @@ void DelistedSheet::btnSelectAllClick() {
 }
 
 void DelistedSheet::applyLayout(const FormLayout& l) {
+  for (QWidget* control : {static_cast<QWidget*>(lblDelisted), static_cast<QWidget*>(lstDelisted),
+                           static_cast<QWidget*>(lblRecentList), static_cast<QWidget*>(lstRecentIssues)})
+    setWidth(control, l.delistedListWidth);
+  for (QWidget* button : {btnDelete, btnCombine, btnSelectAll}) setLeft(button, l.delistedButtonsLeft);
+  setLeft(lblAddedWithinLast, l.recentSpinLeft);
+  setLeft(spnRecentDays, l.recentSpinLeft);
+  setLeft(lblRecentDays, l.recentDaysLeft);
   setHeight(lstDelisted, l.delistedHeight);
   setHeight(lstRecentIssues, l.delistedHeight);
   setTop(lstRecentIssues, l.recentTop);

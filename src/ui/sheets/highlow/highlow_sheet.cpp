@@ -77,6 +77,7 @@ void HighLowSheet::saveSettings(FormSettings& s) const {
 }
 
 void HighLowSheet::applyLayout(const FormLayout& l) {
+  placeListPair({lblHighs, lstNearHigh}, {lblLows, lstNearLow}, l);
   setHeight(lstNearHigh, l.highLowListsHeight);
   setHeight(lstNearLow, l.highLowListsHeight);
 }

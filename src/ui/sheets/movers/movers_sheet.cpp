@@ -117,6 +117,7 @@ void MoversSheet::autoSelect() {
 }
 
 void MoversSheet::applyLayout(const FormLayout& l) {
+  placeListPair({lblRisers, lstRisers}, {lblFallers, lstFallers}, l);
   setHeight(lstRisers, l.moversListsHeight);
   setHeight(lstFallers, l.moversListsHeight);
 }

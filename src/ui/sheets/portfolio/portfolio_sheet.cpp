@@ -393,6 +393,10 @@ bool PortfolioSheet::portfolioDrop(QEvent* event) {
 }
 
 void PortfolioSheet::applyLayout(const FormLayout& l) {
+  setWidth(grdPortfolio, l.portfolioWidth);
+  setWidth(lblTotal, l.portfolioWidth);
+  setLeft(btnRemove, l.removeLeft);
+  setLeft(btnAdd, l.addLeft);
   setHeight(grdPortfolio, l.portfolioHeight);
   setTop(lblTotal, l.totalTop);
   setTop(btnRemove, l.portfolioButtonsTop);
