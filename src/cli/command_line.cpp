@@ -25,8 +25,8 @@ std::optional<std::string> valueMistake(const CLI::App& app, const std::vector<s
       continue;
     }
     if (equals == std::string::npos ? ++i == args.size() : equals + 1 == arg.size()) return name + " needs a value";
-    const bool single = option->get_items_expected_max() == 1 &&
-                        option->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw;
+    const bool single =
+        option->get_items_expected_max() == 1 && option->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw;
     if (!seen.insert(name).second && single) return name + " given twice";
   }
   return std::nullopt;

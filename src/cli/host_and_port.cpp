@@ -45,8 +45,7 @@ bool isHostOrAddress(std::string_view text) {
   // (a name of digits and dots alone would be a bad address).
   if (text.find(':') != std::string_view::npos) return isIPv6Address(text);
   if (text.empty() || text.size() > 253) return false;
-  if (std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == '.'; }))
-    return isIPv4Address(text);
+  if (std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == '.'; })) return isIPv4Address(text);
   std::string_view last;
   for (std::size_t start = 0;;) {
     const std::size_t dot = text.find('.', start);

@@ -33,8 +33,8 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text) {
 int wholeNumberValue(std::string_view option, std::string_view value, int min, int max, std::string_view what) {
   const auto number = wholeNumber(value);
   if (!number || *number > std::uint64_t(max) || int(*number) < min)
-    throw UsageError{wants(option, std::string(what) + " from " + std::to_string(min) + " to " + std::to_string(max),
-                           value)};
+    throw UsageError{
+        wants(option, std::string(what) + " from " + std::to_string(min) + " to " + std::to_string(max), value)};
   return int(*number);
 }
 

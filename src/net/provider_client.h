@@ -14,10 +14,10 @@
 namespace tarnwick::net {
 
 struct ProviderRequestSettings {
-  QString caFile;                 // PEM certificates trusted besides the system's; empty for none
-  int timeoutSeconds = 60;        // for one attempt without progress
-  int retries = 3;                // further attempts after a server error or a timeout
-  int firstRetryWaitSeconds = 5;  // doubled before each further retry
+  QString caFile;                      // PEM certificates trusted besides the system's; empty for none
+  int timeoutSeconds = 60;             // for one attempt without progress
+  int retries = 3;                     // further attempts after a server error or a timeout
+  int firstRetryWaitSeconds = 5;       // doubled before each further retry
   int longestRetryAfterSeconds = 300;  // a longer "Retry-After" is a failure, not a wait
   // How a wait is spent; the tests make it instant. Defaults to sleeping.
   std::function<void(int seconds)> wait;

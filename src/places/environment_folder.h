@@ -12,7 +12,6 @@ namespace tarnwick {
 inline constexpr const char* OrganisationName = "Orrinbury";
 inline constexpr const char* ApplicationName = "Tarnwick";
 
-
 // True when the folder holds "tarnwick.dat" or "tarnwick.bak".
 bool holdsPricesFile(const std::filesystem::path& folder);
 

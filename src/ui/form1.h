@@ -199,7 +199,7 @@ class TForm1 : public QWidget {
   // start, when it could not.
   std::unique_ptr<demo::DemoService> demoService_;
   QString demoServiceProblem_;
-  ListBox* menuSource = nullptr;   // the list whose context menu is open
+  ListBox* menuSource = nullptr;  // the list whose context menu is open
   std::pair<quint64, QPoint> lastLeftPress;
   // The pop-up of a help-mode press, shown once the press is released.
   std::optional<std::pair<int, QPoint>> pendingPopup;

@@ -13,15 +13,15 @@
 #include <QToolButton>
 
 #include "core/settings/form_layout.h"
+#include "ui/dialog_stacking.h"
 #include "ui/form1.h"
 #include "ui/graph/graph_panel.h"
-#include "ui/dialog_stacking.h"
 #include "ui/message_boxes.h"
 #include "ui/shares/shares_panel.h"
 #include "ui/shares/split_dialog.h"
-#include "ui/store_text.h"
 #include "ui/sheets/portfolio/portfolio_sheet.h"
 #include "ui/sheets/sheet.h"
+#include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
 #include "ui/window_frame.h"
@@ -135,7 +135,8 @@ void TForm1::AdjustForSplitClick() {
   if (dialog.exec() != QDialog::Accepted) return;
   bool adjusted = false;
   std::string text;
-  for (const std::string& line : document_.adjustForSplit(dialog.split(), adjusted)) text += (text.empty() ? "" : "\n") + line;
+  for (const std::string& line : document_.adjustForSplit(dialog.split(), adjusted))
+    text += (text.empty() ? "" : "\n") + line;
   if (!adjusted) return env.boxes->error(this, toQt(text));
   env.boxes->inform(this, toQt(text));
 }

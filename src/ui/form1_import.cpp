@@ -1,9 +1,8 @@
 // Import Price History from the window: the shares of the history files go into the
 // prices open, each import that builds a store taken over as one unsaved change, which
 // Save writes as a download's is.
-#include "ui/form1.h"
-
 #include "feed/import/import_history.h"
+#include "ui/form1.h"
 #include "ui/import/import_dialog.h"
 
 namespace tarnwick {
@@ -12,9 +11,8 @@ namespace tarnwick {
 // The dialog is modal, so nothing else changes the store it imports into.
 void TForm1::importHistoryClick() {
   ImportDialog dialog(document_.store(), this);
-  connect(&dialog, &ImportDialog::imported, this, [this](importer::ImportOutcome* outcome) {
-    document_.commitImport(std::move(*outcome->store));
-  });
+  connect(&dialog, &ImportDialog::imported, this,
+          [this](importer::ImportOutcome* outcome) { document_.commitImport(std::move(*outcome->store)); });
   dialog.exec();
 }
 

@@ -44,9 +44,8 @@ cli::ProgramUsage programUsage() { return {Program, demoUsage()}; }
 }  // namespace
 
 DemoArguments readDemoArguments(const std::vector<std::string>& args, const CalendarDate& today) {
-  return cli::readArguments<DemoOptions>(args, [&today](const std::vector<std::string>& given) {
-    return readOptions(given, today);
-  });
+  return cli::readArguments<DemoOptions>(
+      args, [&today](const std::vector<std::string>& given) { return readOptions(given, today); });
 }
 
 const std::string& demoUsage() {

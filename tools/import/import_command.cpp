@@ -238,7 +238,8 @@ const std::string& importUsage() {
 int runImportCommand(const std::vector<std::string>& arguments, const std::function<fs::path()>& defaultFolder,
                      Console console) {
   auto read = cli::readArguments<ImportRequest>(arguments, readRequest);
-  if (const auto status = cli::answerHelpOrUsageError(read, {"tarnwick-import", importUsage()}, console.out, console.err))
+  if (const auto status =
+          cli::answerHelpOrUsageError(read, {"tarnwick-import", importUsage()}, console.out, console.err))
     return *status;
   ImportRequest* const request = &read.options;
 

@@ -4,8 +4,8 @@
 
 #include <iostream>
 
-#include "tools/import/import_command.h"
 #include "places/data_folder.h"
+#include "tools/import/import_command.h"
 #include "version/version.h"
 
 int main(int argc, char** argv) {

@@ -5,14 +5,14 @@
 #include <span>
 #include <vector>
 
-#include "tools/priced/priced_messages.h"
-#include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
 #include "core/text/market_calendar.h"
 #include "core/text/windows1252.h"
 #include "feed/history/exact_price.h"
 #include "feed/import/import_history.h"
+#include "feed/service/service_folder.h"
+#include "tools/priced/priced_messages.h"
 
 namespace tarnwick::priced {
 
@@ -34,8 +34,8 @@ std::optional<DayNames> dayNames(const AddDayOptions& options, std::ostream& err
   importer::ImportOptions read;
   const importer::ProblemList problems = importer::addRenamesFile(read, source);
   if (!problems.empty()) {
-    reportProblem(err, "correct the renames in " + source.string() + ": " +
-                           importer::problemText(problems.first().front()));
+    reportProblem(err,
+                  "correct the renames in " + source.string() + ": " + importer::problemText(problems.first().front()));
     return std::nullopt;
   }
   for (auto& [given, stored] : read.rules.renames) names.renames.emplace(given, stored);
@@ -170,8 +170,8 @@ int addDayEntries(const AddDayOptions& options, const std::vector<PriceEntry>& p
   const std::size_t leaving = plan.day.delisted.size();
   if (const auto reason = tooManyLeaving(leaving, plan.listedBefore); reason && !options.allowDelistings) {
     reportProblem(err, "the day would take " + std::to_string(leaving) + " of " + std::to_string(plan.listedBefore) +
-                           " listed shares off the market (" + *reason +
-                           "); check " + pricesSource + " or give --allow-delistings");
+                           " listed shares off the market (" + *reason + "); check " + pricesSource +
+                           " or give --allow-delistings");
     return 1;
   }
   if (options.dryRun) {

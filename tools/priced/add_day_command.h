@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
 #include "core/text/calendar.h"
+#include "feed/csv/price_csv.h"
 
 namespace tarnwick::priced {
 

@@ -1,14 +1,13 @@
 #include "tools/priced/export_web.h"
 
-#include "feed/provider/splits.h"
-
 #include <algorithm>
 #include <ostream>
 
 #include "core/store/generation_file.h"
+#include "feed/provider/splits.h"
 #include "feed/service/price_service.h"
-#include "tools/priced/priced_messages.h"
 #include "feed/service/service_folder.h"
+#include "tools/priced/priced_messages.h"
 
 namespace tarnwick::priced {
 namespace {

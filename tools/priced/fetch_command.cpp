@@ -209,9 +209,9 @@ class InstrumentSource {
 
 // The day's splits from the bulk provider; nullopt, with a note, when they cannot be had.
 std::optional<std::map<std::string, SplitRatio, std::less<>>> daySplits(const FetchOptions& options,
-                                                                                  const FetchContext& context,
-                                                                                  const std::string& token,
-                                                                                  MarketDate date, std::string& note) {
+                                                                        const FetchContext& context,
+                                                                        const std::string& token, MarketDate date,
+                                                                        std::string& note) {
   if (options.provider != FetchOptions::Provider::BulkEndOfDay) return std::nullopt;
   const QUrl url = bulkUrl(options, "eod-bulk-last-day", token, date, "splits");
   const net::ProviderReply reply = context.fetch(url);

@@ -21,18 +21,18 @@ namespace tarnwick::priced {
 struct FetchOptions {
   std::filesystem::path days;  // the service folder
   enum class Provider { BulkEndOfDay, CsvUrl } provider = Provider::BulkEndOfDay;
-  std::string exchange;                           // BulkEndOfDay: "LSE"
-  std::string baseUrl = "https://eodhd.com";      // BulkEndOfDay: the provider, a mirror or a stand-in
-  std::string urlTemplate;                        // CsvUrl: with {date}, {yyyymmdd} and {token}
+  std::string exchange;                       // BulkEndOfDay: "LSE"
+  std::string baseUrl = "https://eodhd.com";  // BulkEndOfDay: the provider, a mirror or a stand-in
+  std::string urlTemplate;                    // CsvUrl: with {date}, {yyyymmdd} and {token}
   std::optional<std::filesystem::path> tokenFile;
   std::optional<std::filesystem::path> caFile;
   std::optional<MarketDate> date;  // default: the latest market day whose market has closed
   bool catchUp = false;            // every market day after the folder's latest day up to the date
   bool allowDelistings = false;
   bool keepSuffix = false;
-  provider::InstrumentRule types;      // the instrument types kept as shares
+  provider::InstrumentRule types;          // the instrument types kept as shares
   std::optional<std::string> instruments;  // CsvUrl: the instrument list's file or URL; none: every line kept
-  bool check = false;  // only ask for the instrument list, to check the settings
+  bool check = false;                      // only ask for the instrument list, to check the settings
   friend bool operator==(const FetchOptions&, const FetchOptions&) = default;
 };
 

@@ -29,8 +29,7 @@ bool writeHeldJumps(const std::filesystem::path& folder, const std::vector<provi
                     std::string& error);
 
 // Adds the splits to the folder's splits.csv (made with its header when missing).
-bool recordSplits(const std::filesystem::path& folder, const std::vector<RecordedSplit>& splits,
-                  std::string& error);
+bool recordSplits(const std::filesystem::path& folder, const std::vector<RecordedSplit>& splits, std::string& error);
 
 // Adds the lines to fetch.log, each after the day it is about; a log that cannot be
 // written loses them (they went to the error stream too).

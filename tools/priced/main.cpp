@@ -1,28 +1,27 @@
 // tarnwick-priced: the price service Tarnwick downloads its prices from, and the tools
 // that feed it one market day at a time.
 
-#include <QCoreApplication>
-#include <cstdlib>
-#include <ctime>
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "tools/priced/priced_arguments.h"
-#include "tools/priced/priced_messages.h"
-#include "feed/service/service_folder.h"
 #include "core/store/generation_file.h"
 #include "core/store/prices_file.h"
 #include "core/text/market_calendar.h"
+#include "feed/service/service_folder.h"
+#include "tools/priced/priced_arguments.h"
+#include "tools/priced/priced_messages.h"
 #include "version/version.h"
 
 namespace {

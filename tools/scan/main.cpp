@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "places/environment_folder.h"
-#include "version/version.h"
 #include "tools/scan/scan_lists.h"
 #include "tools/scan/scan_options.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
   constexpr const char* Program = "tarnwick-scan";

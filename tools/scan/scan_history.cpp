@@ -5,9 +5,9 @@
 
 #include "core/analysis/market_lists.h"
 #include "core/graph/graph_model.h"
-#include "tools/scan/scan_lists.h"
 #include "core/store/price_text.h"
 #include "core/text/windows1252.h"
+#include "tools/scan/scan_lists.h"
 
 namespace tarnwick::scan {
 

@@ -6,12 +6,12 @@
 #include "core/analysis/highs_lows.h"
 #include "core/analysis/market_lists.h"
 #include "core/analysis/movers.h"
+#include "core/store/prices_file.h"
+#include "core/text/windows1252.h"
 #include "tools/scan/scan_alerts.h"
 #include "tools/scan/scan_history.h"
 #include "tools/scan/scan_portfolio.h"
 #include "tools/scan/scan_prices.h"
-#include "core/store/prices_file.h"
-#include "core/text/windows1252.h"
 
 namespace tarnwick::scan {
 

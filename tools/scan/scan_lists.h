@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/scan/scan_options.h"
 #include "core/store/price_store.h"
+#include "tools/scan/scan_options.h"
 
 namespace tarnwick::scan {
 

@@ -23,18 +23,12 @@ struct CommandInfo {
 };
 
 constexpr CommandInfo Commands[] = {
-    {"shares", ScanCommand::Shares, 0, ""},
-    {"above", ScanCommand::Above, 0, ""},
-    {"below", ScanCommand::Below, 0, ""},
-    {"risers", ScanCommand::Risers, 0, ""},
-    {"fallers", ScanCommand::Fallers, 0, ""},
-    {"highs", ScanCommand::Highs, 0, ""},
-    {"lows", ScanCommand::Lows, 0, ""},
-    {"recent", ScanCommand::Recent, 0, ""},
-    {"delisted", ScanCommand::Delisted, 0, ""},
-    {"prices", ScanCommand::Prices, 0, ""},
-    {"history", ScanCommand::History, 1, "NAME"},
-    {"portfolio", ScanCommand::Portfolio, 1, "FILE"},
+    {"shares", ScanCommand::Shares, 0, ""},       {"above", ScanCommand::Above, 0, ""},
+    {"below", ScanCommand::Below, 0, ""},         {"risers", ScanCommand::Risers, 0, ""},
+    {"fallers", ScanCommand::Fallers, 0, ""},     {"highs", ScanCommand::Highs, 0, ""},
+    {"lows", ScanCommand::Lows, 0, ""},           {"recent", ScanCommand::Recent, 0, ""},
+    {"delisted", ScanCommand::Delisted, 0, ""},   {"prices", ScanCommand::Prices, 0, ""},
+    {"history", ScanCommand::History, 1, "NAME"}, {"portfolio", ScanCommand::Portfolio, 1, "FILE"},
     {"alerts", ScanCommand::Alerts, 0, ""},
 };
 
@@ -51,10 +45,9 @@ constexpr Choice<MoversPeriod> Periods[] = {{"day", MoversPeriod::Day},     {"we
                                             {"year", MoversPeriod::Year},   {"two-years", MoversPeriod::TwoYears}};
 constexpr Choice<OutputFormat> Formats[] = {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}};
 
-constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",   "--avg2",        "--crossing",
-                                             "--within", "--to",     "--from",   "--period",      "--highlow",
-                                             "--months", "--recent", "--format", "--graph-months",
-                                             "--rules"};
+constexpr std::string_view ValueOptions[] = {"--dir",    "--scope",  "--avg1",   "--avg2",         "--crossing",
+                                             "--within", "--to",     "--from",   "--period",       "--highlow",
+                                             "--months", "--recent", "--format", "--graph-months", "--rules"};
 constexpr std::string_view FlagOptions[] = {"--exponential", "--no-crossing", "--rising", "--falling"};
 
 using cli::quoted;
@@ -199,9 +192,8 @@ std::string boundsAndDefault(const SpinRange& range) {
 }  // namespace
 
 ParsedArguments parseScanArguments(const std::vector<std::string>& args, const CalendarDate& today) {
-  return cli::readArguments<ScanOptions>(args, [&today](const std::vector<std::string>& given) {
-    return parse(given, today);
-  });
+  return cli::readArguments<ScanOptions>(
+      args, [&today](const std::vector<std::string>& given) { return parse(given, today); });
 }
 
 const std::string& scanUsage() {
@@ -262,14 +254,20 @@ const std::string& scanUsage() {
       "                     holds a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
       "  --scope all|no-pennies|only-pennies\n"
       "                     which shares every list considers [all]\n"
-      "  --avg1 N, --avg2 N the periods of the two averages, " + bounds(Average1Range) + " market days [" +
-      std::to_string(Average1Range.defaultValue) + ", " + std::to_string(Average2Range.defaultValue) + "]\n"
+      "  --avg1 N, --avg2 N the periods of the two averages, " +
+      bounds(Average1Range) + " market days [" + std::to_string(Average1Range.defaultValue) + ", " +
+      std::to_string(Average2Range.defaultValue) +
+      "]\n"
       "  --exponential      exponential averages [simple]\n"
       "  --crossing N       above/below: only averages that crossed within the last N\n"
-      "                     market days, " + boundsAndDefault(CrossingRange) + "\n"
+      "                     market days, " +
+      boundsAndDefault(CrossingRange) +
+      "\n"
       "  --no-crossing      above/below: no crossing filter\n"
       "  --within PCT       above/below: only prices within PCT% of the higher average,\n"
-      "                     " + bounds(PercentDiffRange) + " [no such filter]\n"
+      "                     " +
+      bounds(PercentDiffRange) +
+      " [no such filter]\n"
       "  --rising           above: only shares whose two averages both rise\n"
       "  --falling          below: only shares whose two averages both fall\n"
       "  --to DATE          risers/fallers: the last day, YYYY-MM-DD [today]\n"
@@ -279,11 +277,19 @@ const std::string& scanUsage() {
       "  --period day|week|month|quarter|year|two-years\n"
       "                     risers/fallers: the first day is the last one minus this\n"
       "                     period; not with --from [day]\n"
-      "  --highlow PCT      highs/lows: within PCT% of the high or low, " + boundsAndDefault(HighLowPercentRange) + "\n"
-      "  --months M         highs/lows: over the last M months, " + boundsAndDefault(HighLowMonthsRange) + "\n"
+      "  --highlow PCT      highs/lows: within PCT% of the high or low, " +
+      boundsAndDefault(HighLowPercentRange) +
+      "\n"
+      "  --months M         highs/lows: over the last M months, " +
+      boundsAndDefault(HighLowMonthsRange) +
+      "\n"
       "  --recent N         recent: first priced within the last N market days,\n"
-      "                     " + boundsAndDefault(RecentDaysRange) + "\n"
-      "  --graph-months M   history: the graph's range, the last M months, " + boundsAndDefault(GraphMonthsRange) + "\n"
+      "                     " +
+      boundsAndDefault(RecentDaysRange) +
+      "\n"
+      "  --graph-months M   history: the graph's range, the last M months, " +
+      boundsAndDefault(GraphMonthsRange) +
+      "\n"
       "  --format text|csv  text: each entry as the window's list shows it; csv: a\n"
       "                     header line, then name (and change for risers and fallers,\n"
       "                     in signed whole per cent) [text]\n"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/scan/scan_options.h"
 #include "core/store/price_store.h"
+#include "tools/scan/scan_options.h"
 
 namespace tarnwick::scan {
 

@@ -36,7 +36,8 @@ class Judge {
   std::vector<int> slotsOf(const AlertRule& rule) const {
     std::vector<int> slots;
     const auto add = [&](const std::string& name) {
-      if (const auto slot = findShare(store_, name); slot && std::find(slots.begin(), slots.end(), *slot) == slots.end())
+      if (const auto slot = findShare(store_, name);
+          slot && std::find(slots.begin(), slots.end(), *slot) == slots.end())
         slots.push_back(*slot);
     };
     switch (rule.subject) {
@@ -100,8 +101,8 @@ class Judge {
         const bool met = up ? shortThen <= longThen && shortNow > longNow : shortThen >= longThen && shortNow < longNow;
         if (met && detail)
           *detail = std::to_string(market_.periods.lower) + "-day " + penceText(shortNow) + "p " +
-                    (up ? "above " : "below ") + std::to_string(market_.periods.higher) + "-day " +
-                    penceText(longNow) + "p";
+                    (up ? "above " : "below ") + std::to_string(market_.periods.higher) + "-day " + penceText(longNow) +
+                    "p";
         return met;
       }
       case Condition::Falls:
@@ -124,8 +125,9 @@ class Judge {
         if (before == 0) return false;
         const std::int64_t then = quarterCount(before), now = quarterCount(close);
         if (std::abs(now - then) * 100 < then * rule.percent) return false;
-        if (detail) *detail = (now > then ? "up " : "down ") + onePlace(100.0 * double(std::abs(now - then)) / double(then)) +
-                              "% from " + priceText(before) + "p";
+        if (detail)
+          *detail = (now > then ? "up " : "down ") + onePlace(100.0 * double(std::abs(now - then)) / double(then)) +
+                    "% from " + priceText(before) + "p";
         return true;
       }
       case Condition::NewHigh:

@@ -45,7 +45,8 @@ std::optional<std::uint32_t> quartersOf(std::string_view text) {
   std::uint64_t hundredths = 0;  // of a penny, or of a pound
   for (const char digit : whole) hundredths = hundredths * 10 + std::uint64_t(digit - '0');
   hundredths *= 100;
-  if (!fraction.empty()) hundredths += std::uint64_t(std::stoi(std::string(fraction))) * (fraction.size() == 1 ? 10 : 1);
+  if (!fraction.empty())
+    hundredths += std::uint64_t(std::stoi(std::string(fraction))) * (fraction.size() == 1 ? 10 : 1);
   if (pounds) hundredths *= 100;
   if (hundredths % 25 != 0) return std::nullopt;
   const std::uint64_t quarters = hundredths / 25;
@@ -72,11 +73,15 @@ std::string readCondition(const std::vector<std::string_view>& words, AlertRule&
   };
   if (name == "above" || name == "below") {
     rule.condition = name == "above" ? Condition::Above : Condition::Below;
-    if (auto problem = wantsOne("a price, such as 60 or \xC2\xA3" "1.20"); !problem.empty()) return problem;
+    if (auto problem = wantsOne("a price, such as 60 or \xC2\xA3"
+                                "1.20");
+        !problem.empty())
+      return problem;
     const auto quarters = quartersOf(words[1]);
     if (!quarters)
       return "\"" + std::string(words[1]) +
-             "\" is not a price: pence to the quarter penny, such as 60 or 60.25, or pounds, such as \xC2\xA3" "1.20";
+             "\" is not a price: pence to the quarter penny, such as 60 or 60.25, or pounds, such as \xC2\xA3"
+             "1.20";
     rule.quarters = *quarters;
   } else if (name == "crosses-above" || name == "crosses-below") {
     rule.condition = name == "crosses-above" ? Condition::CrossesAbove : Condition::CrossesBelow;

@@ -43,7 +43,7 @@ struct AlertRule {
   Subject subject = Subject::Market;
   std::string share;  // the name slot (Windows-1252, padded) of a Share subject
   Condition condition = Condition::Above;
-  std::uint32_t quarters = 0;  // above, below: the price in quarter pence
+  std::uint32_t quarters = 0;             // above, below: the price in quarter pence
   AverageLine line = AverageLine::Short;  // crosses-above, crosses-below
   int percent = 0;                        // falls, day-move: 1..1000
   int months = 0;                         // new-high, new-low: 1..24

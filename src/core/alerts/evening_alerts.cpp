@@ -46,8 +46,8 @@ std::vector<std::string> eveningAlertLines(const EveningAlerts& alerts) {
   for (const FiredAlert& alert : alerts.fired) {
     std::string share = alert.share;
     while (!share.empty() && share.back() == ' ') share.pop_back();
-    lines.push_back(marketDateText(alert.date) + " " + share + " " + priceText(alert.close) + "p: " +
-                    utf8ToWindows1252Substituting(alert.rule, '?') + " (" + alert.detail + ")");
+    lines.push_back(marketDateText(alert.date) + " " + share + " " + priceText(alert.close) +
+                    "p: " + utf8ToWindows1252Substituting(alert.rule, '?') + " (" + alert.detail + ")");
   }
   for (const RuleProblem& problem : alerts.problems)
     lines.push_back("alerts.txt " + utf8ToWindows1252Substituting(ruleProblemText(problem), '?'));

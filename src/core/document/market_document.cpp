@@ -1,9 +1,9 @@
 #include "core/document/market_document.h"
 
 #include <cmath>
-#include <utility>
-#include <system_error>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 
 #include "core/analysis/market_lists.h"
 #include "core/portfolio/holding_row.h"
@@ -357,7 +357,7 @@ std::vector<std::string> MarketDocument::splitHoldings(const std::vector<Recorde
 }
 
 std::optional<LoadedPortfolio> MarketDocument::otherPortfolioSplit(std::size_t reportFrom,
-                                                                  std::vector<std::string>* lines) const {
+                                                                   std::vector<std::string>* lines) const {
   return portfolioFileAfterSplits(folder_, 3 - portfolio_.number, store_, pendingSplits_, reportFrom, lines);
 }
 

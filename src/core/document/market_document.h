@@ -48,14 +48,14 @@ struct ShownShare {
 
 // What a change of the document touched, as flags.
 enum DocumentChange : unsigned {
-  PricesChanged = 1u << 0,      // prices of the store, over the same shares
-  SharesChanged = 1u << 1,      // which shares the store holds (the prices too)
-  ScopeChanged = 1u << 2,       // which shares the lists and the market average take in
-  AveragesChanged = 1u << 3,    // the periods or the kind of the moving averages
-  PortfolioReplaced = 1u << 4,  // another portfolio shown, or the one shown read again
-  UnsavedChanged = 1u << 5,     // what has unsaved changes, or whether it may be saved
-  ShownShareChanged = 1u << 6,  // the share shown
-  DownloadingChanged = 1u << 7, // a download began or ended
+  PricesChanged = 1u << 0,       // prices of the store, over the same shares
+  SharesChanged = 1u << 1,       // which shares the store holds (the prices too)
+  ScopeChanged = 1u << 2,        // which shares the lists and the market average take in
+  AveragesChanged = 1u << 3,     // the periods or the kind of the moving averages
+  PortfolioReplaced = 1u << 4,   // another portfolio shown, or the one shown read again
+  UnsavedChanged = 1u << 5,      // what has unsaved changes, or whether it may be saved
+  ShownShareChanged = 1u << 6,   // the share shown
+  DownloadingChanged = 1u << 7,  // a download began or ended
 };
 using DocumentChanges = unsigned;
 using DocumentListener = std::function<void(DocumentChanges)>;

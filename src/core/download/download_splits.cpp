@@ -8,7 +8,8 @@ DownloadSplits applyDownloadSplits(PriceStore& store, MarketDate latestBefore, s
   DownloadSplits splits;
   splits.checked = true;
   const MarketDate latest = store.DayDates[DayCount - 1];
-  std::erase_if(recorded, [&](const RecordedSplit& split) { return split.date <= latestBefore || split.date > latest; });
+  std::erase_if(recorded,
+                [&](const RecordedSplit& split) { return split.date <= latestBefore || split.date > latest; });
   std::stable_sort(recorded.begin(), recorded.end(),
                    [](const RecordedSplit& a, const RecordedSplit& b) { return a.date < b.date; });
   for (const RecordedSplit& split : recorded) {

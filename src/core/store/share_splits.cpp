@@ -59,8 +59,8 @@ std::string priceFactorText(SplitRatio ratio) {
 std::string priceSplitText(const RecordedSplit& split, const PriceSplit& result) {
   const SplitRatio ratio = split.ratio;
   const std::string factor = priceFactorText(ratio);
-  const std::string what = std::string(withoutTrailingBlanks(split.share)) + ": " + splitRatioText(ratio) +
-                           " from " + marketDateText(split.date) + ": ";
+  const std::string what = std::string(withoutTrailingBlanks(split.share)) + ": " + splitRatioText(ratio) + " from " +
+                           marketDateText(split.date) + ": ";
   switch (result.effect) {
     case PriceSplit::Effect::Adjusted:
       return what + std::to_string(result.prices) + " earlier price" + (result.prices == 1 ? "" : "s") + " " + factor;

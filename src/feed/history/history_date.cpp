@@ -22,9 +22,9 @@ int numberValue(std::string_view digits) {
 
 // 1..12 for the English name of a month or its first three letters, else 0.
 int monthNamed(std::string_view word) {
-  constexpr std::array<std::string_view, 12> Names = {"january", "february", "march",     "april",
-                                                      "may",     "june",     "july",      "august",
-                                                      "september", "october", "november", "december"};
+  constexpr std::array<std::string_view, 12> Names = {"january",   "february", "march",    "april",
+                                                      "may",       "june",     "july",     "august",
+                                                      "september", "october",  "november", "december"};
   if (word.size() < 3) return 0;
   for (int month = 0; month < 12; ++month) {
     const std::string_view name = Names[std::size_t(month)];
@@ -32,8 +32,7 @@ int monthNamed(std::string_view word) {
     bool same = true;
     for (std::size_t i = 0; i < word.size() && same; ++i) same = asciiLower(word[i]) == name[i];
     // "Sept" is as common as "Sep"; other abbreviations are three letters or the whole name.
-    if (same && (word.size() == 3 || word.size() == name.size() || (month == 8 && word.size() == 4)))
-      return month + 1;
+    if (same && (word.size() == 3 || word.size() == name.size() || (month == 8 && word.size() == 4))) return month + 1;
   }
   return 0;
 }

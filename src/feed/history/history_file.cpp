@@ -405,8 +405,7 @@ HistoryFile readHistoryFile(const std::filesystem::path& file, std::string_view 
       }
     }
     // A quoted field keeps the blanks inside its quotes; a name or date does not.
-    const std::uint32_t share =
-        layout.name ? shares.indexOf(priced::trimBlanks(fields[*layout.name]), lineNumber) : 0;
+    const std::uint32_t share = layout.name ? shares.indexOf(priced::trimBlanks(fields[*layout.name]), lineNumber) : 0;
     const std::string_view dateText = priced::trimBlanks(fields[layout.date]);
     const auto date = dates.read(dateText, lineNumber);
     if (!date) {

@@ -40,9 +40,9 @@ std::optional<InstrumentRule> readInstrumentRule(std::string_view list);
 // What becomes of a line of the reply.
 struct InstrumentVerdict {
   enum class Kind { Kept, LeftOut, Unknown } kind = Kind::Unknown;
-  bool inPounds = false;      // quoted in pounds: its prices are converted to pence
+  bool inPounds = false;         // quoted in pounds: its prices are converted to pence
   bool inPenceOrPounds = false;  // a currency the prices file can hold
-  std::string group;  // why a line is left out, for counting: "etf in GBX", "common in USD"
+  std::string group;             // why a line is left out, for counting: "etf in GBX", "common in USD"
 };
 InstrumentVerdict judge(std::string_view code, const Instruments& instruments, const InstrumentRule& rule);
 

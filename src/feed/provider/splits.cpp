@@ -59,9 +59,8 @@ std::optional<std::map<std::string, SplitRatio, std::less<>>> readProviderSplits
   for (int line = 2; !csv.empty(); ++line) {
     const std::string_view text = priced::takeLine(csv);
     if (priced::trimBlanks(text).empty()) continue;
-    const auto when = fields.split(text) && fields.size() > std::max({*code, *day, *split})
-                          ? parseIsoDate(fields[*day])
-                          : std::nullopt;
+    const auto when = fields.split(text) && fields.size() > std::max({*code, *day, *split}) ? parseIsoDate(fields[*day])
+                                                                                            : std::nullopt;
     const auto ratio = when ? readSplitRatio(fields[*split]) : std::nullopt;
     if (!ratio) {
       problem = "line " + std::to_string(line) + " of the splits does not read";

@@ -1,7 +1,5 @@
 #include "feed/service/price_service.h"
 
-#include "feed/provider/splits.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,8 +13,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "feed/csv/price_csv.h"
 #include "core/store/generation_file.h"
+#include "feed/csv/price_csv.h"
+#include "feed/provider/splits.h"
 
 namespace tarnwick::priced {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "core/download/day_file_date.h"
 #include "core/download/day_price_file.h"
-#include "feed/csv/price_csv.h"
 #include "core/store/price_store.h"
 #include "core/store/price_text.h"
+#include "feed/csv/price_csv.h"
 
 namespace tarnwick::priced {
 

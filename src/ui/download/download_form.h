@@ -19,8 +19,7 @@ class TfrmDownload : public QDialog {
 
  public:
   // `today` ends the days the download asks for.
-  TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today,
-               QWidget* owner);
+  TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today, QWidget* owner);
   void downloadPrices();
   // After a successful end: the store with the new days, and the names the merges removed.
   PriceStore takeStore() { return std::move(working_); }

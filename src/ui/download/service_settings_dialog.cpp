@@ -20,7 +20,8 @@ ServiceSettingsDialog::ServiceSettingsDialog(OpenSettings open, QWidget* parent)
   lblProblem->setStyleSheet("color: #b00000");
   lblProblem->setWordWrap(true);
   const auto settings = open_();
-  edtServerAddress = field("edtServerAddress", settings->value("PriceServerAddress", DefaultPriceServerAddress).toString());
+  edtServerAddress =
+      field("edtServerAddress", settings->value("PriceServerAddress", DefaultPriceServerAddress).toString());
   edtServerPort = field("edtServerPort", settings->value("PriceServerPort", DefaultPriceServerPort).toString());
   edtWebHost = field("edtWebHost", settings->value("WebHost", DefaultWebHost).toString());
   edtWebPort = field("edtWebPort", settings->value("WebPort", DefaultWebPort).toString());

@@ -4,8 +4,8 @@
 // and the dialog ends once there is a prices file to open.
 #pragma once
 
-#include <QDialog>
 #include <QDate>
+#include <QDialog>
 #include <QSettings>
 #include <filesystem>
 #include <functional>

@@ -11,7 +11,9 @@ namespace tarnwick {
 
 namespace {
 
-QString counted(int count, const QString& noun) { return QString("%1 %2%3").arg(count).arg(noun, count == 1 ? "" : "s"); }
+QString counted(int count, const QString& noun) {
+  return QString("%1 %2%3").arg(count).arg(noun, count == 1 ? "" : "s");
+}
 
 // What an import into the prices open did. Nothing is written until Save, so the first
 // line says what changed rather than where it went; the repairs follow, as the import

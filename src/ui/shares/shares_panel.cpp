@@ -86,9 +86,7 @@ void SharesPanel::edtSearchKeyDown() {
   lstAllSharesClick();
 }
 
-void SharesPanel::lstPenniesChange() {
-  document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2)));
-}
+void SharesPanel::lstPenniesChange() { document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2))); }
 
 void SharesPanel::allowDrag(std::function<bool()> allowed) { lstAllShares->chooseOnPressAndDrag(std::move(allowed)); }
 

@@ -34,8 +34,8 @@ class LastWordRightDelegate : public QStyledItemDelegate {
     const int lastWidth = item.fontMetrics.horizontalAdvance(last);
     painter->save();
     painter->setFont(item.font);
-    painter->setPen(item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                             : QPalette::Text));
+    painter->setPen(
+        item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, last);
     textRect.setRight(textRect.right() - lastWidth - item.fontMetrics.horizontalAdvance(' '));
     painter->setClipRect(textRect);

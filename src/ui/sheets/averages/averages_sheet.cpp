@@ -78,8 +78,7 @@ void AveragesSheet::optSimpleClick() { changeSpinValues(); }
 // The lists follow the averages, whoever changed them.
 void AveragesSheet::documentChanged(DocumentChanges changes) {
   Sheet::documentChanged(changes);
-  if ((changes & AveragesChanged) && !(changes & (SharesChanged | PricesChanged | ScopeChanged)))
-    populateUpDownLists();
+  if ((changes & AveragesChanged) && !(changes & (SharesChanged | PricesChanged | ScopeChanged))) populateUpDownLists();
 }
 
 AverageListSettings AveragesSheet::averageListSettings() const {

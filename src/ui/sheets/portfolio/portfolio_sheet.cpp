@@ -215,8 +215,7 @@ void PortfolioSheet::optPortfolioClick(int number) {
   if (document_.portfolio().unsaved) {
     const MessageBoxes::Answer answer = services_.boxes->confirm(services_.window, "Save changes?", true);
     if (answer == MessageBoxes::Answer::Cancel ||
-        (answer == MessageBoxes::Answer::Yes &&
-         !saveShowingFailure(document_, *services_.boxes, services_.window))) {
+        (answer == MessageBoxes::Answer::Yes && !saveShowingFailure(document_, *services_.boxes, services_.window))) {
       (document_.portfolio().number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
       return;
     }
@@ -240,7 +239,7 @@ void PortfolioSheet::addPortfolioShare() {
     case AddHolding::Added:
       showHoldings();
       grdPortfolio->setCurrentCell(holdingCount() - 1, std::max(grdPortfolio->currentColumn(), 0));
-      }
+  }
 }
 
 void PortfolioSheet::btnRemoveClick() {
