@@ -1,37 +1,46 @@
 // Judging the alert rules for one new day on a 5,000-share market: 50 rules, half of them
 // on the whole market, the others on single shares and on 20 holdings. To be set beside
-// one rebuild of the lists (bench_lists, BM_RebuildDefaults).
+// one rebuild of the lists, measured here as well.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/bench_market.h"
 #include "core/alerts/alert_evaluation.h"
-#include "feed/demo/market_generator.h"
 
 namespace {
 
 using namespace tarnwick;
 using namespace tarnwick::alerts;
 
-const PriceStore& market() {
-  static const PriceStore store = [] {
-    demo::MarketOptions options;
-    options.today = {2026, 6, 10};
-    options.shareCount = 5000;
-    const auto model = demo::generateMarket(options);
-    return demo::storeUpTo(model, model.storeEnd);
-  }();
-  return store;
-}
+const PriceStore& market() { return bench::fiveThousandShares(); }
 
 // Every kind of condition, on the market and on shares and holdings in turn.
 std::string fiftyRules(const PriceStore& store) {
-  const char* conditions[] = {"above 100",         "below 50",          "crosses-above short", "crosses-below long",
-                              "averages-cross-up", "averages-cross-down", "day-move 5%",       "new-high 12",
-                              "new-low 12",        "delisted",          "falls 15%",           "day-move 10%",
-                              "above 500",         "crosses-above long", "new-high 3",         "new-low 3",
-                              "below 20",          "averages-cross-up", "day-move 3%",         "falls 25%",
-                              "above 1000",        "crosses-below short", "new-high 24",       "new-low 24",
+  const char* conditions[] = {"above 100",
+                              "below 50",
+                              "crosses-above short",
+                              "crosses-below long",
+                              "averages-cross-up",
+                              "averages-cross-down",
+                              "day-move 5%",
+                              "new-high 12",
+                              "new-low 12",
+                              "delisted",
+                              "falls 15%",
+                              "day-move 10%",
+                              "above 500",
+                              "crosses-above long",
+                              "new-high 3",
+                              "new-low 3",
+                              "below 20",
+                              "averages-cross-up",
+                              "day-move 3%",
+                              "falls 25%",
+                              "above 1000",
+                              "crosses-below short",
+                              "new-high 24",
+                              "new-low 24",
                               "day-move 20%"};
   std::string rules;
   int share = store.DelistedCount;
@@ -60,7 +69,13 @@ void BM_FiftyRulesOneDay(benchmark::State& state) {
   state.counters["fired"] = double(fired);
 }
 
+// The yardstick: one rebuild of the lists with the window's default settings.
+void BM_RebuildLists(benchmark::State& state) {
+  for (auto _ : state) bench::rebuildLists(market(), AverageListSettings{}, 0);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RebuildLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftyRulesOneDay)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

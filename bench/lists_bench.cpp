@@ -4,26 +4,14 @@
 
 #include <numeric>
 
+#include "bench/bench_market.h"
 #include "core/analysis/averages_lists.h"
-#include "core/analysis/highs_lows.h"
-#include "core/analysis/market_lists.h"
-#include "core/analysis/movers.h"
-#include "feed/demo/market_generator.h"
 
 namespace {
 
 using namespace tarnwick;
 
-const PriceStore& market() {
-  static const PriceStore store = [] {
-    demo::MarketOptions options;
-    options.today = {2026, 6, 10};
-    options.shareCount = 5000;
-    const auto model = demo::generateMarket(options);
-    return demo::storeUpTo(model, model.storeEnd);
-  }();
-  return store;
-}
+const PriceStore& market() { return bench::fiveThousandShares(); }
 
 void BM_PlainSweep(benchmark::State& state) {
   const PriceStore& store = market();
@@ -34,21 +22,8 @@ void BM_PlainSweep(benchmark::State& state) {
   }
 }
 
-// Everything one rebuild computes: the penny test, the market average, the Shares list
-// and every analysis list.
-void rebuild(const PriceStore& store, const AverageListSettings& averages, int highLowPercent) {
-  const auto pennies = pennyFlags(store);
-  benchmark::DoNotOptimize(allShareAverage(store, averages.scope, pennies));
-  benchmark::DoNotOptimize(namesInScope(store, averages.scope, pennies));
-  benchmark::DoNotOptimize(recentIssues(store, 1, averages.scope, pennies));
-  benchmark::DoNotOptimize(averagesLists(store, averages, pennies));
-  const MarketDate to = store.DayDates[DayCount - 1], from = store.DayDates[DayCount - 2];
-  benchmark::DoNotOptimize(moversLists(store, from, to, averages.scope, pennies));
-  benchmark::DoNotOptimize(highLowLists(store, highLowPercent, 24, averages.scope, pennies));
-}
-
 void BM_RebuildDefaults(benchmark::State& state) {
-  for (auto _ : state) rebuild(market(), AverageListSettings{}, 0);
+  for (auto _ : state) bench::rebuildLists(market(), AverageListSettings{}, 0);
 }
 
 void BM_RebuildEveryFilter(benchmark::State& state, AverageType type) {
@@ -59,7 +34,7 @@ void BM_RebuildEveryFilter(benchmark::State& state, AverageType type) {
   settings.priceWithin = true;
   settings.percentDiff = 10;
   settings.rising = settings.falling = true;
-  for (auto _ : state) rebuild(market(), settings, 10);
+  for (auto _ : state) bench::rebuildLists(market(), settings, 10);
 }
 
 // The part of the exponential lists that steps through every day of every row: the
