@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "feed/demo/market_generator.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/widgets/spin_edit.h"
 #include "core/store/prices_file.h"
@@ -29,15 +29,15 @@ class SilentBoxes final : public MessageBoxes {
 struct Window {
   QTemporaryDir dir;
   SilentBoxes boxes;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   Window() {
     demo::MarketOptions options;
     options.today = {2026, 6, 10};
     options.shareCount = 5000;
     const auto model = demo::generateMarket(options);
     savePricesFile(dir.path().toStdString(), demo::storeUpTo(model, model.storeEnd));
-    form = std::make_unique<TForm1>(FormEnvironment{dir.path().toStdString(), dir.filePath("settings.conf"), &boxes});
-    form->FormCreate();
+    form = std::make_unique<MainWindow>(WindowEnvironment{dir.path().toStdString(), dir.filePath("settings.conf"), &boxes});
+    form->startUp();
     form->show();
   }
 };

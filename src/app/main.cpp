@@ -15,7 +15,7 @@
 #include "ui/controls.h"
 #include "ui/desktop_identity.h"
 #include "ui/first_run/first_run_dialog.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "version/version.h"
 
@@ -105,8 +105,8 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  tarnwick::TForm1 form({folder, QString(), &boxes});
-  if (!form.FormCreate(std::move(lock))) return 1;
+  tarnwick::MainWindow form({folder, QString(), &boxes});
+  if (!form.startUp(std::move(lock))) return 1;
   form.show();
   // What the first import brought in, shown over the window that now holds it.
   if (!imported.isEmpty())

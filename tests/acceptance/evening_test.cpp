@@ -34,12 +34,12 @@ QStringList entries(const ListBox* list) {
 }
 
 // Chooses the share in the Shares list.
-void choose(TForm1& form, const char* name) {
+void choose(MainWindow& form, const char* name) {
   clickEntry(control<ListBox>(form, "lstAllShares"), QString(name).leftJustified(NameWidth));
 }
 
 // Selects the delisted shares in the Delisted? list: a click on the first, Ctrl+click on the others.
-void selectDelisted(TForm1& form, const QStringList& names) {
+void selectDelisted(MainWindow& form, const QStringList& names) {
   for (const QString& name : names)
     clickEntry(control<ListBox>(form, "lstDelisted"), name.leftJustified(NameWidth),
                name == names.first() ? Qt::NoModifier : Qt::ControlModifier);
@@ -116,7 +116,7 @@ class EveningTest : public QObject {
       auto form = folder.started(boxes);
       QVERIFY(form);
       form->show();
-      auto* pages = control<PageControl>(*form, "PageControl2");
+      auto* pages = control<PageControl>(*form, "sheetTabs");
       auto* update = control<QPushButton>(*form, "btnUpdate");
       auto* save = control<QPushButton>(*form, "btnSave");
       auto* title = control<QLabel>(*form, "lblGraphTitle");

@@ -20,7 +20,7 @@
 #include "core/settings/form_settings.h"
 #include "e2e/e2e_processes.h"
 #include "test_support.h"
-#include "ui/download/download_form.h"
+#include "ui/download/download_dialog.h"
 #include "ui/widgets/page_control.h"
 #include "ui/window_frame.h"
 
@@ -159,7 +159,7 @@ class DesktopWindowTest : public QObject {
                                          .arg(outerRect(*form).width())
                                          .arg(outerRect(*form).height())));
       QCOMPARE(form->minimumSize() + frameOf(*form), QSize(726, 400));
-      QCOMPARE(control<PageControl>(*form, "PageControl2")->height(),
+      QCOMPARE(control<PageControl>(*form, "sheetTabs")->height(),
                formLayout(outer.width(), outer.height()).pageControlHeight);
       QVERIFY(form->close());
     }
@@ -181,7 +181,7 @@ class DesktopWindowTest : public QObject {
       doubleClickOnScreen(titleBarOf(*form));
       QTRY_VERIFY(form->isMaximized());
       QTRY_COMPARE(outerRect(*form), form->screen()->availableGeometry());
-      QTRY_VERIFY(control(*form, "PageControl2")->width() > 500);
+      QTRY_VERIFY(control(*form, "sheetTabs")->width() > 500);
       QVERIFY(form->close());
     }
     for (int start = 1; start <= 2; ++start) {
@@ -227,13 +227,13 @@ class DesktopWindowTest : public QObject {
     form->show();
     QCOMPARE(settled(*form), QByteArray());
     clickOnScreen(centreOnScreen(control(*form, "btnUpdate")));
-    TfrmDownload* dialog = nullptr;
-    QTRY_VERIFY((dialog = form->findChild<TfrmDownload*>()) && dialog->isVisible());
+    DownloadDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = form->findChild<DownloadDialog*>()) && dialog->isVisible());
     QCOMPARE(settled(*dialog), QByteArray());
     const QPoint screenCentre = dialog->screen()->availableGeometry().center();
     QVERIFY((outerRect(*dialog).center() - screenCentre).manhattanLength() <= 2);
     clickOnScreen(closeBoxOf(*dialog));
-    QTRY_VERIFY(!form->findChild<TfrmDownload*>());
+    QTRY_VERIFY(!form->findChild<DownloadDialog*>());
     QVERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
     QVERIFY(boxes.errors.isEmpty());
   }
@@ -246,8 +246,8 @@ class DesktopWindowTest : public QObject {
     SilentServer silent;
     pointAtSilentServer(folder.settingsFile(), silent);
     QtMessageBoxes boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes});
-    QVERIFY(form.FormCreate());
+    MainWindow form(WindowEnvironment{folder.path(), folder.settingsFile(), &boxes});
+    QVERIFY(form.startUp());
     form.show();
     QCOMPARE(settled(form), QByteArray());
     clickEntry(control<QListWidget>(form, "lstAllShares"), "S1       ");
@@ -255,8 +255,8 @@ class DesktopWindowTest : public QObject {
     QVERIFY(control<QPushButton>(form, "btnSave")->isEnabled());
 
     clickOnScreen(centreOnScreen(control(form, "btnUpdate")));
-    TfrmDownload* dialog = nullptr;
-    QTRY_VERIFY((dialog = form.findChild<TfrmDownload*>()) && dialog->isVisible());
+    DownloadDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = form.findChild<DownloadDialog*>()) && dialog->isVisible());
     QCOMPARE(settled(*dialog), QByteArray());
 
     BoxWatch watch;
@@ -283,7 +283,7 @@ class DesktopWindowTest : public QObject {
     const QPoint stopAt = centreOnScreen(control(*dialog, "btnCancel"));
     QVERIFY(outerRect(form).contains(stopAt));
     clickOnScreen(stopAt);
-    QTRY_VERIFY(!form.findChild<TfrmDownload*>());
+    QTRY_VERIFY(!form.findChild<DownloadDialog*>());
     QVERIFY(control<QPushButton>(form, "btnUpdate")->isEnabled());
     QVERIFY(control<QPushButton>(form, "btnSave")->isEnabled());
   }

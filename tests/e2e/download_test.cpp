@@ -28,7 +28,7 @@
 #include "e2e_processes.h"
 #include "feed/service/price_service.h"
 #include "test_support.h"
-#include "ui/download/download_form.h"
+#include "ui/download/download_dialog.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/page_control.h"
 
@@ -87,7 +87,7 @@ class BoxesWatchingTheDialog final : public MessageBoxes {
 
  private:
   void shown(QWidget* parent, const QString& text) {
-    const auto* dialog = parent->findChild<TfrmDownload*>();
+    const auto* dialog = parent->findChild<DownloadDialog*>();
     messages << text;
     dialogShown << (dialog && dialog->isVisible());
   }
@@ -142,18 +142,18 @@ class DownloadTest : public QObject {
 
   // Presses Update against a server that stalls after the first of two days, and waits
   // until that day has arrived; the download then runs until it is cancelled.
-  TfrmDownload* stalledUpdate(TForm1& form, StallingServer& stalling) {
+  DownloadDialog* stalledUpdate(MainWindow& form, StallingServer& stalling) {
     pointAt(stalling.port(), closedPort());
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
     [&] { QTRY_VERIFY(stalling.sent); }();
     QTest::qWait(100);  // the first day is merged into the download's copy
-    return form.findChild<TfrmDownload*>();
+    return form.findChild<DownloadDialog*>();
   }
 
   // Chooses one delisted share and a listed share to take its history over; Combine is on.
-  std::pair<std::string, std::string> chooseCombination(TForm1& form) {
+  std::pair<std::string, std::string> chooseCombination(MainWindow& form) {
     form.show();
-    control<PageControl>(form, "PageControl2")->setCurrentIndex(2);
+    control<PageControl>(form, "sheetTabs")->setCurrentIndex(2);
     auto* delisted = control<ListBox>(form, "lstDelisted");
     const QString source = delisted->item(0)->text();
     const QString target = QString::fromLatin1(shareName(saved, saved.ShareCount() - 1).c_str());
@@ -164,16 +164,16 @@ class DownloadTest : public QObject {
   }
 
   // Presses Update and waits for the download to end.
-  void update(TForm1& form) {
+  void update(MainWindow& form) {
     auto* button = control<QPushButton>(form, "btnUpdate");
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
-    QTRY_VERIFY(!form.findChild<TfrmDownload*>());
+    QTRY_VERIFY(!form.findChild<DownloadDialog*>());
   }
 
   // The download ended well, without a message, and brought every day served: they follow
   // the latest day saved, and are an unsaved change.
-  void checkEveryServedDayArrived(const TForm1& form, const ScriptedBoxes& boxes) {
+  void checkEveryServedDayArrived(const MainWindow& form, const ScriptedBoxes& boxes) {
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
     const int days = QDir(serviceFolder()).entryList({"*.dat"}).size();
     QCOMPARE(storeOf(form).DayDates[DayCount - 1 - days], saved.DayDates[DayCount - 1]);
@@ -268,7 +268,7 @@ class DownloadTest : public QObject {
     auto form = folder.started(boxes, clock());
     auto* button = control<QPushButton>(*form, "btnUpdate");
     QTest::mouseClick(button, Qt::LeftButton);
-    auto* dialog = form->findChild<TfrmDownload*>();
+    auto* dialog = form->findChild<DownloadDialog*>();
     QVERIFY(dialog);
     QVERIFY(!button->isEnabled());
     control<QPushButton>(*dialog, "btnCancel")->click();
@@ -286,7 +286,7 @@ class DownloadTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes, clock());
     form->show();
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(2);
     clickEntry(control<ListBox>(*form, "lstDelisted"), control<ListBox>(*form, "lstDelisted")->item(0)->text());
     QTest::mouseClick(control<QPushButton>(*form, "btnDelete"), Qt::LeftButton);
     const PriceStore before = storeOf(*form);
@@ -294,7 +294,7 @@ class DownloadTest : public QObject {
     auto* save = control<QPushButton>(*form, "btnSave");
     QVERIFY(save->isEnabled());
 
-    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    DownloadDialog* dialog = stalledUpdate(*form, stalling);
     QVERIFY(dialog && dialog->isVisible());
     for (const char* name : {"btnSave", "btnRevert", "btnUpdate", "btnDelete", "btnCombine", "btnSelectAll"})
       QVERIFY2(!control<QPushButton>(*form, name)->isEnabled(), name);
@@ -343,7 +343,7 @@ class DownloadTest : public QObject {
     ScriptedBoxes boxes;
     auto form = folder.started(boxes, clock());
     const auto [source, target] = chooseCombination(*form);
-    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    DownloadDialog* dialog = stalledUpdate(*form, stalling);
     QVERIFY(dialog);
     QTest::mouseClick(control<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
     QTRY_VERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
@@ -366,7 +366,7 @@ class DownloadTest : public QObject {
     auto form = folder.started(boxes, clock());
     form->show();
     form->move(0, 0);
-    TfrmDownload* dialog = stalledUpdate(*form, stalling);
+    DownloadDialog* dialog = stalledUpdate(*form, stalling);
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
     QVERIFY2(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint), "the dialog has a close box");
@@ -374,7 +374,7 @@ class DownloadTest : public QObject {
     QCloseEvent closeBox;
     QApplication::sendEvent(dialog, &closeBox);
     QTRY_VERIFY(control<QPushButton>(*form, "btnUpdate")->isEnabled());
-    QTRY_VERIFY(!form->findChild<TfrmDownload*>());
+    QTRY_VERIFY(!form->findChild<DownloadDialog*>());
     QCOMPARE(storeOf(*form), saved);
     QVERIFY2(boxes.errors.isEmpty(), qPrintable(boxes.errors.join('\n')));
   }
@@ -393,7 +393,7 @@ class DownloadTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);
-    auto* dialog = form->findChild<TfrmDownload*>();
+    auto* dialog = form->findChild<DownloadDialog*>();
     QVERIFY(dialog);
     auto* waiting = control<QLabel>(*dialog, "lblWaiting");
     const QString endpoint = QString("127.0.0.1:%1").arg(silent.port());
@@ -429,8 +429,8 @@ class DownloadTest : public QObject {
   void theEndMessageComesAfterTheDialogCloses() {
     pointAt(closedPort(), closedPort());
     BoxesWatchingTheDialog boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
-    QVERIFY(form.FormCreate());
+    MainWindow form(WindowEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
+    QVERIFY(form.startUp());
     form.show();
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!boxes.messages.isEmpty(), 10000);
@@ -526,8 +526,8 @@ class DownloadTest : public QObject {
     PriceService service(serviceFolder());
     pointAt(service.serverPort, service.webPort);
     BoxesWatchingTheDialog boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
-    QVERIFY(form.FormCreate());
+    MainWindow form(WindowEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
+    QVERIFY(form.startUp());
     form.show();
     QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!boxes.messages.isEmpty(), 30000);
@@ -552,8 +552,8 @@ class DownloadTest : public QObject {
     pointAt(silent.port(), web);
     setDownloadTimeout(1);
     QtMessageBoxes boxes;
-    TForm1 form(FormEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
-    QVERIFY(form.FormCreate());
+    MainWindow form(WindowEnvironment{folder.path(), folder.settingsFile(), &boxes, clock()});
+    QVERIFY(form.startUp());
     form.show();
 
     QString boxText, serverPort, webPort;

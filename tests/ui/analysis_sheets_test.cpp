@@ -36,10 +36,10 @@ QStringList names(const PriceStore& store, const std::vector<int>& chosen) {
   return texts;
 }
 
-ListBox* list(const TForm1& form, const char* name) { return control<ListBox>(form, name); }
-SpinEdit* spin(const TForm1& form, const char* name) { return control<SpinEdit>(form, name); }
-QLabel* label(const TForm1& form, const char* name) { return control<QLabel>(form, name); }
-QCheckBox* box(const TForm1& form, const char* name) { return control<QCheckBox>(form, name); }
+ListBox* list(const MainWindow& form, const char* name) { return control<ListBox>(form, name); }
+SpinEdit* spin(const MainWindow& form, const char* name) { return control<SpinEdit>(form, name); }
+QLabel* label(const MainWindow& form, const char* name) { return control<QLabel>(form, name); }
+QCheckBox* box(const MainWindow& form, const char* name) { return control<QCheckBox>(form, name); }
 
 void click(ListBox* list, int row) {
   list->scrollToItem(list->item(row));
@@ -181,7 +181,7 @@ class AnalysisSheetsTest : public QObject {
     auto form = folder.started(boxes);
     QVERIFY(form);
     form->show();
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     ListBox* shares = list(*form, "lstAllShares");
     ListBox* above = list(*form, "lstMovingUp");
     ListBox* below = list(*form, "lstMovingDown");
@@ -304,7 +304,7 @@ class AnalysisSheetsTest : public QObject {
     QVERIFY(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(1);
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(1);
     control<DatePicker>(*form, "pickerFrom")->setDate(QDate(2026, 6, 1));
     control<DatePicker>(*form, "pickerTo")->setDate(QDate(2026, 6, 5));
     auto* keyed = control<DatePicker>(*form, picker.constData());

@@ -32,10 +32,10 @@ QByteArray fileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-MarketDate latestDay(const TForm1& form) { return storeOf(form).DayDates[DayCount - 1]; }
+MarketDate latestDay(const MainWindow& form) { return storeOf(form).DayDates[DayCount - 1]; }
 
 // Waits for the message that ends the Update clicked, and returns it.
-QString updateByClick(TForm1& form, ScriptedBoxes& boxes) {
+QString updateByClick(MainWindow& form, ScriptedBoxes& boxes) {
   const qsizetype shown = boxes.informed.size() + boxes.errors.size();
   QTest::mouseClick(control<QPushButton>(form, "btnUpdate"), Qt::LeftButton);
   [&] { QTRY_VERIFY_WITH_TIMEOUT(boxes.informed.size() + boxes.errors.size() > shown, 60000); }();
@@ -72,8 +72,8 @@ class DemoMarketTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
     ScriptedBoxes boxes;
-    TForm1 form({dialog.folder(), settingsFile, &boxes});
-    QVERIFY(form.FormCreate());
+    MainWindow form({dialog.folder(), settingsFile, &boxes});
+    QVERIFY(form.startUp());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY2(form.windowTitle().endsWith("(demo market, served on this computer)"), qPrintable(form.windowTitle()));

@@ -214,8 +214,8 @@ class FirstRunTest : public QObject {
              qPrintable(dialog.importSummary().join('\n')));
 
     ScriptedBoxes boxes;
-    TForm1 form({folder, home.filePath("settings.ini"), &boxes});
-    QVERIFY(form.FormCreate());
+    MainWindow form({folder, home.filePath("settings.ini"), &boxes});
+    QVERIFY(form.startUp());
     QCOMPARE(control<ListBox>(form, "lstAllShares")->count(), 3);
     QVERIFY(boxes.errors.isEmpty());
   }

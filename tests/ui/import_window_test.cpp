@@ -111,7 +111,7 @@ class ImportWindowTest : public QObject {
     QTimer::singleShot(0, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       QVERIFY2(menu, "the Update button's menu is open");
-      QAction* entry = menu->findChild<QAction*>("ImportHistory");
+      QAction* entry = menu->findChild<QAction*>("importHistoryAction");
       QVERIFY(entry && entry->text() == "Import Price History...");
       whenTheDialogOpens(importTheFile);
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());

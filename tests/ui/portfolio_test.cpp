@@ -50,22 +50,22 @@ PortfolioRow holding(std::string name, std::string paid, std::string date, std::
   return row;
 }
 
-QTableWidget* table(const TForm1& form) { return control<QTableWidget>(form, "grdPortfolio"); }
+QTableWidget* table(const MainWindow& form) { return control<QTableWidget>(form, "grdPortfolio"); }
 // The names of the holdings, which stay in view beside the table's other columns.
-QTableView* nameColumn(const TForm1& form) { return control<QTableView>(form, "grdPortfolioNames"); }
-QDateEdit* datePicker(const TForm1& form) { return control<QDateEdit>(form, "DateTimePicker1"); }
-QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
-QString graphTitle(const TForm1& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
+QTableView* nameColumn(const MainWindow& form) { return control<QTableView>(form, "grdPortfolioNames"); }
+QDateEdit* datePicker(const MainWindow& form) { return control<QDateEdit>(form, "purchaseDatePicker"); }
+QPushButton* button(const MainWindow& form, const char* name) { return control<QPushButton>(form, name); }
+QString graphTitle(const MainWindow& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
 
 // Chooses the share in the Shares list and clicks Add.
-void addHolding(TForm1& form, const QString& name) {
+void addHolding(MainWindow& form, const QString& name) {
   clickEntry(control<ListBox>(form, "lstAllShares"), name);
   QTest::mouseClick(button(form, "btnAdd"), Qt::LeftButton);
 }
 
 // Clicks the cell where the user sees it: a name in the name column, any other cell in
 // the table once it has been scrolled into view.
-void clickCell(TForm1& form, int row, int logical) {
+void clickCell(MainWindow& form, int row, int logical) {
   if (logical == NameColumn) {
     QTableView* names = nameColumn(form);
     QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
@@ -77,30 +77,30 @@ void clickCell(TForm1& form, int row, int logical) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, logical)).center());
 }
 
-void typeIntoCell(TForm1& form, int row, int logical, const QString& text) {
+void typeIntoCell(MainWindow& form, int row, int logical, const QString& text) {
   tarnwick::typeIntoCell(table(form), row, logical, text);
 }
 
 // Clicks the holding's name and clicks Remove.
-void removeHolding(TForm1& form, int row) {
+void removeHolding(MainWindow& form, int row) {
   clickCell(form, row, NameColumn);
   QCOMPARE(table(form)->currentRow(), row);
   QTest::mouseClick(button(form, "btnRemove"), Qt::LeftButton);
 }
 
-void dragRow(TForm1& form, int from, int to) { dragRowByName(nameColumn(form), from, to); }
-void dragTitle(TForm1& form, int from, int to) { dragColumnTitle(table(form), from, to); }
+void dragRow(MainWindow& form, int from, int to) { dragRowByName(nameColumn(form), from, to); }
+void dragTitle(MainWindow& form, int from, int to) { dragColumnTitle(table(form), from, to); }
 
 // Clicks Save; true when everything was saved, which leaves Save disabled.
-bool save(TForm1& form) {
+bool save(MainWindow& form) {
   QTest::mouseClick(button(form, "btnSave"), Qt::LeftButton);
   return !button(form, "btnSave")->isEnabled();
 }
 
-QString cell(const TForm1& form, int row, int logical) { return table(form)->item(row, logical)->text(); }
+QString cell(const MainWindow& form, int row, int logical) { return table(form)->item(row, logical)->text(); }
 
 // Puts a date text into a purchase-date cell, as a pasted or loaded text arrives there.
-void putDateText(TForm1& form, int row, const QString& text) {
+void putDateText(MainWindow& form, int row, const QString& text) {
   table(form)->item(row, PurchaseDateColumn)->setText(text);
 }
 
@@ -109,7 +109,7 @@ void putDateText(TForm1& form, int row, const QString& text) {
 struct Started {
   WorkingFolder folder;
   ScriptedBoxes boxes;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   explicit Started(const std::vector<PortfolioRow>& holdings = {},
                    const std::function<CalendarDate()>& today = localToday) {
     folder.writePrices(portfolioStore());
@@ -140,7 +140,7 @@ class PortfolioTest : public QObject {
     Started started({holding("OLD      ", "100", "-", "10"), holding("ACME     ", "200", "-", "5")});
     auto& [folder, boxes, form] = started;
     clickCell(*form, 1, NameColumn);
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
     clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
     QTest::mouseClick(button(*form, "btnDelete"), Qt::LeftButton);
@@ -555,7 +555,7 @@ class PortfolioTest : public QObject {
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"Save", [&] { QVERIFY(!save(*form)); }},
         {"switch", [&] { control<QRadioButton>(*form, "optPortfolio2")->click(); }},
-        {"close", [&] { QVERIFY(!form->FormCloseQuery()); }},
+        {"close", [&] { QVERIFY(!form->mayClose()); }},
     };
     for (const auto& [route, save] : routes) {
       boxes.errors.clear();

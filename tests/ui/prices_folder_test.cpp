@@ -25,7 +25,7 @@ namespace {
 QString text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // The window's title names the folder it works in.
-bool titleNames(const TForm1& form, const std::filesystem::path& folder) {
+bool titleNames(const MainWindow& form, const std::filesystem::path& folder) {
   const QString title = form.windowTitle();
   return title.startsWith("Tarnwick - ") && title.endsWith('/' + QFileInfo(text(folder)).fileName());
 }
@@ -59,7 +59,7 @@ class PricesFolderTest : public QObject {
     QTimer::singleShot(0, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       QVERIFY2(menu, "the Update button's menu is open");
-      QAction* entry = menu->findChild<QAction*>("OpenPricesFolder");
+      QAction* entry = menu->findChild<QAction*>("openPricesFolderAction");
       QVERIFY(entry && entry->text() == "Open Prices Folder...");
       chooseFolderWhenAsked(*form, empty.path());
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
@@ -126,8 +126,8 @@ class PricesFolderTest : public QObject {
     form.reset();
     const std::filesystem::path next = startFolder(QSettings(here.settingsFile(), QSettings::IniFormat));
     QCOMPARE(next, there.path());
-    TForm1 restarted({next, here.settingsFile(), &boxes});
-    QVERIFY(restarted.FormCreate());
+    MainWindow restarted({next, here.settingsFile(), &boxes});
+    QVERIFY(restarted.startUp());
     QVERIFY(titleNames(restarted, there.path()));
     QCOMPARE(storeOf(restarted), thereStore);
   }

@@ -38,7 +38,7 @@ std::map<std::string, QByteArray> folderFiles(const WorkingFolder& folder) {
   return files;
 }
 
-QPushButton* button(const TForm1& form, const char* name) { return control<QPushButton>(form, name); }
+QPushButton* button(const MainWindow& form, const char* name) { return control<QPushButton>(form, name); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ class ReadOnlyWindowTest : public QObject {
 
     boxes.answers = {readOnly ? Answer::Yes : Answer::No};
     auto second = folder.window(boxes);
-    QCOMPARE(second->FormCreate(), readOnly);
+    QCOMPARE(second->startUp(), readOnly);
     QCOMPARE(boxes.asked, QStringList{openElsewhereQuestion(folder)});
     if (readOnly) QVERIFY2(second->windowTitle().endsWith(" (read-only)"), qPrintable(second->windowTitle()));
     QVERIFY(!first->windowTitle().contains("read-only"));
@@ -125,7 +125,7 @@ class ReadOnlyWindowTest : public QObject {
     QCOMPARE(storeOf(*form), sampleStore(3, 1));
 
     // A deleted delisted share and a new holding.
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
     clickEntry(control<ListBox>(*form, "lstDelisted"), "S0       ");
     QTest::mouseClick(button(*form, "btnDelete"), Qt::LeftButton);
@@ -147,9 +147,9 @@ class ReadOnlyWindowTest : public QObject {
 
     boxes.asked.clear();
     boxes.answers = {Answer::No};
-    QVERIFY(!form->FormCloseQuery());
+    QVERIFY(!form->mayClose());
     boxes.answers = {Answer::Yes};
-    QVERIFY(form->FormCloseQuery());
+    QVERIFY(form->mayClose());
     const QString drop = "The changes made in this window cannot be saved, as it is read-only.\n\nClose it and drop them?";
     QCOMPARE(boxes.asked, (QStringList{drop, drop}));
     QCOMPARE(boxes.errors.size(), 3);

@@ -66,12 +66,12 @@ class SharesListTest : public QObject {
   WorkingFolder folder;
   ScriptedBoxes boxes;
 
-  std::unique_ptr<TForm1> shown() {
+  std::unique_ptr<MainWindow> shown() {
     auto form = folder.started(boxes);
     form->show();
     return form;
   }
-  static QString title(const TForm1& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
+  static QString title(const MainWindow& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
 
  private slots:
   void initTestCase() { folder.writePrices(sampleStore(Names.size(), 1, Names)); }
@@ -111,7 +111,7 @@ class SharesListTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QString("WW"));
     QVERIFY2(title(*form).startsWith("WW "), qPrintable(title(*form)));
 
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(1);  // Risers & Fallers
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(1);  // Risers & Fallers
     auto* risers = control<ListBox>(*form, "lstRisers");
     QVERIFY(risers->count() > 1);
     const QString entry = risers->item(1)->text();
@@ -127,7 +127,7 @@ class SharesListTest : public QObject {
   void aSplitNoServiceReportedIsAdjustedFromTheMenu() {
     auto form = shown();
     auto* shares = control<ListBox>(*form, "lstAllShares");
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(3);  // Portfolios
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(3);  // Portfolios
     clickEntry(shares, padded("KESH"));
     QTest::mouseClick(control<QPushButton>(*form, "btnAdd"), Qt::LeftButton);
     auto* table = control<QTableWidget>(*form, "grdPortfolio");
@@ -184,7 +184,7 @@ class SharesListTest : public QObject {
   void theChangesStandInAColumn() {
     auto form = shown();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(1);  // Risers & Fallers
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(1);  // Risers & Fallers
     auto* risers = control<ListBox>(*form, "lstRisers");
     QVERIFY(risers->count() > 2);
     risers->selectRow(-1);
@@ -207,7 +207,7 @@ class SharesListTest : public QObject {
   void aShareIsDraggedOnlyTowardsThePortfolio() {
     auto form = shown();
     auto* shares = control<ListBox>(*form, "lstAllShares");
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     clickEntry(shares, padded("WW"));
 
     // Presses on the entry and moves well past the drag distance; the text of the drag

@@ -109,11 +109,11 @@ std::function<std::unique_ptr<QSettings>()> settingsOpener(const QString& file) 
   return [file] { return std::make_unique<QSettings>(file, QSettings::IniFormat); };
 }
 
-const PriceStore& storeOf(const TForm1& form) { return form.document().store(); }
+const PriceStore& storeOf(const MainWindow& form) { return form.document().store(); }
 
-bool portfolioUnsaved(const TForm1& form) { return form.document().portfolio().unsaved; }
+bool portfolioUnsaved(const MainWindow& form) { return form.document().portfolio().unsaved; }
 
-QTextBrowser* helpWindow(const TForm1& form) { return form.help().window(); }
+QTextBrowser* helpWindow(const MainWindow& form) { return form.help().window(); }
 
 PriceStore sampleStore(int shares, int delisted, const QStringList& names) {
   std::vector<std::string> given;
@@ -146,15 +146,15 @@ QByteArray WorkingFolder::readBytes(const char* file) const {
 
 bool WorkingFolder::exists(const char* file) const { return QFile::exists(dir_.filePath(file)); }
 
-std::unique_ptr<TForm1> WorkingFolder::window(ScriptedBoxes& boxes,
+std::unique_ptr<MainWindow> WorkingFolder::window(ScriptedBoxes& boxes,
                                               const std::function<CalendarDate()>& today) const {
-  return std::make_unique<TForm1>(FormEnvironment{path(), settingsFile(), &boxes, today});
+  return std::make_unique<MainWindow>(WindowEnvironment{path(), settingsFile(), &boxes, today});
 }
 
-std::unique_ptr<TForm1> WorkingFolder::started(ScriptedBoxes& boxes,
+std::unique_ptr<MainWindow> WorkingFolder::started(ScriptedBoxes& boxes,
                                                const std::function<CalendarDate()>& today) const {
   auto form = window(boxes, today);
-  if (!form->FormCreate()) return nullptr;
+  if (!form->startUp()) return nullptr;
   return form;
 }
 

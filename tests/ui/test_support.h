@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/store/price_store.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
 namespace tarnwick {
@@ -75,10 +75,10 @@ void chooseFolderWhenAsked(QObject& owner, const QString& folder);
 std::function<std::unique_ptr<QSettings>()> settingsOpener(const QString& file);
 
 // What the window's data holds, read without reaching into its controls.
-const PriceStore& storeOf(const TForm1& form);
-bool portfolioUnsaved(const TForm1& form);
+const PriceStore& storeOf(const MainWindow& form);
+bool portfolioUnsaved(const MainWindow& form);
 // The help window, once help has been shown.
-QTextBrowser* helpWindow(const TForm1& form);
+QTextBrowser* helpWindow(const MainWindow& form);
 
 // The window tests' store: testStore (support/store_fixture.h) with the history from 2024,
 // its slots named by `names` (S0, S1, ... past the names given).
@@ -95,12 +95,12 @@ class WorkingFolder {
   QByteArray readBytes(const char* file) const;
   bool exists(const char* file) const;
 
-  // A window on this folder, not yet created (FormCreate not yet run), whose clock is
+  // A window on this folder, not yet created (startUp not yet run), whose clock is
   // `today`.
-  std::unique_ptr<TForm1> window(ScriptedBoxes& boxes,
+  std::unique_ptr<MainWindow> window(ScriptedBoxes& boxes,
                                  const std::function<CalendarDate()>& today = localToday) const;
   // A window on this folder after a successful start-up.
-  std::unique_ptr<TForm1> started(ScriptedBoxes& boxes,
+  std::unique_ptr<MainWindow> started(ScriptedBoxes& boxes,
                                   const std::function<CalendarDate()>& today = localToday) const;
 
  private:

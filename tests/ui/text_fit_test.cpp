@@ -57,7 +57,7 @@ class TextFitTest : public QObject {
     auto form = folder.started(boxes);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     for (int page = 0; page < pages->count(); ++page) pages->setCurrentIndex(page);  // lays every sheet out
 
     const auto lists = form->findChildren<ListBox*>();

@@ -229,7 +229,7 @@ class WindowBehaviourTest : public QObject {
   ScriptedBoxes boxes;
 
   // A started window, shown on the screen.
-  std::unique_ptr<TForm1> shown() {
+  std::unique_ptr<MainWindow> shown() {
     auto form = folder.started(boxes);
     form->show();
     return form;
@@ -244,8 +244,8 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QSize frame = form->frameGeometry().size() - form->size();
     form->resize(QSize(1000, 700) - frame);
-    QCOMPARE(control(*form, "PageControl2")->height(), 589);
-    QCOMPARE(control(*form, "PageControl2")->width(), 340);
+    QCOMPARE(control(*form, "sheetTabs")->height(), 589);
+    QCOMPARE(control(*form, "sheetTabs")->width(), 340);
     QCOMPARE(control(*form, "lstAllShares")->x(), 363);
     QCOMPARE(control(*form, "grdPrice")->geometry().left(), 467);
     QCOMPARE(control(*form, "grdPrice")->width(), 517);
@@ -312,7 +312,7 @@ class WindowBehaviourTest : public QObject {
   void theSheetsTurnByKeyboard() {
     auto form = shown();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     QCOMPARE(pages->currentIndex(), 3);
     QWidget* search = control(*form, "edtSearch");
     search->setFocus();
@@ -375,7 +375,7 @@ class WindowBehaviourTest : public QObject {
                        {"optPortfolio1", "grdPortfolio", "btnRemove", "btnAdd"},
                        // The purchase date's picker is the table's: F2 on the date hands it the keys.
                        {{"optPortfolio1", {right}, "optPortfolio2"},
-                        {"grdPortfolio", {right, right, right, right, right, right, Qt::Key_F2}, "DateTimePicker1"},
+                        {"grdPortfolio", {right, right, right, right, right, right, Qt::Key_F2}, "purchaseDatePicker"},
                         {nullptr, {Qt::Key_Escape}, "grdPortfolio"}}};
     QTest::newRow("Highs & Lows") << SheetByKeys{
         4, {}, {"spnHighLow", "spnHighLowMonths", "lstNearHigh", "lstNearLow"}, {}};
@@ -389,7 +389,7 @@ class WindowBehaviourTest : public QObject {
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY2(focusedControl(), "the window gives the focus to a control");
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     for (int turns = 0; turns < pages->count() && pages->currentIndex() != sheet.page; ++turns)
       press(Qt::CTRL | Qt::Key_Tab);
     QCOMPARE(pages->currentIndex(), sheet.page);
@@ -403,7 +403,7 @@ class WindowBehaviourTest : public QObject {
              << "btnHelp"
              << "btnHint"
              << "btnExit"
-             << "PageControl2" << sheet.tabOrder << "lstPennies"
+             << "sheetTabs" << sheet.tabOrder << "lstPennies"
              << "lstAllShares"
              << "grdPrice"
              << "spnMonths"
@@ -465,8 +465,8 @@ class WindowBehaviourTest : public QObject {
     using Keys = QList<QKeyCombination>;
     const QKeyCombination menuKey(Qt::SHIFT | Qt::Key_F10);
     QTest::newRow("the Shares list's") << QByteArray("lstAllShares") << Keys{Qt::Key_End, menuKey}
-                                       << QByteArray("PopupMenu1") << QByteArray("Copytoclipboard1");
-    QTest::newRow("the Update button's") << QByteArray("btnUpdate") << Keys{menuKey} << QByteArray("UpdateMenu")
+                                       << QByteArray("shareMenu") << QByteArray("copyToClipboardAction");
+    QTest::newRow("the Update button's") << QByteArray("btnUpdate") << Keys{menuKey} << QByteArray("updateMenu")
                                          << QByteArray();
     QTest::newRow("a legend's") << QByteArray("lblAvg2") << Keys{menuKey} << QByteArray("ColourMenu")
                                 << QByteArray("Returntodefault");
@@ -505,7 +505,7 @@ class WindowBehaviourTest : public QObject {
     QVERIFY(!QApplication::activePopupWidget());
     if (entry.isEmpty()) return;
     QCOMPARE(chosen->count(), 1);
-    if (menu == "PopupMenu1")
+    if (menu == "shareMenu")
       QCOMPARE(QApplication::clipboard()->text(), control<ListBox>(*form, "lstAllShares")->currentText().trimmed());
   }
 
@@ -540,8 +540,8 @@ class WindowBehaviourTest : public QObject {
     scope->setCurrentIndex(2);
     QVERIFY2(scope->width() >= scope->sizeHint().width(),
              qPrintable(QString("%1 < %2").arg(scope->width()).arg(scope->sizeHint().width())));
-    QVERIFY(std::abs(scope->geometry().center().x() - control(*form, "Label2")->geometry().center().x()) <= 1);
-    QVERIFY(scope->x() > control(*form, "PageControl2")->geometry().right());
+    QVERIFY(std::abs(scope->geometry().center().x() - control(*form, "lblScope")->geometry().center().x()) <= 1);
+    QVERIFY(scope->x() > control(*form, "sheetTabs")->geometry().right());
     QVERIFY(scope->geometry().right() < control(*form, "grdPrice")->x());
     QCOMPARE(scope->property("helpContext").toInt(), 120);
   }
@@ -625,7 +625,7 @@ class WindowBehaviourTest : public QObject {
     auto form = shown();
     auto* shares = control<ListBox>(*form, "lstAllShares");
     auto* combine = control<QPushButton>(*form, "btnCombine");
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(2);
     clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
     clickEntry(shares, "OLD      ");
     QVERIFY2(!combine->isEnabled(), "the same name in both lists");
@@ -639,7 +639,7 @@ class WindowBehaviourTest : public QObject {
   // real share chosen, Combine stays off.
   void selectAllLeavesCombineAsItWas() {
     auto form = shown();
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
     clickEntry(control<ListBox>(*form, "lstAllShares"), "BARC     ");
     QTest::mouseClick(control<QPushButton>(*form, "btnSelectAll"), Qt::LeftButton);
@@ -828,7 +828,7 @@ class WindowBehaviourTest : public QObject {
     auto form = own.started(boxes);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    control<PageControl>(*form, "PageControl2")->setCurrentIndex(2);
+    control<PageControl>(*form, "sheetTabs")->setCurrentIndex(2);
     clickEntry(control<ListBox>(*form, "lstDelisted"), "OLD      ");
     QTest::mouseClick(control<QPushButton>(*form, "btnDelete"), Qt::LeftButton);
     auto* save = control<QPushButton>(*form, "btnSave");

@@ -71,7 +71,7 @@ QStringList misplacedControls(const QWidget* parent) {
   return misplaced;
 }
 
-int widthOf(const TForm1& form, const char* name) { return control(form, name)->width(); }
+int widthOf(const MainWindow& form, const char* name) { return control(form, name)->width(); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ class WindowSizeTest : public QObject {
   WorkingFolder folder;
   ScriptedBoxes boxes;
 
-  std::unique_ptr<TForm1> shown() {
+  std::unique_ptr<MainWindow> shown() {
     auto form = folder.started(boxes);
     form->show();
     return form;
@@ -118,7 +118,7 @@ class WindowSizeTest : public QObject {
 
     form->showNormal();
     QTRY_COMPARE(form->size(), QSize(839, 545));
-    QCOMPARE(control(*form, "PageControl2")->width(), 249);
+    QCOMPARE(control(*form, "sheetTabs")->width(), 249);
     QCOMPARE(widthOf(*form, "lstMovingUp"), 109);
     QCOMPARE(control(*form, "lstAllShares")->x(), 272);
     QCOMPARE(control(*form, "Graph")->geometry(), QRect(376, 152, designGraph, control(*form, "Graph")->height()));
@@ -138,7 +138,7 @@ class WindowSizeTest : public QObject {
     auto form = shown();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (outer.isValid()) form->resize(outer - (outerSize(*form) - form->size()));
-    auto* pages = control<PageControl>(*form, "PageControl2");
+    auto* pages = control<PageControl>(*form, "sheetTabs");
     QStringList misplaced = misplacedControls(form.get());
     for (int page = 0; page < pages->count(); ++page) {
       pages->setCurrentIndex(page);

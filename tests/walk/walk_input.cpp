@@ -10,17 +10,17 @@
 namespace tarnwick::walk {
 
 namespace {
-QWidget* keyboardTarget(TForm1& form) {
+QWidget* keyboardTarget(MainWindow& form) {
   QWidget* focus = QApplication::focusWidget();
   return focus ? focus : &form;
 }
 }  // namespace
 
-void pressKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+void pressKey(MainWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(keyboardTarget(form), key, modifiers);
 }
 
-void typeText(TForm1& form, const QString& text) {
+void typeText(MainWindow& form, const QString& text) {
   for (const QChar character : text) QTest::keyClick(keyboardTarget(form), character.toLatin1());
 }
 
@@ -29,15 +29,15 @@ void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
 }
 
-QString clickButton(TForm1& form, const char* name) {
+QString clickButton(MainWindow& form, const char* name) {
   auto* button = control<QPushButton>(form, name);
   const bool enabled = button->isEnabled();
   QTest::mouseClick(button, Qt::LeftButton);
   return QString("click %1%2").arg(name, enabled ? "" : " (disabled)");
 }
 
-void showSheet(TForm1& form, int sheet) {
-  auto* pages = control<PageControl>(form, "PageControl2");
+void showSheet(MainWindow& form, int sheet) {
+  auto* pages = control<PageControl>(form, "sheetTabs");
   if (pages->currentIndex() != sheet) QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(sheet).center());
 }
 

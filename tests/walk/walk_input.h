@@ -15,7 +15,7 @@ namespace tarnwick::walk {
 
 // The window's controls of that type that are in view and enabled, in a fixed order.
 template <class Control>
-QList<Control*> inView(const TForm1& form) {
+QList<Control*> inView(const MainWindow& form) {
   QList<Control*> shown;
   for (Control* control : form.findChildren<Control*>())
     if (control->isVisible() && control->isEnabled()) shown << control;
@@ -24,17 +24,17 @@ QList<Control*> inView(const TForm1& form) {
 
 // Keys go where the keyboard focus is, as a keyboard's do; to the window when nothing
 // in it has the focus.
-void pressKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
-void typeText(TForm1& form, const QString& text);
+void pressKey(MainWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+void typeText(MainWindow& form, const QString& text);
 
 // Clicks a list's entry where the user sees it, after scrolling it into view.
 void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {});
 
 // Clicks the window's push button of that name, enabled or not, and says which it clicked.
-QString clickButton(TForm1& form, const char* name);
+QString clickButton(MainWindow& form, const char* name);
 
 // Clicks the tab of the page control's sheet unless that sheet is in view already.
-void showSheet(TForm1& form, int sheet);
+void showSheet(MainWindow& form, int sheet);
 constexpr int DelistedSheetIndex = 2;
 constexpr int PortfolioSheetIndex = 3;
 

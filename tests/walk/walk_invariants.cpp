@@ -9,7 +9,7 @@
 
 #include "core/portfolio/portfolio_file.h"
 #include "core/store/prices_file.h"
-#include "ui/download/download_form.h"
+#include "ui/download/download_dialog.h"
 #include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 
@@ -45,7 +45,7 @@ Check storeIsSound(const PriceStore& store) {
 }
 
 // The Delisted? list holds exactly the delisted names, and its caption counts them.
-Check delistedListShowsTheStore(const TForm1& form) {
+Check delistedListShowsTheStore(const MainWindow& form) {
   const PriceStore& store = form.document().store();
   QStringList expected, shown;
   for (int slot = 0; slot < store.DelistedCount; ++slot) expected << toQt(shareName(store, slot));
@@ -66,7 +66,7 @@ Check delistedListShowsTheStore(const TForm1& form) {
 
 // The portfolio table shows the holdings of the document, each entered cell as it is held,
 // with the empty row last.
-Check portfolioTableShowsTheHoldings(const TForm1& form) {
+Check portfolioTableShowsTheHoldings(const MainWindow& form) {
   const auto& holdings = form.document().portfolio().holdings;
   const auto* table = control<QTableWidget>(form, "grdPortfolio");
   if (table->rowCount() != int(holdings.size()) + 1)
@@ -139,7 +139,7 @@ Check unsavedFlagsTellTheTruth(const World& world) {
   return std::nullopt;
 }
 
-Check saveButtonShowsUnsaved(const TForm1& form) {
+Check saveButtonShowsUnsaved(const MainWindow& form) {
   const bool enabled = control<QPushButton>(form, "btnSave")->isEnabled();
   if (enabled != form.document().unsaved())
     return broken("Save button",
@@ -150,8 +150,8 @@ Check saveButtonShowsUnsaved(const TForm1& form) {
 
 // Once an action is over no dialog, box or menu stays up; the help window and a help
 // pop-up may.
-Check noDialogLeftOver(const TForm1& form) {
-  if (form.findChild<TfrmDownload*>()) return broken("dialog left over", "the download dialog outlived its download");
+Check noDialogLeftOver(const MainWindow& form) {
+  if (form.findChild<DownloadDialog*>()) return broken("dialog left over", "the download dialog outlived its download");
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible() || top == &form || top == form.help().window()) continue;
     if (top->inherits("QWhatsThat") || top->inherits("QTipLabel")) continue;
@@ -166,7 +166,7 @@ Check noDialogLeftOver(const TForm1& form) {
 std::optional<Broken> brokenRule(World& world) {
   if (auto noticed = world.takeNoticed()) return noticed;
   if (!world.started()) return Broken{"window starts", "the window did not start on the files left"};
-  const TForm1& form = world.form();
+  const MainWindow& form = world.form();
   for (const Check& check :
        {storeIsSound(form.document().store()), delistedListShowsTheStore(form), portfolioTableShowsTheHoldings(form),
         filesLoad(world), unsavedFlagsTellTheTruth(world), saveButtonShowsUnsaved(form), noDialogLeftOver(form)})

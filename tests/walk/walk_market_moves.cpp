@@ -7,7 +7,7 @@
 #include <QTest>
 #include <map>
 
-#include "ui/download/download_form.h"
+#include "ui/download/download_dialog.h"
 #include "ui/widgets/list_box.h"
 #include "walk_input.h"
 #include "walk_moves.h"
@@ -26,7 +26,7 @@ QString chooseDelisted(World& world, const Action& action) {
   return QString("click lstDelisted entry %1 \"%2\"%3").arg(row).arg(entry, action.flag ? " with Ctrl" : "");
 }
 
-TfrmDownload* downloadDialog(World& world) { return world.form().findChild<TfrmDownload*>(); }
+DownloadDialog* downloadDialog(World& world) { return world.form().findChild<DownloadDialog*>(); }
 
 // Waits until the download has ended and its dialog has gone; false when it never does.
 bool downloadEnds(World& world, int milliseconds) {
@@ -45,7 +45,7 @@ std::map<QString, QByteArray> filesOf(const World& world) {
 // While a download runs nothing may change or write the prices: the buttons that would
 // wait, and Save and Ctrl+S are tried all the same.
 void trySavingMidDownload(World& world) {
-  TForm1& form = world.form();
+  MainWindow& form = world.form();
   for (const char* name : {"btnSave", "btnRevert", "btnUpdate", "btnDelete", "btnCombine", "btnSelectAll"})
     if (control<QPushButton>(form, name)->isEnabled())
       world.notice({"buttons wait for a download", QString("%1 is enabled while a download runs").arg(name)});
@@ -65,7 +65,7 @@ QString update(World& world, const QString& server, bool cancel, const QString& 
   const Snapshot before = snapshot(world.form());
   QTest::mouseClick(button, Qt::LeftButton);
   QString done = "click btnUpdate (" + server + ")";
-  TfrmDownload* dialog = downloadDialog(world);
+  DownloadDialog* dialog = downloadDialog(world);
   if (cancel && dialog && !waitFor.isEmpty()) {  // a dialog that never shows it is cancelled all the same
     const auto shows = [&] {
       return !downloadDialog(world) || control<QLabel>(*dialog, "lblMessage")->text() == waitFor;

@@ -131,7 +131,7 @@ QString search(World& world, const Action& action) {
 }
 
 QString switchSheet(World& world, const Action& action) {
-  auto* pages = control<PageControl>(world.form(), "PageControl2");
+  auto* pages = control<PageControl>(world.form(), "sheetTabs");
   const int sheet = int(action.pick % std::uint32_t(pages->count()));
   QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(sheet).center());
   return QString("click the tab \"%1\"").arg(pages->tabText(sheet));

@@ -6,7 +6,7 @@
 
 #include "core/portfolio/portfolio_file.h"
 #include "core/store/price_store.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 namespace tarnwick::walk {
 
@@ -20,7 +20,7 @@ struct Snapshot {
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-inline Snapshot snapshot(const TForm1& form) {
+inline Snapshot snapshot(const MainWindow& form) {
   const MarketDocument& document = form.document();
   const Portfolio& shown = document.portfolio();
   return {document.store(), document.pricesUnsaved(), shown.number, shown.holdings, shown.columns, shown.unsaved};

@@ -38,8 +38,8 @@ class World {
   World& operator=(const World&) = delete;
 
   bool started() const { return form_ != nullptr; }
-  TForm1& form() { return *form_; }
-  const TForm1& form() const { return *form_; }
+  MainWindow& form() { return *form_; }
+  const MainWindow& form() const { return *form_; }
   ScriptedBoxes& boxes() { return boxes_; }
   const WorkingFolder& folder() const { return folder_; }
   const Servers& servers() const { return servers_; }
@@ -63,7 +63,7 @@ class World {
   WorkingFolder folder_;
   ScriptedBoxes boxes_;
   Servers servers_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
   std::optional<Broken> noticed_;
 };
 

@@ -15,6 +15,7 @@
 #include "ui/controls.h"
 #include "ui/graph/graph_paint_box.h"
 #include "ui/help/help_system.h"
+#include "ui/help/help_topics.h"
 #include "ui/label_colour.h"
 #include "ui/store_text.h"
 #include "ui/widgets/price_row.h"
@@ -88,10 +89,10 @@ void GraphPanel::createControls() {
   titleFont.setPixelSize(16);
   lblGraphTitle->setFont(titleFont);
   grdPrice = place(new PriceRow(DayCount, 51, 16, w), "grdPrice", {376, 90, 441, 54},
-                   "The selected share's price on each market day of the last year", 150);
+                   "The selected share's price on each market day of the last year", HelpTopic::PriceRow);
   grdPrice->setFont(listFont());
   Graph = place(new GraphPaintBox(w), "Graph", {376, 152, 441, 313},
-                "Graph of the selected share's price over the past year", 160);
+                "Graph of the selected share's price over the past year", HelpTopic::Graph);
   Graph->setProperty("ownHelp", true);  // the graph shows its help itself, on any press in help mode
   lblGraphTip = place(new QLabel(w), "lblGraphTip", {0, 0, 0, 0});
   lblGraphTip->setAlignment(Qt::AlignCenter);
@@ -100,9 +101,10 @@ void GraphPanel::createControls() {
   lblGraphTip->hide();
 
   lblMonths = label(w, "lblMonths", "Months:", 376, 480, "The range of the graph in months");
-  spnMonths = spinEdit(w, "spnMonths", {418, 472, 39, 22}, GraphMonthsRange, "The range of the graph in months", 170);
-  chkShowGrid =
-      checkBox(w, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph", 460, true);
+  spnMonths = spinEdit(w, "spnMonths", {418, 472, 39, 22}, GraphMonthsRange, "The range of the graph in months",
+                       HelpTopic::Months);
+  chkShowGrid = checkBox(w, "chkShowGrid", "&Grid", {476, 471, 45, 17}, "Tick to display a grid on the graph",
+                         HelpTopic::Grid, true);
   lblAvg1 = legendLabel(w, "lblAvg1", "Avrge 1", 534, 472, "Time period of the lower moving average");
   lblAvg2 = legendLabel(w, "lblAvg2", "Avrge 2", 584, 472, "Time period of the upper moving average");
   setFontColour(lblAvg1, Qt::red);
@@ -122,10 +124,10 @@ void GraphPanel::connectControls() {
   connect(Graph, &GraphPaintBox::moved, this, &GraphPanel::GraphMouseMove);
   connect(Graph, &GraphPaintBox::released, this, &GraphPanel::GraphMouseUp);
   connect(chkShowGrid, &QCheckBox::clicked, this, &GraphPanel::refreshGraph);
-  connect(spnMonths, &SpinEdit::changed, this, &GraphPanel::spnMonthsChange);
+  connect(spnMonths, &SpinEdit::changed, this, &GraphPanel::graphMonthsChanged);
   connect(grdPrice, &PriceRow::columnsShown, this, &GraphPanel::populatePriceGrid);
-  connect(ChangeColour, &QAction::triggered, this, &GraphPanel::ChangeColourClick);
-  connect(Returntodefault, &QAction::triggered, this, &GraphPanel::ReturntodefaultClick);
+  connect(ChangeColour, &QAction::triggered, this, &GraphPanel::changeColour);
+  connect(Returntodefault, &QAction::triggered, this, &GraphPanel::restoreDefaultColours);
   for (QLabel* legend : {lblAvg1, lblAvg2}) {
     connect(legend, &QLabel::customContextMenuRequested, this, [this, legend](const QPoint& at) {
       colourMenuLabel = legend;
@@ -209,7 +211,7 @@ void GraphPanel::showAveragePeriods() {
   lblAvg2->adjustSize();
 }
 
-void GraphPanel::spnMonthsChange() {
+void GraphPanel::graphMonthsChanged() {
   if (processSpinEdit(spnMonths)) refreshGraph();
 }
 
@@ -217,7 +219,7 @@ void GraphPanel::spnMonthsChange() {
 // shows the graph's help.
 void GraphPanel::GraphMouseDown(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || services_.helpMode())
-    return services_.help->showPopup(160, event->globalPosition().toPoint());
+    return services_.help->showPopup(HelpTopic::Graph, event->globalPosition().toPoint());
   showGraphTip(event->position().toPoint());
 }
 
@@ -238,7 +240,7 @@ void GraphPanel::showGraphTip(QPoint at) {
   lblGraphTip->show();
 }
 
-void GraphPanel::ChangeColourClick() {
+void GraphPanel::changeColour() {
   QLabel* label = colourMenuLabel;
   if (!label) return;
   const QColor chosen = QColorDialog::getColor(fontColour(label), window_, "Colour");
@@ -246,7 +248,7 @@ void GraphPanel::ChangeColourClick() {
   Graph->update();
 }
 
-void GraphPanel::ReturntodefaultClick() {
+void GraphPanel::restoreDefaultColours() {
   if (!colourMenuLabel) return;
   setFontColour(colourMenuLabel, colourMenuLabel == lblAvg1 ? QColor(Qt::red) : QColor(Qt::blue));
   Graph->update();

@@ -53,13 +53,13 @@ class GraphPanel : public QObject {
   void calculateGraph();
   void populatePriceGrid();
   GraphDrawing graphDrawing() const;
-  void spnMonthsChange();
+  void graphMonthsChanged();
   void GraphMouseDown(QMouseEvent* event);
   void GraphMouseMove(QMouseEvent* event);
   void GraphMouseUp();
   void showGraphTip(QPoint at);
-  void ChangeColourClick();
-  void ReturntodefaultClick();
+  void changeColour();
+  void restoreDefaultColours();
 
   QWidget* window_;
   const MarketDocument& document_;

@@ -9,6 +9,7 @@
 #include "core/document/market_document.h"
 #include "core/settings/search_score.h"
 #include "ui/controls.h"
+#include "ui/help/help_topics.h"
 #include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 
@@ -21,11 +22,11 @@ const char* const MarketAverageEntry = "AllShareAvg";
 SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(window), document_(document) {
   lblSearch = label(window, "lblSearch", "Search:", 272, 29);
   edtSearch = place(new QLineEdit(window), "edtSearch", {312, 26, 89, 21},
-                    "Type a share name and press Enter to search for it in the Shares list box", 140);
+                    "Type a share name and press Enter to search for it in the Shares list box", HelpTopic::Search);
   const char* sharesHint = "Lists all shares, except for penny shares if No Pennies is ticked";
-  Label2 = centredLabel(window, "Label2", "Scope:", {272, 74, 89, 13}, sharesHint);
+  lblScope = centredLabel(window, "lblScope", "Scope:", {272, 74, 89, 13}, sharesHint);
   lstPennies = place(new QComboBox(window), "lstPennies", {272, 90, 89, 21},
-                     "Select the type of shares you want to analyse", 120);
+                     "Select the type of shares you want to analyse", HelpTopic::Scope);
   lstPennies->addItems({"All shares", "No pennies", "Only pennies"});
   lstPennies->setCurrentIndex(0);
   // Wide enough for its longest entry beside the arrow, still centred under "Scope:" and
@@ -33,11 +34,11 @@ SharesPanel::SharesPanel(QWidget* window, MarketDocument& document) : QObject(wi
   const int width = std::clamp(lstPennies->sizeHint().width(), 89, 113);
   lstPennies->setGeometry(316 - width / 2, 90, width, 21);
   lblAllShares = centredLabel(window, "lblAllShares", "Shares", {272, 117, 89, 13}, sharesHint);
-  lstAllShares = listBox(window, "lstAllShares", {272, 134, 89, 361}, sharesHint, 130);
+  lstAllShares = listBox(window, "lstAllShares", {272, 134, 89, 361}, sharesHint, HelpTopic::SharesList);
 
   connect(edtSearch, &QLineEdit::returnPressed, this, &SharesPanel::edtSearchKeyDown);
-  connect(lstPennies, &QComboBox::activated, this, &SharesPanel::lstPenniesChange);
-  connect(lstAllShares, &ListBox::userClicked, this, &SharesPanel::lstAllSharesClick);
+  connect(lstPennies, &QComboBox::activated, this, &SharesPanel::scopeChanged);
+  connect(lstAllShares, &ListBox::userClicked, this, &SharesPanel::showChosenShare);
   document_.subscribe([this](DocumentChanges changes) {
     if (changes & (SharesChanged | ScopeChanged)) fill();
   });
@@ -54,7 +55,7 @@ void SharesPanel::fill() {
 }
 
 // With no entry selected (the share shown is one the scope hides) the share shown stays.
-void SharesPanel::lstAllSharesClick() {
+void SharesPanel::showChosenShare() {
   const int row = lstAllShares->currentRow();
   document_.show({row >= 0 ? toStore(lstAllShares->currentText()) : document_.shown().name, row == 0});
   emit sharesListClicked();
@@ -68,7 +69,7 @@ void SharesPanel::updateRightControls(const std::string& name) {
 void SharesPanel::chooseInList(const std::string& name) {
   const auto matches = lstAllShares->findItems(toQt(name), Qt::MatchExactly);
   if (!matches.isEmpty()) lstAllShares->selectRow(lstAllShares->row(matches.first()));
-  lstAllSharesClick();
+  showChosenShare();
 }
 
 // Enter searches the Shares list for the entry most like the typed text.
@@ -83,10 +84,10 @@ void SharesPanel::edtSearchKeyDown() {
   const int found = searchEntries(text, entries);
   if (found < 0) return;
   lstAllShares->selectRow(found);
-  lstAllSharesClick();
+  showChosenShare();
 }
 
-void SharesPanel::lstPenniesChange() { document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2))); }
+void SharesPanel::scopeChanged() { document_.setScope(Scope(std::clamp(lstPennies->currentIndex(), 0, 2))); }
 
 void SharesPanel::allowDrag(std::function<bool()> allowed) { lstAllShares->chooseOnPressAndDrag(std::move(allowed)); }
 
@@ -101,9 +102,9 @@ void SharesPanel::saveSettings(FormSettings& s) const { s.scope = lstPennies->cu
 // under its caption.
 void SharesPanel::applyLayout(const FormLayout& l) {
   for (QWidget* control :
-       {static_cast<QWidget*>(Label2), static_cast<QWidget*>(lblAllShares), static_cast<QWidget*>(lstAllShares)})
+       {static_cast<QWidget*>(lblScope), static_cast<QWidget*>(lblAllShares), static_cast<QWidget*>(lstAllShares)})
     setLeft(control, l.sharesLeft);
-  setLeft(lstPennies, l.sharesLeft + Label2->width() / 2 - lstPennies->width() / 2);
+  setLeft(lstPennies, l.sharesLeft + lblScope->width() / 2 - lstPennies->width() / 2);
   setHeight(lstAllShares, l.allSharesHeight);
 }
 

@@ -50,12 +50,12 @@ class SharesPanel : public QObject {
   // market average; the name of the share chosen last stays for the other lists. Done
   // whenever the shares of the store or the scope change.
   void fill();
-  void lstAllSharesClick();
+  void showChosenShare();
   void edtSearchKeyDown();
-  void lstPenniesChange();
+  void scopeChanged();
 
   MarketDocument& document_;
-  QLabel *lblSearch, *Label2, *lblAllShares;
+  QLabel *lblSearch, *lblScope, *lblAllShares;
   QLineEdit* edtSearch;
   QComboBox* lstPennies;
   ListBox* lstAllShares;

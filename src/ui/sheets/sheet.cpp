@@ -19,7 +19,7 @@ void Sheet::documentChanged(DocumentChanges changes) {
   if (changes & (SharesChanged | PricesChanged | ScopeChanged)) refresh();
 }
 
-void Sheet::listClick(ListBox* list, ListBox* twin) {
+void Sheet::shareClicked(ListBox* list, ListBox* twin) {
   twin->selectRow(-1);
   emit shareChosen(toStore(list->currentText().left(NameWidth)));
 }

@@ -48,7 +48,7 @@ class Sheet : public QWidget {
   const ShownShare& shown() const { return document_.shown(); }
   // An entry of `list` chosen by the user: its twin list on the sheet loses its
   // selection, and the share whose name opens the entry is shown.
-  void listClick(ListBox* list, ListBox* twin);
+  void shareClicked(ListBox* list, ListBox* twin);
   // A caption over its list.
   struct CaptionedList {
     QWidget* caption;

@@ -8,6 +8,7 @@
 
 #include "core/document/market_document.h"
 #include "ui/controls.h"
+#include "ui/help/help_topics.h"
 #include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/spin_edit.h"
@@ -15,53 +16,58 @@
 namespace tarnwick {
 
 AveragesSheet::AveragesSheet(MarketDocument& document, const PartServices& services)
-    : Sheet("averagesSheet", 180, document, services) {
+    : Sheet("averagesSheet", HelpTopic::AveragesSheet, document, services) {
   createControls();
   connectControls();
 }
 
 void AveragesSheet::createControls() {
   lblAverage1 = label(this, "lblAverage1", "Average 1", 8, 12);
-  spnAverage1 =
-      spinEdit(this, "spnAverage1", {60, 8, 49, 22}, Average1Range, "Time period of the first moving average", 190);
+  spnAverage1 = spinEdit(this, "spnAverage1", {60, 8, 49, 22}, Average1Range, "Time period of the first moving average",
+                         HelpTopic::Average1);
   lblAverage2 = label(this, "lblAverage2", "Average 2", 124, 12);
-  spnAverage2 =
-      spinEdit(this, "spnAverage2", {176, 8, 49, 22}, Average2Range, "Time period of the second moving average", 200);
-  optSimple = radio(this, "optSimple", "Simp&le", {8, 38, 80, 17}, "Use simple moving averages", 205);
+  spnAverage2 = spinEdit(this, "spnAverage2", {176, 8, 49, 22}, Average2Range,
+                         "Time period of the second moving average", HelpTopic::Average2);
+  optSimple = radio(this, "optSimple", "Simp&le", {8, 38, 80, 17}, "Use simple moving averages",
+                    HelpTopic::SimpleOrExponential);
   optSimple->setChecked(true);
-  optExp = radio(this, "optExp", "E&xponential", {96, 38, 100, 17}, "Use exponential moving averages", 205);
+  optExp = radio(this, "optExp", "E&xponential", {96, 38, 100, 17}, "Use exponential moving averages",
+                 HelpTopic::SimpleOrExponential);
   const char* crossingHint = "Only list shares whose averages crossed within the given number of market days";
-  chkRecentCrossing =
-      checkBox(this, "chkRecentCrossing", "&Crossing in last", {8, 64, 108, 17}, crossingHint, 210, true);
-  spnCrossing = spinEdit(this, "spnCrossing", {116, 61, 41, 22}, CrossingRange, crossingHint, 210);
+  chkRecentCrossing = checkBox(this, "chkRecentCrossing", "&Crossing in last", {8, 64, 108, 17}, crossingHint,
+                               HelpTopic::CrossingInLast, true);
+  spnCrossing =
+      spinEdit(this, "spnCrossing", {116, 61, 41, 22}, CrossingRange, crossingHint, HelpTopic::CrossingInLast);
   lblCrossing = label(this, "lblCrossing", "market day", 162, 65);
   const char* withinHint = "Only list shares whose price is within the given % of their higher average";
-  chkPriceWithin = checkBox(this, "chkPriceWithin", "&Price within", {8, 90, 88, 17}, withinHint, 230, false);
-  spnPercentDiff = spinEdit(this, "spnPercentDiff", {96, 87, 41, 22}, PercentDiffRange, withinHint, 230);
+  chkPriceWithin =
+      checkBox(this, "chkPriceWithin", "&Price within", {8, 90, 88, 17}, withinHint, HelpTopic::PriceWithin, false);
+  spnPercentDiff =
+      spinEdit(this, "spnPercentDiff", {96, 87, 41, 22}, PercentDiffRange, withinHint, HelpTopic::PriceWithin);
   lblPercentDiff = label(this, "lblPercentDiff", "% of higher average", 142, 91);
   const char* upHint = "Shares whose lower average is above their higher average";
   const char* downHint = "Shares whose lower average is below their higher average";
   lblMovingUp = centredLabel(this, "lblMovingUp", "Above", {8, 116, 109, 13}, upHint);
   lblMovingDown = centredLabel(this, "lblMovingDown", "Below", {124, 116, 109, 13}, downHint);
-  lstMovingUp = listBox(this, "lstMovingUp", {8, 134, 109, 221}, upHint, 240);
-  lstMovingDown = listBox(this, "lstMovingDown", {124, 134, 109, 221}, downHint, 250);
+  lstMovingUp = listBox(this, "lstMovingUp", {8, 134, 109, 221}, upHint, HelpTopic::AboveList);
+  lstMovingDown = listBox(this, "lstMovingDown", {124, 134, 109, 221}, downHint, HelpTopic::BelowList);
   chkRising = checkBox(this, "chkRising", "R&ising in parallel", {8, 361, 114, 17},
-                       "Only list shares whose two averages are both rising", 253, false);
+                       "Only list shares whose two averages are both rising", HelpTopic::RisingInParallel, false);
   chkFalling = checkBox(this, "chkFalling", "&Falling in parallel", {124, 361, 114, 17},
-                        "Only list shares whose two averages are both falling", 257, false);
+                        "Only list shares whose two averages are both falling", HelpTopic::FallingInParallel, false);
 }
 
 void AveragesSheet::connectControls() {
   for (SpinEdit* spin : {spnAverage1, spnAverage2})
-    connect(spin, &SpinEdit::changed, this, [this, spin] { spnAverageChange(spin); });
-  connect(optSimple, &QRadioButton::clicked, this, &AveragesSheet::optSimpleClick);
-  connect(optExp, &QRadioButton::clicked, this, &AveragesSheet::optSimpleClick);
+    connect(spin, &SpinEdit::changed, this, [this, spin] { averagePeriodChanged(spin); });
+  connect(optSimple, &QRadioButton::clicked, this, &AveragesSheet::averageTypeChanged);
+  connect(optExp, &QRadioButton::clicked, this, &AveragesSheet::averageTypeChanged);
   for (QCheckBox* filter : {chkRecentCrossing, chkPriceWithin, chkRising, chkFalling})
     connect(filter, &QCheckBox::clicked, this, &AveragesSheet::populateUpDownLists);
-  connect(spnCrossing, &SpinEdit::changed, this, &AveragesSheet::spnCrossingChange);
-  connect(spnPercentDiff, &SpinEdit::changed, this, &AveragesSheet::spnPercentDiffChange);
-  connect(lstMovingUp, &ListBox::userClicked, this, [this] { listClick(lstMovingUp, lstMovingDown); });
-  connect(lstMovingDown, &ListBox::userClicked, this, [this] { listClick(lstMovingDown, lstMovingUp); });
+  connect(spnCrossing, &SpinEdit::changed, this, &AveragesSheet::crossingDaysChanged);
+  connect(spnPercentDiff, &SpinEdit::changed, this, &AveragesSheet::percentDiffChanged);
+  connect(lstMovingUp, &ListBox::userClicked, this, [this] { shareClicked(lstMovingUp, lstMovingDown); });
+  connect(lstMovingDown, &ListBox::userClicked, this, [this] { shareClicked(lstMovingDown, lstMovingUp); });
 }
 
 void AveragesSheet::changeSpinValues() {
@@ -69,11 +75,11 @@ void AveragesSheet::changeSpinValues() {
                         optSimple->isChecked() ? AverageType::Simple : AverageType::Exponential);
 }
 
-void AveragesSheet::spnAverageChange(const SpinEdit* spin) {
+void AveragesSheet::averagePeriodChanged(const SpinEdit* spin) {
   if (processSpinEdit(spin)) changeSpinValues();
 }
 
-void AveragesSheet::optSimpleClick() { changeSpinValues(); }
+void AveragesSheet::averageTypeChanged() { changeSpinValues(); }
 
 // The lists follow the averages, whoever changed them.
 void AveragesSheet::documentChanged(DocumentChanges changes) {
@@ -105,14 +111,14 @@ void AveragesSheet::populateUpDownLists() {
   autoSelect();
 }
 
-void AveragesSheet::spnCrossingChange() {
+void AveragesSheet::crossingDaysChanged() {
   if (!processSpinEdit(spnCrossing)) return;
   lblCrossing->setText(dayCountLabel(spnCrossing));
   lblCrossing->adjustSize();
   if (chkRecentCrossing->isChecked()) populateUpDownLists();
 }
 
-void AveragesSheet::spnPercentDiffChange() {
+void AveragesSheet::percentDiffChanged() {
   if (processSpinEdit(spnPercentDiff) && chkPriceWithin->isChecked()) populateUpDownLists();
 }
 

@@ -34,11 +34,11 @@ class AveragesSheet : public Sheet {
   // The periods are the smaller and the larger of the two spin edits, which keep what the
   // user typed; the document takes them with the type.
   void changeSpinValues();
-  void spnAverageChange(const SpinEdit* spin);
-  void optSimpleClick();
+  void averagePeriodChanged(const SpinEdit* spin);
+  void averageTypeChanged();
   void populateUpDownLists();
-  void spnCrossingChange();
-  void spnPercentDiffChange();
+  void crossingDaysChanged();
+  void percentDiffChanged();
   AverageListSettings averageListSettings() const;
 
   QLabel *lblAverage1, *lblAverage2, *lblCrossing, *lblPercentDiff, *lblMovingUp, *lblMovingDown;

@@ -7,6 +7,7 @@
 #include "core/analysis/market_lists.h"
 #include "core/document/market_document.h"
 #include "ui/controls.h"
+#include "ui/help/help_topics.h"
 #include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/spin_edit.h"
@@ -14,34 +15,36 @@
 namespace tarnwick {
 
 DelistedSheet::DelistedSheet(MarketDocument& document, const PartServices& services)
-    : Sheet("delistedSheet", 340, document, services) {
+    : Sheet("delistedSheet", HelpTopic::DelistedSheet, document, services) {
   createControls();
-  connect(lstDelisted, &ListBox::userClicked, this, &DelistedSheet::lstDelistedClick);
-  connect(lstRecentIssues, &ListBox::userClicked, this, &DelistedSheet::lstRecentIssuesClick);
-  connect(spnRecentDays, &SpinEdit::changed, this, &DelistedSheet::spnRecentDaysChange);
-  connect(btnDelete, &QPushButton::clicked, this, &DelistedSheet::btnDeleteClick);
-  connect(btnCombine, &QPushButton::clicked, this, &DelistedSheet::btnCombineClick);
-  connect(btnSelectAll, &QPushButton::clicked, this, &DelistedSheet::btnSelectAllClick);
+  connect(lstDelisted, &ListBox::userClicked, this, &DelistedSheet::showDelistedShare);
+  connect(lstRecentIssues, &ListBox::userClicked, this, &DelistedSheet::showRecentIssue);
+  connect(spnRecentDays, &SpinEdit::changed, this, &DelistedSheet::recentDaysChanged);
+  connect(btnDelete, &QPushButton::clicked, this, &DelistedSheet::deleteSelected);
+  connect(btnCombine, &QPushButton::clicked, this, &DelistedSheet::combineShares);
+  connect(btnSelectAll, &QPushButton::clicked, this, &DelistedSheet::selectAllDelisted);
 }
 
 void DelistedSheet::createControls() {
   const char* delistedHint = "Lists shares that may have been removed from the market";
   lblDelisted = centredLabel(this, "lblDelisted", "Delisted?", {16, 16, 97, 13}, delistedHint);
-  lstDelisted = listBox(this, "lstDelisted", {16, 32, 97, 161}, delistedHint, 350);
+  lstDelisted = listBox(this, "lstDelisted", {16, 32, 97, 161}, delistedHint, HelpTopic::DelistedList);
   lstDelisted->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  btnDelete = button(this, "btnDelete", "&Delete", {142, 32, 73, 25}, "Deletes the selected Delisted share(s)", 360);
+  btnDelete = button(this, "btnDelete", "&Delete", {142, 32, 73, 25}, "Deletes the selected Delisted share(s)",
+                     HelpTopic::Delete);
   btnCombine = button(this, "btnCombine", "Com&bine", {142, 66, 73, 25},
-                      "Combines the shares selected in the Delisted and All Shares lists", 370);
-  btnSelectAll =
-      button(this, "btnSelectAll", "Selec&t All", {142, 100, 73, 25}, "Selects all shares in the Delisted list", 380);
+                      "Combines the shares selected in the Delisted and All Shares lists", HelpTopic::Combine);
+  btnSelectAll = button(this, "btnSelectAll", "Selec&t All", {142, 100, 73, 25},
+                        "Selects all shares in the Delisted list", HelpTopic::SelectAll);
   btnDelete->setEnabled(false);
   btnCombine->setEnabled(false);
   btnSelectAll->setEnabled(false);
   const char* recentHint = "Lists shares that have recently been added to the market";
   lblRecentList = centredLabel(this, "lblRecentList", "Recent issues", {16, 200, 97, 13}, recentHint);
-  lstRecentIssues = listBox(this, "lstRecentIssues", {16, 216, 97, 161}, recentHint, 383);
+  lstRecentIssues = listBox(this, "lstRecentIssues", {16, 216, 97, 161}, recentHint, HelpTopic::RecentIssuesList);
   lblAddedWithinLast = label(this, "lblAddedWithinLast", "Added within the last", 124, 216, recentHint);
-  spnRecentDays = spinEdit(this, "spnRecentDays", {124, 232, 49, 22}, RecentDaysRange, recentHint, 386);
+  spnRecentDays =
+      spinEdit(this, "spnRecentDays", {124, 232, 49, 22}, RecentDaysRange, recentHint, HelpTopic::AddedWithin);
   lblRecentDays = label(this, "lblRecentDays", "market day", 178, 236);
 }
 
@@ -93,21 +96,21 @@ void DelistedSheet::updateRecentIssues() {
   lblRecentList->setText(QString("Recent issues (%1)").arg(lstRecentIssues->count()));
 }
 
-void DelistedSheet::spnRecentDaysChange() {
+void DelistedSheet::recentDaysChanged() {
   if (!processSpinEdit(spnRecentDays)) return;
   lblRecentDays->setText(dayCountLabel(spnRecentDays));
   lblRecentDays->adjustSize();
   updateRecentIssues();
 }
 
-void DelistedSheet::lstRecentIssuesClick() {
+void DelistedSheet::showRecentIssue() {
   lstDelisted->clearSelection();
   combined_ = false;
-  listClick(lstRecentIssues, lstDelisted);
+  shareClicked(lstRecentIssues, lstDelisted);
   updateButtons();
 }
 
-void DelistedSheet::lstDelistedClick() {
+void DelistedSheet::showDelistedShare() {
   combined_ = false;
   emit shareChosen(toStore(lstDelisted->currentText()));
   lstRecentIssues->selectRow(-1);
@@ -115,7 +118,7 @@ void DelistedSheet::lstDelistedClick() {
 }
 
 // Deletes every selected delisted share from the store and from the portfolio shown.
-void DelistedSheet::btnDeleteClick() {
+void DelistedSheet::deleteSelected() {
   std::vector<std::string> names;
   for (const QListWidgetItem* item : lstDelisted->selectedItems()) names.push_back(toStore(item->text()));
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -124,7 +127,7 @@ void DelistedSheet::btnDeleteClick() {
 }
 
 // Carries the selected delisted share's history over to the share shown.
-void DelistedSheet::btnCombineClick() {
+void DelistedSheet::combineShares() {
   if (!document_.combine(toStore(lstDelisted->currentText()), shown().name)) return;
   combined_ = true;
   updateButtons();
@@ -132,7 +135,7 @@ void DelistedSheet::btnCombineClick() {
 
 // Selecting every entry is no choice of a share: it never turns Combine on, and turns it
 // off once more than the one delisted share it would take is selected.
-void DelistedSheet::btnSelectAllClick() {
+void DelistedSheet::selectAllDelisted() {
   lstDelisted->selectAll();
   updateSelectionButtons();
   btnCombine->setEnabled(btnCombine->isEnabled() && lstDelisted->selectedItems().size() == 1);

@@ -33,12 +33,12 @@ class DelistedSheet : public Sheet {
   void updateRecentIssues();
   void updateSelectionButtons();
   void updateButtons();
-  void spnRecentDaysChange();
-  void lstRecentIssuesClick();
-  void lstDelistedClick();
-  void btnDeleteClick();
-  void btnCombineClick();
-  void btnSelectAllClick();
+  void recentDaysChanged();
+  void showRecentIssue();
+  void showDelistedShare();
+  void deleteSelected();
+  void combineShares();
+  void selectAllDelisted();
 
   QLabel *lblDelisted, *lblRecentList, *lblAddedWithinLast, *lblRecentDays;
   ListBox *lstDelisted, *lstRecentIssues;

@@ -7,6 +7,7 @@
 #include "core/document/market_document.h"
 #include "core/store/price_text.h"
 #include "ui/controls.h"
+#include "ui/help/help_topics.h"
 #include "ui/store_text.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/spin_edit.h"
@@ -14,28 +15,29 @@
 namespace tarnwick {
 
 HighLowSheet::HighLowSheet(MarketDocument& document, const PartServices& services)
-    : Sheet("highLowSheet", 430, document, services) {
+    : Sheet("highLowSheet", HelpTopic::HighLowSheet, document, services) {
   createControls();
-  connect(spnHighLow, &SpinEdit::changed, this, &HighLowSheet::spnHighLowChange);
-  connect(spnHighLowMonths, &SpinEdit::changed, this, &HighLowSheet::spnHighLowMonthsChange);
-  connect(lstNearHigh, &ListBox::userClicked, this, [this] { listClick(lstNearHigh, lstNearLow); });
-  connect(lstNearLow, &ListBox::userClicked, this, [this] { listClick(lstNearLow, lstNearHigh); });
+  connect(spnHighLow, &SpinEdit::changed, this, &HighLowSheet::highLowPercentChanged);
+  connect(spnHighLowMonths, &SpinEdit::changed, this, &HighLowSheet::highLowMonthsChanged);
+  connect(lstNearHigh, &ListBox::userClicked, this, [this] { shareClicked(lstNearHigh, lstNearLow); });
+  connect(lstNearLow, &ListBox::userClicked, this, [this] { shareClicked(lstNearLow, lstNearHigh); });
 }
 
 void HighLowSheet::createControls() {
   const char* closenessHint = "How close a share's current price must be to its year high/low";
   lblWithin = label(this, "lblWithin", "Within", 8, 12);
-  spnHighLow = spinEdit(this, "spnHighLow", {44, 8, 41, 22}, HighLowPercentRange, closenessHint, 435);
+  spnHighLow =
+      spinEdit(this, "spnHighLow", {44, 8, 41, 22}, HighLowPercentRange, closenessHint, HelpTopic::WithinPercent);
   lblPercentOf = label(this, "lblPercentOf", "% of", 90, 12);
   spnHighLowMonths = spinEdit(this, "spnHighLowMonths", {116, 8, 41, 22}, HighLowMonthsRange,
-                              "The number of months over which the high and low are taken", 170);
+                              "The number of months over which the high and low are taken", HelpTopic::Months);
   lblMonthHighLow = label(this, "lblMonthHighLow", "month high/low", 162, 12);
   const char* highHint = "Lists shares whose current price is within the given % of their year high";
   const char* lowHint = "Lists shares whose current price is within the given % of their year low";
   lblHighs = centredLabel(this, "lblHighs", "Highs", {8, 32, 109, 13}, highHint);
   lblLows = centredLabel(this, "lblLows", "Lows", {124, 32, 109, 13}, lowHint);
-  lstNearHigh = listBox(this, "lstNearHigh", {8, 48, 109, 320}, highHint, 440);
-  lstNearLow = listBox(this, "lstNearLow", {124, 48, 109, 320}, lowHint, 450);
+  lstNearHigh = listBox(this, "lstNearHigh", {8, 48, 109, 320}, highHint, HelpTopic::HighsList);
+  lstNearLow = listBox(this, "lstNearLow", {124, 48, 109, 320}, lowHint, HelpTopic::LowsList);
 }
 
 void HighLowSheet::updateHighLowLists() {
@@ -51,12 +53,12 @@ void HighLowSheet::updateHighLowLists() {
 
 // Any whole number of 0 or more rebuilds the lists; the spin edit's value keeps it
 // within 0..99.
-void HighLowSheet::spnHighLowChange() {
+void HighLowSheet::highLowPercentChanged() {
   const auto value = parseWholeNumber(toStore(spnHighLow->text()));
   if (value && *value >= 0) updateHighLowLists();
 }
 
-void HighLowSheet::spnHighLowMonthsChange() {
+void HighLowSheet::highLowMonthsChanged() {
   if (processSpinEdit(spnHighLowMonths)) updateHighLowLists();
 }
 

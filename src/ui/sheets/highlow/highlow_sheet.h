@@ -25,8 +25,8 @@ class HighLowSheet : public Sheet {
  private:
   void createControls();
   void updateHighLowLists();
-  void spnHighLowChange();
-  void spnHighLowMonthsChange();
+  void highLowPercentChanged();
+  void highLowMonthsChanged();
 
   QLabel *lblWithin, *lblPercentOf, *lblMonthHighLow, *lblHighs, *lblLows;
   SpinEdit *spnHighLow, *spnHighLowMonths;

@@ -6,6 +6,7 @@
 #include "core/analysis/movers.h"
 #include "core/document/market_document.h"
 #include "ui/controls.h"
+#include "ui/help/help_topics.h"
 #include "ui/store_text.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/list_box.h"
@@ -28,9 +29,9 @@ MarketDate dateCode(const QDate& date) {
 }  // namespace
 
 MoversSheet::MoversSheet(MarketDocument& document, const PartServices& services)
-    : Sheet("moversSheet", 260, document, services) {
+    : Sheet("moversSheet", HelpTopic::MoversSheet, document, services) {
   createControls();
-  connect(comboPeriod, &QComboBox::activated, this, &MoversSheet::comboPeriodChange);
+  connect(comboPeriod, &QComboBox::activated, this, &MoversSheet::periodChanged);
   connect(pickerTo, &DatePicker::closedUp, this, &MoversSheet::pickerToCloseUp);
   connect(pickerFrom, &DatePicker::closedUp, this, &MoversSheet::pickerFromCloseUp);
   // A date typed or stepped with the arrow keys counts on Enter or once the keys leave the
@@ -41,25 +42,27 @@ MoversSheet::MoversSheet(MarketDocument& document, const PartServices& services)
   connect(pickerFrom, &DatePicker::editingFinished, this, [this] {
     if (pickerFrom->date() != listedFrom_) pickerFromCloseUp();
   });
-  connect(lstRisers, &ListBox::userClicked, this, [this] { listClick(lstRisers, lstFallers); });
-  connect(lstFallers, &ListBox::userClicked, this, [this] { listClick(lstFallers, lstRisers); });
+  connect(lstRisers, &ListBox::userClicked, this, [this] { shareClicked(lstRisers, lstFallers); });
+  connect(lstFallers, &ListBox::userClicked, this, [this] { shareClicked(lstFallers, lstRisers); });
 }
 
 void MoversSheet::createControls() {
   lblFrom = label(this, "lblFrom", "From:", 8, 12);
-  pickerFrom = datePicker(this, "pickerFrom", {38, 8, 84, 21}, "Day from which the starting price is taken", 270);
+  pickerFrom = datePicker(this, "pickerFrom", {38, 8, 84, 21}, "Day from which the starting price is taken",
+                          HelpTopic::FromDate);
   lblTo = label(this, "lblTo", "To:", 128, 12);
-  pickerTo = datePicker(this, "pickerTo", {148, 8, 84, 21}, "Day from which the finishing price is taken", 280);
+  pickerTo =
+      datePicker(this, "pickerTo", {148, 8, 84, 21}, "Day from which the finishing price is taken", HelpTopic::ToDate);
   lblPeriod = label(this, "lblPeriod", "Period:", 8, 38);
   comboPeriod = place(new QComboBox(this), "comboPeriod", {48, 34, 90, 21},
-                      "Fixed period over which price changes are calculated", 290);
+                      "Fixed period over which price changes are calculated", HelpTopic::Period);
   comboPeriod->addItems({"As above", "Day", "Week", "Month", "Quarter", "Year", "Two years"});
   const char* risersHint = "Shares whose price rose between the two dates, largest rise first";
   const char* fallersHint = "Shares whose price fell between the two dates, largest fall first";
   lblRisers = centredLabel(this, "lblRisers", "Risers", {8, 64, 109, 13}, risersHint);
   lblFallers = centredLabel(this, "lblFallers", "Fallers", {124, 64, 109, 13}, fallersHint);
-  lstRisers = listBox(this, "lstRisers", {8, 80, 109, 288}, risersHint, 320);
-  lstFallers = listBox(this, "lstFallers", {124, 80, 109, 288}, fallersHint, 330);
+  lstRisers = listBox(this, "lstRisers", {8, 80, 109, 288}, risersHint, HelpTopic::RisersList);
+  lstFallers = listBox(this, "lstFallers", {124, 80, 109, 288}, fallersHint, HelpTopic::FallersList);
   for (ListBox* list : {lstRisers, lstFallers}) list->alignLastWordRight();
 
   // The sheet opens on the last day's movers: from yesterday to today.
@@ -88,7 +91,7 @@ void MoversSheet::updateMoversLists() {
   autoSelect();
 }
 
-void MoversSheet::comboPeriodChange() {
+void MoversSheet::periodChanged() {
   const auto period = MoversPeriod(comboPeriod->currentIndex());
   pickerFrom->setDate(qDate(periodStart(calendarDate(pickerTo->date()), period, calendarDate(pickerFrom->date()))));
   updateMoversLists();
@@ -96,7 +99,7 @@ void MoversSheet::comboPeriodChange() {
 
 void MoversSheet::pickerToCloseUp() {
   pickerTo->setMaximumDate(qDate(services_.today()));
-  comboPeriodChange();
+  periodChanged();
 }
 
 void MoversSheet::pickerFromCloseUp() {

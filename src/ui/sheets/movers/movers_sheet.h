@@ -26,7 +26,7 @@ class MoversSheet : public Sheet {
  private:
   void createControls();
   void updateMoversLists();
-  void comboPeriodChange();
+  void periodChanged();
   void pickerToCloseUp();
   void pickerFromCloseUp();
 

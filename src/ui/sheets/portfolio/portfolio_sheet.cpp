@@ -14,6 +14,7 @@
 #include "core/portfolio/holding_row.h"
 #include "core/store/price_text.h"
 #include "ui/controls.h"
+#include "ui/help/help_topics.h"
 #include "ui/message_boxes.h"
 #include "ui/sheets/portfolio/portfolio_table.h"
 #include "ui/store_text.h"
@@ -53,34 +54,37 @@ QString wrapped(const QString& title, int width, const QFontMetrics& metrics) {
 }  // namespace
 
 PortfolioSheet::PortfolioSheet(MarketDocument& document, const PartServices& services)
-    : Sheet("portfolioSheet", 390, document, services) {
+    : Sheet("portfolioSheet", HelpTopic::PortfolioSheet, document, services) {
   createControls();
   setupPortfolioTable();
   connectControls();
 }
 
 void PortfolioSheet::createControls() {
-  optPortfolio1 = radio(this, "optPortfolio1", "Portfolio &1", {16, 8, 90, 17}, "Displays portfolio 1", 405);
+  optPortfolio1 =
+      radio(this, "optPortfolio1", "Portfolio &1", {16, 8, 90, 17}, "Displays portfolio 1", HelpTopic::PortfolioChoice);
   optPortfolio1->setChecked(true);
-  optPortfolio2 = radio(this, "optPortfolio2", "Portfolio &2", {128, 8, 90, 17}, "Displays portfolio 2", 405);
+  optPortfolio2 = radio(this, "optPortfolio2", "Portfolio &2", {128, 8, 90, 17}, "Displays portfolio 2",
+                        HelpTopic::PortfolioChoice);
   grdPortfolio = place(new PortfolioTable(PortfolioColumnCount, 44, 16, PortfolioTitleRowHeight, this), "grdPortfolio",
                        {8, 34, 225, 285},
                        "Lists shares bought, the purchase date and price, the relative position of "
                        "averages, and the price change on day and in total",
                        400);
   // In help mode a press on the table opens its topic in the help window.
-  grdPortfolio->setProperty("helpTopic", 400);
-  DateTimePicker1 = datePicker(this, "DateTimePicker1", {0, 0, 82, 21}, nullptr, 0);
-  DateTimePicker1->setFont(listFont());  // the grid's text, over a cell of the grid
-  DateTimePicker1->setDateRange(QDate(1950, 1, 1), QDate(2077, 12, 31));
+  grdPortfolio->setProperty("helpTopic", HelpTopic::PortfolioTable);
+  purchaseDatePicker = datePicker(this, "purchaseDatePicker", {0, 0, 82, 21}, nullptr, 0);
+  purchaseDatePicker->setFont(listFont());  // the grid's text, over a cell of the grid
+  purchaseDatePicker->setDateRange(QDate(1950, 1, 1), QDate(2077, 12, 31));
   // The picker is the table's: F2 or Enter on the date hands it the keys, and Tab passes it by.
-  DateTimePicker1->setFocusPolicy(Qt::ClickFocus);
-  DateTimePicker1->hide();
-  DateTimePicker1->installEventFilter(this);
+  purchaseDatePicker->setFocusPolicy(Qt::ClickFocus);
+  purchaseDatePicker->hide();
+  purchaseDatePicker->installEventFilter(this);
   lblTotal = centredLabel(this, "lblTotal", "Total value: \xC2\xA3", {8, 325, 225, 13});
-  btnRemove =
-      button(this, "btnRemove", "Re&move", {40, 350, 75, 25}, "Removes the share selected in the portfolio table", 410);
-  btnAdd = button(this, "btnAdd", "&Add", {126, 350, 75, 25}, "Adds the share selected in the All Shares list", 420);
+  btnRemove = button(this, "btnRemove", "Re&move", {40, 350, 75, 25},
+                     "Removes the share selected in the portfolio table", HelpTopic::Remove);
+  btnAdd = button(this, "btnAdd", "&Add", {126, 350, 75, 25}, "Adds the share selected in the All Shares list",
+                  HelpTopic::Add);
   btnRemove->setEnabled(false);
   btnAdd->setEnabled(false);
 }
@@ -107,18 +111,18 @@ void PortfolioSheet::setupPortfolioTable() {
 
 void PortfolioSheet::connectControls() {
   connect(btnAdd, &QPushButton::clicked, this, &PortfolioSheet::addPortfolioShare);
-  connect(btnRemove, &QPushButton::clicked, this, &PortfolioSheet::btnRemoveClick);
-  connect(optPortfolio1, &QRadioButton::clicked, this, [this] { optPortfolioClick(1); });
-  connect(optPortfolio2, &QRadioButton::clicked, this, [this] { optPortfolioClick(2); });
+  connect(btnRemove, &QPushButton::clicked, this, &PortfolioSheet::removeChosenHolding);
+  connect(optPortfolio1, &QRadioButton::clicked, this, [this] { choosePortfolio(1); });
+  connect(optPortfolio2, &QRadioButton::clicked, this, [this] { choosePortfolio(2); });
   connect(grdPortfolio, &QTableWidget::cellChanged, this, &PortfolioSheet::portfolioCellEdited);
   connect(grdPortfolio, &QTableWidget::currentCellChanged, this, &PortfolioSheet::grdPortfolioSelectCell);
   // A click on the current purchase date brings back a picker that a scroll has hidden.
   connect(grdPortfolio, &QTableWidget::cellPressed, this, &PortfolioSheet::placeDatePicker);
   connect(grdPortfolio, &PortfolioTable::scrolledTo, this, &PortfolioSheet::placeDatePicker);
-  connect(grdPortfolio, &PortfolioTable::scrolled, DateTimePicker1, &QWidget::hide);
+  connect(grdPortfolio, &PortfolioTable::scrolled, purchaseDatePicker, &QWidget::hide);
   connect(grdPortfolio, &PortfolioTable::rowDragged, this, &PortfolioSheet::portfolioRowMoved);
   connect(grdPortfolio->horizontalHeader(), &QHeaderView::sectionMoved, this, &PortfolioSheet::portfolioColumnMoved);
-  connect(DateTimePicker1, &QDateEdit::dateChanged, this, &PortfolioSheet::DateTimePicker1Change);
+  connect(purchaseDatePicker, &QDateEdit::dateChanged, this, &PortfolioSheet::purchaseDateChanged);
 }
 
 int PortfolioSheet::holdingCount() const { return int(document_.portfolio().holdings.size()); }
@@ -163,7 +167,7 @@ void PortfolioSheet::showHoldings() {
 
 void PortfolioSheet::showDocumentPortfolio() {
   const Portfolio& portfolio = document_.portfolio();
-  DateTimePicker1->hide();
+  purchaseDatePicker->hide();
   (portfolio.number == 1 ? optPortfolio1 : optPortfolio2)->setChecked(true);
   {
     const QSignalBlocker blocker(grdPortfolio);
@@ -211,7 +215,7 @@ void PortfolioSheet::updatePortfolioTotal() {
 // Leaving a portfolio with changes asks whether to save them first: Yes saves, No drops
 // them, and Cancel (or closing the box) stays on the portfolio with its changes, as does a
 // save that fails.
-void PortfolioSheet::optPortfolioClick(int number) {
+void PortfolioSheet::choosePortfolio(int number) {
   if (document_.portfolio().unsaved) {
     const MessageBoxes::Answer answer = services_.boxes->confirm(services_.window, "Save changes?", true);
     if (answer == MessageBoxes::Answer::Cancel ||
@@ -242,7 +246,7 @@ void PortfolioSheet::addPortfolioShare() {
   }
 }
 
-void PortfolioSheet::btnRemoveClick() {
+void PortfolioSheet::removeChosenHolding() {
   const int row = grdPortfolio->currentRow();
   if (!document_.removeHolding(row)) return;  // never the empty last row
   grdPortfolio->removeRow(row);
@@ -282,27 +286,27 @@ void PortfolioSheet::grdPortfolioSelectCell(int row) {
 void PortfolioSheet::placeDatePicker() {
   const int row = grdPortfolio->currentRow();
   if (row < 0 || row >= holdingCount() || grdPortfolio->currentColumn() != PurchaseDateColumn)
-    return DateTimePicker1->hide();
+    return purchaseDatePicker->hide();
   {
-    const QSignalBlocker blocker(DateTimePicker1);
-    DateTimePicker1->setDate(
+    const QSignalBlocker blocker(purchaseDatePicker);
+    purchaseDatePicker->setDate(
         purchaseDay(document_.portfolio().holdings[std::size_t(row)][PurchaseDateColumn], services_.today()));
   }
   const QWidget* area = grdPortfolio->viewport();
   const QRect cell = grdPortfolio->visualRect(grdPortfolio->currentIndex()).translated(area->mapTo(this, QPoint()));
-  const QSize size = (DateTimePicker1->sizeHint() + QSize(DateTimePicker1->fontMetrics().averageCharWidth(), 0))
+  const QSize size = (purchaseDatePicker->sizeHint() + QSize(purchaseDatePicker->fontMetrics().averageCharWidth(), 0))
                          .expandedTo(cell.size());
   const int left = area->mapTo(this, QPoint(grdPortfolio->nameColumn()->width(), 0)).x();
   const int right = area->mapTo(this, QPoint(area->width(), 0)).x();
   const int x = std::max(left, std::min(cell.left(), right - size.width()));
-  DateTimePicker1->setGeometry(QRect(QPoint(x, cell.top()), size));
-  DateTimePicker1->show();
-  DateTimePicker1->raise();
+  purchaseDatePicker->setGeometry(QRect(QPoint(x, cell.top()), size));
+  purchaseDatePicker->show();
+  purchaseDatePicker->raise();
 }
 
 // Each date picked becomes the holding's purchase date at once.
-void PortfolioSheet::DateTimePicker1Change(const QDate& date) {
-  if (DateTimePicker1->typing()) return;  // a part filled: the whole date comes on Enter
+void PortfolioSheet::purchaseDateChanged(const QDate& date) {
+  if (purchaseDatePicker->typing()) return;  // a part filled: the whole date comes on Enter
   const int row = grdPortfolio->currentRow();
   const PurchaseDate picked = makePurchaseDate({date.year(), date.month(), date.day()});
   if (!document_.editHolding(row, PurchaseDateColumn, purchaseDateText(picked))) return;
@@ -314,21 +318,21 @@ void PortfolioSheet::DateTimePicker1Change(const QDate& date) {
 // picker, does nothing. F2 or Enter hands the keys to the picker; Enter or Escape there
 // hands them back.
 bool PortfolioSheet::datePickerKey(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !DateTimePicker1->isVisible()) return false;
+  if (event->type() != QEvent::KeyPress || !purchaseDatePicker->isVisible()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  if (watched == DateTimePicker1) {
+  if (watched == purchaseDatePicker) {
     if (!enter && key->key() != Qt::Key_Escape) return false;
     if (key->key() == Qt::Key_Escape)
-      DateTimePicker1->cancelTyping();
+      purchaseDatePicker->cancelTyping();
     else
-      DateTimePicker1->finishTyping();
+      purchaseDatePicker->finishTyping();
     grdPortfolio->setFocus();
     return true;
   }
   if (enter || key->key() == Qt::Key_F2) {
-    DateTimePicker1->setFocus();
-    DateTimePicker1->startTyping();
+    purchaseDatePicker->setFocus();
+    purchaseDatePicker->startTyping();
     return true;
   }
   return !key->text().isEmpty() && key->text().front().isPrint();
@@ -363,7 +367,7 @@ void PortfolioSheet::portfolioRowMoved(int from, int to) {
 
 // Column moves: the name stays first; the order is saved with the portfolio.
 void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
-  DateTimePicker1->hide();
+  purchaseDatePicker->hide();
   QHeaderView* titles = grdPortfolio->horizontalHeader();
   if (logical == NameColumn || to == 0) {
     const QSignalBlocker blocker(titles);
@@ -375,7 +379,7 @@ void PortfolioSheet::portfolioColumnMoved(int logical, int from, int to) {
 
 // The table takes a share dropped from any list, on the names or on the other columns.
 bool PortfolioSheet::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == grdPortfolio || watched == DateTimePicker1) && datePickerKey(watched, event)) return true;
+  if ((watched == grdPortfolio || watched == purchaseDatePicker) && datePickerKey(watched, event)) return true;
   const bool dragging =
       event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
   const bool onTable = watched == grdPortfolio->viewport() || watched == grdPortfolio->nameColumn()->viewport();

@@ -50,21 +50,21 @@ class PortfolioSheet : public Sheet {
   void showHoldings();
   void updatePortfolioGrid();
   void updatePortfolioTotal();
-  void optPortfolioClick(int number);
-  void btnRemoveClick();
+  void choosePortfolio(int number);
+  void removeChosenHolding();
   void portfolioCellEdited(int row, int column);
   void portfolioRowMoved(int from, int to);
   void portfolioColumnMoved(int logical, int from, int to);
   void grdPortfolioSelectCell(int row);
   void placeDatePicker();
-  void DateTimePicker1Change(const QDate& date);
+  void purchaseDateChanged(const QDate& date);
   bool datePickerKey(QObject* watched, QEvent* event);
   bool portfolioDrop(QEvent* event);
   int holdingCount() const;
 
   QRadioButton *optPortfolio1, *optPortfolio2;
   PortfolioTable* grdPortfolio;
-  DatePicker* DateTimePicker1;  // laid over the current purchase date
+  DatePicker* purchaseDatePicker;  // laid over the current purchase date
   QLabel* lblTotal;
   QPushButton *btnRemove, *btnAdd;
 };

@@ -5,7 +5,7 @@
 // read-only window works as any other, but its document writes nothing.
 #include <QPushButton>
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
 namespace tarnwick {
@@ -18,7 +18,7 @@ QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-bool TForm1::claimFolder(const std::filesystem::path& folder, FolderLock lock) {
+bool MainWindow::claimFolder(const std::filesystem::path& folder, FolderLock lock) {
   if (!lock.held()) lock = FolderLock::take(folder, ProgramName);
   const QString shown = text(lock.folder().string());
   switch (lock.status()) {
@@ -48,12 +48,12 @@ bool TForm1::claimFolder(const std::filesystem::path& folder, FolderLock lock) {
   }
 }
 
-void TForm1::openReadOnly(const QString& reason) {
+void MainWindow::openReadOnly(const QString& reason) {
   document_.setReadOnly(reason.toStdString());
   btnSave->setToolTip("Nothing can be saved: this window is read-only");
 }
 
-bool TForm1::closeReadOnly() {
+bool MainWindow::closeReadOnly() {
   return env.boxes->confirm(this,
                             "The changes made in this window cannot be saved, as it is read-only.\n\nClose it and "
                             "drop them?") == MessageBoxes::Answer::Yes;

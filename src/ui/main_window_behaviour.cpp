@@ -14,8 +14,8 @@
 
 #include "core/settings/form_layout.h"
 #include "ui/dialog_stacking.h"
-#include "ui/form1.h"
 #include "ui/graph/graph_panel.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/shares/shares_panel.h"
 #include "ui/shares/split_dialog.h"
@@ -28,42 +28,42 @@
 
 namespace tarnwick {
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  FormResize();
+  layOutWindow();
 }
 
 // The stretching controls follow the window's outer size.
-void TForm1::FormResize() {
+void MainWindow::layOutWindow() {
   const QSize outer = outerSize(*this);
   const FormLayout l = formLayout(outer.width(), outer.height());
-  PageControl2->resize(l.pageControlWidth, std::max(l.pageControlHeight, 0));
+  sheetTabs->resize(l.pageControlWidth, std::max(l.pageControlHeight, 0));
   shares_->applyLayout(l);
   graph_->applyLayout(l);
   for (Sheet* sheet : sheets()) sheet->applyLayout(l);
 }
 
-void TForm1::btnHelpClick() { help_.showContents(); }
+void MainWindow::showHelpContents() { help_.showContents(); }
 
 // Help mode shows the help cursor over the whole program while the "?" button is down.
-void TForm1::btnHintClick() {
+void MainWindow::toggleHelpMode() {
   if (btnHint->isChecked())
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
   else
     QApplication::restoreOverrideCursor();
 }
 
-bool TForm1::helpMode() const { return btnHint->isChecked(); }
+bool MainWindow::helpMode() const { return btnHint->isChecked(); }
 
 // The help topic help mode shows for a control: its own topic in the help window
 // ("helpTopic"), the active sheet's topic for the page control and the sheets, topic 40
 // for the window's background, or its help context as a pop-up; a control with none of
 // these takes its parent's.
-TForm1::HelpRequest TForm1::helpFor(QWidget* control) const {
+MainWindow::HelpRequest MainWindow::helpFor(QWidget* control) const {
   for (QWidget* w = control; w; w = w->parentWidget()) {
     if (w->property("helpTopic").isValid()) return {w->property("helpTopic").toInt(), false};
-    if (w == PageControl2 || qobject_cast<Sheet*>(w))
-      return {PageControl2->currentPage()->property("helpContext").toInt(), false};
+    if (w == sheetTabs || qobject_cast<Sheet*>(w))
+      return {sheetTabs->currentPage()->property("helpContext").toInt(), false};
     if (w == this) return {40, false};
     if (w->property("helpContext").isValid()) return {w->property("helpContext").toInt(), true};
   }
@@ -74,7 +74,7 @@ TForm1::HelpRequest TForm1::helpFor(QWidget* control) const {
 // handle the press and the click as usual; controls that show their help themselves are
 // passed over. A pop-up waits until the press is released: while it is open it takes
 // every mouse event, and the control would never see its release.
-void TForm1::helpPress(QWidget* pressed, const QPoint& globalPos) {
+void MainWindow::helpPress(QWidget* pressed, const QPoint& globalPos) {
   for (QWidget* w = pressed; w; w = w->parentWidget())
     if (w->property("ownHelp").toBool()) return;
   const HelpRequest help = helpFor(pressed);
@@ -85,11 +85,11 @@ void TForm1::helpPress(QWidget* pressed, const QPoint& globalPos) {
 }
 
 // F1 opens the help window at the topic help mode shows for the focused control.
-void TForm1::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() : this).context); }
+void MainWindow::helpKey() { help_.showTopic(helpFor(focusWidget() ? focusWidget() : this).context); }
 
 // Shift+F10 opens the focused control's menu, as the menu key does: at its cursor, or in
 // a list at its current entry.
-void TForm1::menuKey() {
+void MainWindow::menuKey() {
   QWidget* focused = QApplication::focusWidget();
   if (!focused || focused->window() != this) return;
   const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
@@ -98,35 +98,35 @@ void TForm1::menuKey() {
 }
 
 // The lists' context menu: opens only while a share, not the market average, is shown.
-void TForm1::showSharesMenu(ListBox* list, const QPoint& globalPos) {
+void MainWindow::showSharesMenu(ListBox* list, const QPoint& globalPos) {
   if (document_.shown().marketAverage) return;
   menuSource = list;
-  PopupMenu1->exec(globalPos);
+  shareMenu->exec(globalPos);
   menuSource = nullptr;
 }
 
 // Every list box of the window lists shares.
-std::vector<ListBox*> TForm1::sharesMenuLists() const {
+std::vector<ListBox*> MainWindow::sharesMenuLists() const {
   const QList<ListBox*> lists = findChildren<ListBox*>();
   return {lists.begin(), lists.end()};
 }
 
 // The list the menu's commands act on: the one whose menu is open, or the one with the
 // keyboard focus for the shortcuts.
-ListBox* TForm1::menuList() const {
+ListBox* MainWindow::menuList() const {
   return menuSource ? menuSource : qobject_cast<ListBox*>(QApplication::focusWidget());
 }
 
 // "Add to Portfolio" adds the share shown when the list it acts on has a share chosen
 // below its first entry.
-void TForm1::AddtoPortfolioClick() {
+void MainWindow::addToPortfolio() {
   const ListBox* source = menuList();
   if (source && source->currentRow() > 0) portfolio_->addPortfolioShare();
 }
 
 // A split no service reported, for the share shown: its earlier prices and its holdings
 // are adjusted as a download adjusts them, as an unsaved change that Revert takes back.
-void TForm1::AdjustForSplitClick() {
+void MainWindow::adjustShareForSplit() {
   const ListBox* source = menuList();
   if (!source || source->currentRow() <= 0 || document_.downloading()) return;
   const std::string name = document_.shown().name;
@@ -142,7 +142,7 @@ void TForm1::AdjustForSplitClick() {
 }
 
 // Puts the chosen entry's name on the clipboard, without its padding.
-void TForm1::Copytoclipboard1Click() {
+void MainWindow::copyListToClipboard() {
   const ListBox* source = menuList();
   if (!source || !source->currentItem()) return;
   QString text = source->currentItem()->text();
@@ -150,7 +150,7 @@ void TForm1::Copytoclipboard1Click() {
   QApplication::clipboard()->setText(text);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto isLeft = [event] { return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; };
   // A help pop-up opens once the release has reached whatever took it (a drop-down's list
   // too) and the control's click is done.

@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,10 @@
 #include "places/environment_folder.h"
 #include "ui/controls.h"
 #include "ui/dialog_stacking.h"
-#include "ui/download/download_form.h"
+#include "ui/download/download_dialog.h"
 #include "ui/download/service_settings_dialog.h"
 #include "ui/graph/graph_panel.h"
+#include "ui/help/help_topics.h"
 #include "ui/message_boxes.h"
 #include "ui/shares/shares_panel.h"
 #include "ui/sheets/averages/averages_sheet.h"
@@ -42,7 +43,7 @@ constexpr QSize MinimumOuterSize(726, 400);
 constexpr std::chrono::milliseconds NormalFrameWait(300);
 }  // namespace
 
-TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
+MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
     : QWidget(parent), env(environment), document_(environment.folder) {
   services_.window = this;
   services_.boxes = env.boxes;
@@ -59,19 +60,19 @@ TForm1::TForm1(const FormEnvironment& environment, QWidget* parent)
   resize(DesignClientSize);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::createControls() {
-  setObjectName("Form1");
+void MainWindow::createControls() {
+  setObjectName("mainWindow");
   setWindowTitle(ApplicationName);
   setFont(windowFont());
-  setProperty("helpContext", 40);
+  setProperty("helpContext", HelpTopic::Window);
 
-  btnUpdate = button(this, "btnUpdate", "&Update", {8, 24, 81, 25}, "Updates share prices", 50);
-  btnSave = button(this, "btnSave", "&Save", {98, 24, 75, 25}, "Saves prices and portfolio", 70);
+  btnUpdate = button(this, "btnUpdate", "&Update", {8, 24, 81, 25}, "Updates share prices", HelpTopic::Update);
+  btnSave = button(this, "btnSave", "&Save", {98, 24, 75, 25}, "Saves prices and portfolio", HelpTopic::Save);
   btnSave->setEnabled(false);
-  btnRevert = button(this, "btnRevert", "&Revert", {182, 24, 75, 25}, "Reverts to backup", 80);
-  btnHelp = button(this, "btnHelp", "&Help", {424, 24, 75, 25}, "Displays Tarnwick help", 90);
+  btnRevert = button(this, "btnRevert", "&Revert", {182, 24, 75, 25}, "Reverts to backup", HelpTopic::Revert);
+  btnHelp = button(this, "btnHelp", "&Help", {424, 24, 75, 25}, "Displays Tarnwick help", HelpTopic::Help);
   btnHint = place(new QToolButton(this), "btnHint", {504, 24, 23, 25},
                   "When pressed down, enables you to click a control to display specific help");
   btnHint->setText("?");
@@ -79,45 +80,45 @@ void TForm1::createControls() {
   QFont bold = btnHint->font();
   bold.setBold(true);
   btnHint->setFont(bold);
-  btnExit = button(this, "btnExit", "&Exit", {536, 24, 75, 25}, "Closes tarnwick", 100);
+  btnExit = button(this, "btnExit", "&Exit", {536, 24, 75, 25}, "Closes tarnwick", HelpTopic::Exit);
   for (QWidget* own : {static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(btnExit), static_cast<QWidget*>(btnHint)})
     own->setProperty("ownHelp", true);
 
-  PageControl2 = place(new PageControl(this), "PageControl2", {8, 72, 249, 425});
+  sheetTabs = place(new PageControl(this), "sheetTabs", {8, 72, 249, 425});
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  AddtoPortfolio = PopupMenu1->addAction("Add to Portfolio");
-  AddtoPortfolio->setObjectName("AddtoPortfolio");
-  AddtoPortfolio->setShortcut(QKeySequence("Ctrl+A"));
-  Copytoclipboard1 = PopupMenu1->addAction("Copy to Clipboard");
-  Copytoclipboard1->setObjectName("Copytoclipboard1");
-  Copytoclipboard1->setShortcut(QKeySequence("Ctrl+C"));
-  PopupMenu1->addSeparator();
-  AdjustForSplit = PopupMenu1->addAction("Adjust for a Split...");
-  AdjustForSplit->setObjectName("AdjustForSplit");
+  shareMenu = new QMenu(this);
+  shareMenu->setObjectName("shareMenu");
+  addToPortfolioAction = shareMenu->addAction("Add to Portfolio");
+  addToPortfolioAction->setObjectName("addToPortfolioAction");
+  addToPortfolioAction->setShortcut(QKeySequence("Ctrl+A"));
+  copyToClipboardAction = shareMenu->addAction("Copy to Clipboard");
+  copyToClipboardAction->setObjectName("copyToClipboardAction");
+  copyToClipboardAction->setShortcut(QKeySequence("Ctrl+C"));
+  shareMenu->addSeparator();
+  adjustForSplitAction = shareMenu->addAction("Adjust for a Split...");
+  adjustForSplitAction->setObjectName("adjustForSplitAction");
 
   // The price service's endpoints, the import of price history and another prices
   // folder: from the Update button's own menu, or their shortcuts anywhere in the window.
-  UpdateMenu = new QMenu(this);
-  UpdateMenu->setObjectName("UpdateMenu");
-  ServiceSettings = UpdateMenu->addAction("Price Service Settings...");
-  ServiceSettings->setObjectName("ServiceSettings");
-  ServiceSettings->setShortcut(QKeySequence("Ctrl+Shift+P"));
-  ImportHistory = UpdateMenu->addAction("Import Price History...");
-  ImportHistory->setObjectName("ImportHistory");
-  ImportHistory->setShortcut(QKeySequence("Ctrl+Shift+I"));
-  OpenPricesFolder = UpdateMenu->addAction("Open Prices Folder...");
-  OpenPricesFolder->setObjectName("OpenPricesFolder");
-  OpenPricesFolder->setShortcut(QKeySequence("Ctrl+Shift+O"));
-  for (QAction* action : {ServiceSettings, ImportHistory, OpenPricesFolder}) {
+  updateMenu = new QMenu(this);
+  updateMenu->setObjectName("updateMenu");
+  serviceSettingsAction = updateMenu->addAction("Price Service Settings...");
+  serviceSettingsAction->setObjectName("serviceSettingsAction");
+  serviceSettingsAction->setShortcut(QKeySequence("Ctrl+Shift+P"));
+  importHistoryAction = updateMenu->addAction("Import Price History...");
+  importHistoryAction->setObjectName("importHistoryAction");
+  importHistoryAction->setShortcut(QKeySequence("Ctrl+Shift+I"));
+  openPricesFolderAction = updateMenu->addAction("Open Prices Folder...");
+  openPricesFolderAction->setObjectName("openPricesFolderAction");
+  openPricesFolderAction->setShortcut(QKeySequence("Ctrl+Shift+O"));
+  for (QAction* action : {serviceSettingsAction, importHistoryAction, openPricesFolderAction}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
   btnUpdate->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-void TForm1::createParts() {
+void MainWindow::createParts() {
   shares_ = new SharesPanel(this, document_);
   graph_ = new GraphPanel(this, document_, services_);
   averages_ = new AveragesSheet(document_, services_);
@@ -125,12 +126,12 @@ void TForm1::createParts() {
   delisted_ = new DelistedSheet(document_, services_);
   portfolio_ = new PortfolioSheet(document_, services_);
   highLow_ = new HighLowSheet(document_, services_);
-  PageControl2->addPage(averages_, "Averages");
-  PageControl2->addPage(movers_, "Risers && Fallers");
-  PageControl2->addPage(delisted_, "New && Delisted");
-  PageControl2->addPage(portfolio_, "Portfolios");
-  PageControl2->addPage(highLow_, "Highs && Lows");
-  PageControl2->setCurrentIndex(3);
+  sheetTabs->addPage(averages_, "Averages");
+  sheetTabs->addPage(movers_, "Risers && Fallers");
+  sheetTabs->addPage(delisted_, "New && Delisted");
+  sheetTabs->addPage(portfolio_, "Portfolios");
+  sheetTabs->addPage(highLow_, "Highs && Lows");
+  sheetTabs->setCurrentIndex(3);
   // The top row in reading order: the search box stands between Revert and Help.
   setTabOrder(btnRevert, shares_->searchBox());
   setTabOrder(shares_->searchBox(), btnHelp);
@@ -138,42 +139,42 @@ void TForm1::createParts() {
   setTabOrder(btnHint, btnExit);
 }
 
-std::vector<Sheet*> TForm1::sheets() const { return {averages_, movers_, delisted_, portfolio_, highLow_}; }
+std::vector<Sheet*> MainWindow::sheets() const { return {averages_, movers_, delisted_, portfolio_, highLow_}; }
 
-void TForm1::connectParts() {
-  connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-  connect(btnRevert, &QPushButton::clicked, this, &TForm1::btnRevertClick);
-  connect(btnUpdate, &QPushButton::clicked, this, &TForm1::btnUpdateClick);
-  connect(btnHelp, &QPushButton::clicked, this, &TForm1::btnHelpClick);
-  connect(btnHint, &QToolButton::clicked, this, &TForm1::btnHintClick);
-  connect(btnExit, &QPushButton::clicked, this, &TForm1::btnExitClick);
-  connect(AddtoPortfolio, &QAction::triggered, this, &TForm1::AddtoPortfolioClick);
-  connect(AdjustForSplit, &QAction::triggered, this, &TForm1::AdjustForSplitClick);
-  connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
-  connect(ServiceSettings, &QAction::triggered, this, &TForm1::serviceSettingsClick);
-  connect(ImportHistory, &QAction::triggered, this, &TForm1::importHistoryClick);
-  connect(OpenPricesFolder, &QAction::triggered, this, &TForm1::openPricesFolderClick);
+void MainWindow::connectParts() {
+  connect(btnSave, &QPushButton::clicked, this, [this] { saveChanges(); });
+  connect(btnRevert, &QPushButton::clicked, this, &MainWindow::revertChanges);
+  connect(btnUpdate, &QPushButton::clicked, this, &MainWindow::updatePrices);
+  connect(btnHelp, &QPushButton::clicked, this, &MainWindow::showHelpContents);
+  connect(btnHint, &QToolButton::clicked, this, &MainWindow::toggleHelpMode);
+  connect(btnExit, &QPushButton::clicked, this, &MainWindow::closeWindow);
+  connect(addToPortfolioAction, &QAction::triggered, this, &MainWindow::addToPortfolio);
+  connect(adjustForSplitAction, &QAction::triggered, this, &MainWindow::adjustShareForSplit);
+  connect(copyToClipboardAction, &QAction::triggered, this, &MainWindow::copyListToClipboard);
+  connect(serviceSettingsAction, &QAction::triggered, this, &MainWindow::serviceSettingsClick);
+  connect(importHistoryAction, &QAction::triggered, this, &MainWindow::importHistoryClick);
+  connect(openPricesFolderAction, &QAction::triggered, this, &MainWindow::openPricesFolderClick);
   connect(btnUpdate, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { UpdateMenu->exec(btnUpdate->mapToGlobal(at)); });
+          [this](const QPoint& at) { updateMenu->exec(btnUpdate->mapToGlobal(at)); });
   for (ListBox* list : sharesMenuLists()) {
-    list->addAction(AddtoPortfolio);
-    list->addAction(Copytoclipboard1);
+    list->addAction(addToPortfolioAction);
+    list->addAction(copyToClipboardAction);
   }
-  for (QAction* action : {AddtoPortfolio, Copytoclipboard1}) action->setShortcutContext(Qt::WidgetShortcut);
+  for (QAction* action : {addToPortfolioAction, copyToClipboardAction}) action->setShortcutContext(Qt::WidgetShortcut);
   // F1 opens the focused control's help; Ctrl+S saves as the Save button does, when it can.
-  connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, this, &TForm1::helpKey);
+  connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, this, &MainWindow::helpKey);
   connect(new QShortcut(Qt::CTRL | Qt::Key_S, this), &QShortcut::activated, btnSave, &QPushButton::click);
-  connect(new QShortcut(Qt::SHIFT | Qt::Key_F10, this), &QShortcut::activated, this, &TForm1::menuKey);
+  connect(new QShortcut(Qt::SHIFT | Qt::Key_F10, this), &QShortcut::activated, this, &MainWindow::menuKey);
   qApp->installEventFilter(this);
 
-  connect(shares_, &SharesPanel::sharesListClicked, this, &TForm1::sharesListClicked);
+  connect(shares_, &SharesPanel::sharesListClicked, this, &MainWindow::sharesListClicked);
   // A share is dragged into the portfolio table, so only while the table shows.
-  shares_->allowDrag([this] { return PageControl2->currentPage() == portfolio_ && !helpMode(); });
+  shares_->allowDrag([this] { return sheetTabs->currentPage() == portfolio_ && !helpMode(); });
   for (Sheet* sheet : sheets()) connect(sheet, &Sheet::shareChosen, shares_, &SharesPanel::updateRightControls);
-  connect(PageControl2, &PageControl::currentChanged, this, &TForm1::sheetShown);
+  connect(sheetTabs, &PageControl::currentChanged, this, &MainWindow::sheetShown);
 }
 
-bool TForm1::FormCreate(FolderLock lock) {
+bool MainWindow::startUp(FolderLock lock) {
   if (!claimFolder(env.folder, std::move(lock))) return false;
   // Every part fills itself once, from the one notice the start gives.
   const MarketDocument::NoticeBatch batch(document_);
@@ -188,7 +189,7 @@ bool TForm1::FormCreate(FolderLock lock) {
   return true;
 }
 
-bool TForm1::FormCloseQuery() {
+bool MainWindow::mayClose() {
   if (document_.unsaved() && document_.readOnly()) {
     if (!closeReadOnly()) return false;
   } else if (document_.unsaved()) {
@@ -196,7 +197,7 @@ bool TForm1::FormCloseQuery() {
       case MessageBoxes::Answer::Cancel:
         return false;
       case MessageBoxes::Answer::Yes:
-        if (!btnSaveClick()) return false;
+        if (!saveChanges()) return false;
         break;
       case MessageBoxes::Answer::No:
         break;
@@ -206,8 +207,8 @@ bool TForm1::FormCloseQuery() {
   return true;
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-  if (FormCloseQuery())
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (mayClose())
     event->accept();
   else
     event->ignore();
@@ -219,12 +220,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // may be after the first show: until then the frame counts as none, and the window is
 // placed again as soon as it is known. A window opened maximised keeps its stored size
 // for when the user restores it, and is placed then, in the frame it has then.
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placement_ == Placement::NotYet) placeOnScreen();
 }
 
-bool TForm1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   if (placement_ == Placement::FrameUnknown && !windowFrame(*this).isNull()) placeOnScreen();
   if (placement_ == Placement::Restoring && windowFrame(*this) != maximisedFrame_) placeOnScreen();
@@ -237,7 +238,7 @@ bool TForm1::event(QEvent* event) {
 // A window manager may say that the window is no longer maximised before it has put the
 // normal frame round it, so the window is placed once the frame has changed, or after a
 // moment when it stays as it was.
-void TForm1::awaitNormalFrame() {
+void MainWindow::awaitNormalFrame() {
   placement_ = Placement::Restoring;
   maximisedFrame_ = windowFrame(*this);
   QTimer::singleShot(NormalFrameWait, this, [this] {
@@ -245,9 +246,9 @@ void TForm1::awaitNormalFrame() {
   });
 }
 
-bool TForm1::maximisedOrFullScreen() const { return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
+bool MainWindow::maximisedOrFullScreen() const { return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
 
-void TForm1::placeOnScreen() {
+void MainWindow::placeOnScreen() {
   const QMargins margins = windowFrame(*this);
   const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
   placement_ = frame.isNull() ? Placement::FrameUnknown : Placement::Framed;
@@ -258,7 +259,7 @@ void TForm1::placeOnScreen() {
     pendingOuterSize = QSize();
     normalFrame_ = margins;
   }
-  FormResize();  // the layout follows the outer size, which a frame made known changes
+  layOutWindow();  // the layout follows the outer size, which a frame made known changes
   if (!normal || !screen()) return;
   // Placed by its client area, which does not depend on how up to date the widget's own
   // idea of its frame is.
@@ -268,29 +269,29 @@ void TForm1::placeOnScreen() {
 }
 
 // A share chosen in the Shares list is selected in the lists of the sheet shown.
-void TForm1::sharesListClicked() {
-  if (auto* sheet = qobject_cast<Sheet*>(PageControl2->currentPage())) sheet->autoSelect();
+void MainWindow::sharesListClicked() {
+  if (auto* sheet = qobject_cast<Sheet*>(sheetTabs->currentPage())) sheet->autoSelect();
 }
 
-void TForm1::sheetShown() {
-  if (auto* sheet = qobject_cast<Sheet*>(PageControl2->currentPage())) sheet->sheetShown();
+void MainWindow::sheetShown() {
+  if (auto* sheet = qobject_cast<Sheet*>(sheetTabs->currentPage())) sheet->sheetShown();
 }
 
-void TForm1::updateButtons() {
+void MainWindow::updateButtons() {
   const bool downloading = document_.downloading();
   btnSave->setEnabled(!downloading && document_.unsaved());
   btnRevert->setEnabled(!downloading);
   btnUpdate->setEnabled(!downloading);
-  ImportHistory->setEnabled(!downloading);
-  OpenPricesFolder->setEnabled(!downloading);
+  importHistoryAction->setEnabled(!downloading);
+  openPricesFolderAction->setEnabled(!downloading);
 }
 
 // Writes what has unsaved changes; a failure is shown with the system's message and
 // changes nothing.
-bool TForm1::btnSaveClick() { return saveShowingFailure(document_, *env.boxes, this); }
+bool MainWindow::saveChanges() { return saveShowingFailure(document_, *env.boxes, this); }
 
 // With unsaved changes Revert goes back to the last-saved files; without, to the backups.
-void TForm1::btnRevertClick() {
+void MainWindow::revertChanges() {
   if (document_.revertTarget() == RevertTarget::LastSaved) {
     if (helpMode()) return;
     if (env.boxes->confirm(this, "Are you sure you want to revert to the last-saved version?") !=
@@ -318,7 +319,7 @@ void TForm1::btnRevertClick() {
 
 // Fetches the market days after the latest stored one, into a copy of the store; one
 // download at a time, and nothing may change or write the prices meanwhile.
-void TForm1::btnUpdateClick() {
+void MainWindow::updatePrices() {
   const CalendarDate today = env.today();
   if (pricesUpToDate(document_.store().DayDates[DayCount - 1], today)) {
     env.boxes->inform(this, UpToDateMessage);  // nothing went wrong: there is nothing to fetch
@@ -330,14 +331,14 @@ void TForm1::btnUpdateClick() {
     env.boxes->error(this, why + demoServiceProblem_);
     return;
   }
-  auto* dialog = new TfrmDownload(downloadEndpoints(), document_.store(), today, this);
+  auto* dialog = new DownloadDialog(downloadEndpoints(), document_.store(), today, this);
   document_.setDownloading(true);
-  connect(dialog, &TfrmDownload::downloadEnded, this,
+  connect(dialog, &DownloadDialog::downloadEnded, this,
           [this, dialog](DownloadEnd end, const QString& message) { downloadEnded(dialog, end, message); });
   dialog->downloadPrices();
 }
 
-DownloadEndpoints TForm1::downloadEndpoints() const {
+DownloadEndpoints MainWindow::downloadEndpoints() const {
   const auto open = [this] { return openSettings(); };
   if (demoService_) return localServiceEndpoints(demoService_->pricePort(), demoService_->webPort(), open);
   return endpointsFromSettings(open);
@@ -346,7 +347,7 @@ DownloadEndpoints TForm1::downloadEndpoints() const {
 // A download that ended well is taken over in one step and the window follows it, and
 // then says which days arrived; after a failure or Cancel the prices are exactly as they
 // were. A failure names the servers tried and offers their settings.
-void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message) {
+void MainWindow::downloadEnded(DownloadDialog* dialog, DownloadEnd end, const QString& message) {
   document_.setDownloading(false);
   if (end == DownloadEnd::Success) {
     const MarketDate latestBefore = document_.store().DayDates[DayCount - 1];
@@ -362,7 +363,7 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
     QTimer::singleShot(0, this, [this, arrived] { env.boxes->inform(this, arrived); });
   }
   if (end == DownloadEnd::ConnectionFailed || end == DownloadEnd::DamagedData) {
-    if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), ServiceSettings->text()))
+    if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), serviceSettingsAction->text()))
       serviceSettingsClick();
   } else if (end == DownloadEnd::NotYetAvailable && demoService_) {
     // The demo's service never gets another day, so "not yet" would be no answer.
@@ -376,12 +377,12 @@ void TForm1::downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString&
   }
 }
 
-void TForm1::serviceSettingsClick() {
+void MainWindow::serviceSettingsClick() {
   ServiceSettingsDialog dialog([this] { return openSettings(); }, this);
   openAboveWindowsOnTop(&dialog);
   dialog.exec();
 }
 
-void TForm1::btnExitClick() { close(); }
+void MainWindow::closeWindow() { close(); }
 
 }  // namespace tarnwick

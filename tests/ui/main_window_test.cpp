@@ -24,13 +24,13 @@ using Answer = MessageBoxes::Answer;
 
 namespace {
 
-SpinEdit* spin(const TForm1& form, const char* name) { return control<SpinEdit>(form, name); }
-QCheckBox* box(const TForm1& form, const char* name) { return control<QCheckBox>(form, name); }
+SpinEdit* spin(const MainWindow& form, const char* name) { return control<SpinEdit>(form, name); }
+QCheckBox* box(const MainWindow& form, const char* name) { return control<QCheckBox>(form, name); }
 
 // Deletes a delisted share as the user does, which changes the prices: on the New &
 // Delisted sheet the share is chosen in the Delisted? list and Delete is clicked.
-void deleteDelisted(TForm1& form, const QString& name) {
-  auto* pages = control<PageControl>(form, "PageControl2");
+void deleteDelisted(MainWindow& form, const QString& name) {
+  auto* pages = control<PageControl>(form, "sheetTabs");
   QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
   QCOMPARE(pages->currentPage(), control(form, "delistedSheet"));
   clickEntry(control<ListBox>(form, "lstDelisted"), name);
@@ -40,7 +40,7 @@ void deleteDelisted(TForm1& form, const QString& name) {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -63,7 +63,7 @@ class Form1Test : public QObject {
   void opensCentredAtItsSize();
 };
 
-void Form1Test::showsEveryControlAtItsDesignPlace_data() {
+void MainWindowTest::showsEveryControlAtItsDesignPlace_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("geometry");
   QTest::addColumn<QString>("caption");
@@ -75,7 +75,7 @@ void Form1Test::showsEveryControlAtItsDesignPlace_data() {
   QTest::newRow("btnHelp") << "btnHelp" << QRect(424, 24, 75, 25) << "&Help" << 90;
   QTest::newRow("btnHint") << "btnHint" << QRect(504, 24, 23, 25) << "?" << 0;
   QTest::newRow("btnExit") << "btnExit" << QRect(536, 24, 75, 25) << "&Exit" << 100;
-  QTest::newRow("PageControl2") << "PageControl2" << QRect(8, 72, 249, 425) << "" << 0;
+  QTest::newRow("sheetTabs") << "sheetTabs" << QRect(8, 72, 249, 425) << "" << 0;
   QTest::newRow("lstAllShares") << "lstAllShares" << QRect(272, 134, 89, 361) << "" << 130;
   QTest::newRow("grdPrice") << "grdPrice" << QRect(376, 90, 441, 54) << "" << 150;
   QTest::newRow("Graph") << "Graph" << QRect(376, 152, 441, 313) << "" << 160;
@@ -87,7 +87,7 @@ void Form1Test::showsEveryControlAtItsDesignPlace_data() {
   QTest::newRow("btnSelectAll") << "btnSelectAll" << QRect(142, 100, 73, 25) << "Selec&t All" << 380;
 }
 
-void Form1Test::showsEveryControlAtItsDesignPlace() {
+void MainWindowTest::showsEveryControlAtItsDesignPlace() {
   QFETCH(QString, name);
   QFETCH(QRect, geometry);
   QFETCH(QString, caption);
@@ -104,7 +104,7 @@ void Form1Test::showsEveryControlAtItsDesignPlace() {
   QCOMPARE(control->property("helpContext").toInt(), helpContext);
 }
 
-void Form1Test::startsOnThePricesFile() {
+void MainWindowTest::startsOnThePricesFile() {
   WorkingFolder folder;
   folder.writePrices(sampleStore(4, 2, {"ZETA", "ALPHA", "bp", "CAIRN"}));
   ScriptedBoxes boxes;
@@ -114,7 +114,7 @@ void Form1Test::startsOnThePricesFile() {
   QVERIFY2(form->windowTitle().startsWith("Tarnwick - ") &&
                form->windowTitle().endsWith('/' + QString::fromStdString(folder.path().filename().string())),
            qPrintable(form->windowTitle()));
-  QCOMPARE(control<PageControl>(*form, "PageControl2")->currentPage(), control(*form, "portfolioSheet"));
+  QCOMPARE(control<PageControl>(*form, "sheetTabs")->currentPage(), control(*form, "portfolioSheet"));
   QVERIFY(!control<QPushButton>(*form, "btnSave")->isEnabled());
   QVERIFY(control<QPushButton>(*form, "btnRevert")->isEnabled());
   QVERIFY(!control<QPushButton>(*form, "btnAdd")->isEnabled() &&
@@ -133,7 +133,7 @@ void Form1Test::startsOnThePricesFile() {
   QVERIFY(boxes.errors.isEmpty());
 }
 
-void Form1Test::fallsBackToTheBackup_data() {
+void MainWindowTest::fallsBackToTheBackup_data() {
   QTest::addColumn<QByteArray>("current");
   const auto good = encodePricesFile(sampleStore(2, 0));
   const QByteArray whole(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
@@ -143,7 +143,7 @@ void Form1Test::fallsBackToTheBackup_data() {
   QTest::newRow("garbage") << QByteArray("not a prices file at all");
 }
 
-void Form1Test::fallsBackToTheBackup() {
+void MainWindowTest::fallsBackToTheBackup() {
   QFETCH(QByteArray, current);
   WorkingFolder folder;
   if (!current.isNull()) folder.writeBytes("tarnwick.dat", current);
@@ -156,12 +156,12 @@ void Form1Test::fallsBackToTheBackup() {
   QCOMPARE(folder.readBytes("tarnwick.dat"), current.isNull() ? QByteArray() : current);
 }
 
-void Form1Test::endsWhenNeitherFileLoads() {
+void MainWindowTest::endsWhenNeitherFileLoads() {
   WorkingFolder folder;
   folder.writeBytes("tarnwick.dat", "damaged");
   ScriptedBoxes boxes;
   auto form = folder.window(boxes);
-  QVERIFY(!form->FormCreate());
+  QVERIFY(!form->startUp());
   QCOMPARE(boxes.errors,
            QStringList{"The Tarnwick prices file is damaged or cannot be found. If you do not have a copy of "
                        "the file, please reinstall the Tarnwick software."});
@@ -169,7 +169,7 @@ void Form1Test::endsWhenNeitherFileLoads() {
   QVERIFY(!folder.exists("tarnwick.bak"));
 }
 
-void Form1Test::saveAndRevertFollowTheStateTable() {
+void MainWindowTest::saveAndRevertFollowTheStateTable() {
   const QString toBackup = "Are you sure you want to revert to the backup (the version before the last-saved version)?";
   const QString toSaved = "Are you sure you want to revert to the last-saved version?";
   WorkingFolder folder;
@@ -230,7 +230,7 @@ void Form1Test::saveAndRevertFollowTheStateTable() {
   QCOMPARE(control<ListBox>(*form, "lstAllShares")->count(), 4);
 }
 
-void Form1Test::revertKeepsTheShareShown_data() {
+void MainWindowTest::revertKeepsTheShareShown_data() {
   QTest::addColumn<QString>("chosenAfterDelete");
   QTest::addColumn<QString>("shown");
   QTest::newRow("a share chosen") << "S3       " << "S3       ";
@@ -239,7 +239,7 @@ void Form1Test::revertKeepsTheShareShown_data() {
 
 // Revert shows again the entry of the Shares list that was shown: the market average that
 // a Delete has shown, not the share chosen before it.
-void Form1Test::revertKeepsTheShareShown() {
+void MainWindowTest::revertKeepsTheShareShown() {
   QFETCH(QString, chosenAfterDelete);
   QFETCH(QString, shown);
   WorkingFolder folder;
@@ -259,13 +259,13 @@ void Form1Test::revertKeepsTheShareShown() {
   QVERIFY(control<QLabel>(*form, "lblGraphTitle")->text().startsWith(shown.trimmed()));
 }
 
-void Form1Test::failedSaveKeepsEverything() {
+void MainWindowTest::failedSaveKeepsEverything() {
   WorkingFolder folder;
   folder.writePrices(sampleStore(2, 1));
   folder.writePrices(sampleStore(1, 0), "bak");
   ScriptedBoxes boxes;
   auto form = folder.window(boxes);
-  QVERIFY(form->FormCreate());
+  QVERIFY(form->startUp());
   form->show();
   deleteDelisted(*form, "S0       ");
   auto* save = control<QPushButton>(*form, "btnSave");
@@ -277,7 +277,7 @@ void Form1Test::failedSaveKeepsEverything() {
   std::filesystem::rename(current, folder.path() / "kept");
   std::filesystem::create_directories(current / "inside");
   boxes.answers = {Answer::Yes};
-  QVERIFY(!form->FormCloseQuery());
+  QVERIFY(!form->mayClose());
   QCOMPARE(boxes.errors.size(), 1);
   QVERIFY2(boxes.errors[0].contains("tarnwick.dat"), qPrintable(boxes.errors[0]));
   QVERIFY(save->isEnabled());
@@ -292,7 +292,7 @@ void Form1Test::failedSaveKeepsEverything() {
            "no temporary file may be left behind, and no setting is written");
 }
 
-void Form1Test::closeAsksWhileThereAreUnsavedChanges() {
+void MainWindowTest::closeAsksWhileThereAreUnsavedChanges() {
   WorkingFolder folder;
   folder.writePrices(sampleStore(2, 1));
   ScriptedBoxes boxes;
@@ -300,28 +300,28 @@ void Form1Test::closeAsksWhileThereAreUnsavedChanges() {
   QVERIFY(form);
   form->show();
 
-  QVERIFY(form->FormCloseQuery());
+  QVERIFY(form->mayClose());
   QVERIFY2(boxes.asked.isEmpty(), "nothing unsaved: no question");
   QVERIFY(QFile::exists(folder.settingsFile()));
   QFile::remove(folder.settingsFile());
 
   deleteDelisted(*form, "S0       ");
   boxes.answers = {Answer::Cancel};
-  QVERIFY(!form->FormCloseQuery());
+  QVERIFY(!form->mayClose());
   QCOMPARE(boxes.asked, QStringList{"Save changes?"});
   QVERIFY2(!QFile::exists(folder.settingsFile()), "Cancel writes no setting");
 
   boxes.answers = {Answer::No};
-  QVERIFY(form->FormCloseQuery());
+  QVERIFY(form->mayClose());
   QVERIFY(!folder.exists("tarnwick.bak"));
   QVERIFY(QFile::exists(folder.settingsFile()));
 
   boxes.answers = {Answer::Yes};
-  QVERIFY(form->FormCloseQuery());
+  QVERIFY(form->mayClose());
   QVERIFY(folder.exists("tarnwick.bak"));
 }
 
-void Form1Test::settingsSurviveCloseAndRestart() {
+void MainWindowTest::settingsSurviveCloseAndRestart() {
   WorkingFolder folder;
   folder.writePrices(sampleStore(2, 0));
   ScriptedBoxes boxes;
@@ -342,7 +342,7 @@ void Form1Test::settingsSurviveCloseAndRestart() {
     spin(*form, "spnPercentDiff")->setValue(5);
     box(*form, "chkPriceWithin")->setChecked(true);
     spin(*form, "spnHighLowMonths")->setValue(3);
-    QVERIFY(form->FormCloseQuery());
+    QVERIFY(form->mayClose());
   }
   auto form = folder.started(boxes);
   QVERIFY(form);
@@ -363,7 +363,7 @@ void Form1Test::settingsSurviveCloseAndRestart() {
   QCOMPARE(spin(*form, "spnHighLowMonths")->value(), 3);
 }
 
-void Form1Test::firstRunShowsTheFormDefaults() {
+void MainWindowTest::firstRunShowsTheFormDefaults() {
   WorkingFolder folder;
   folder.writePrices(sampleStore(2, 0));
   ScriptedBoxes boxes;
@@ -388,7 +388,7 @@ void Form1Test::firstRunShowsTheFormDefaults() {
   QCOMPARE(control<QLabel>(*form, "lblAvg2")->text(), QString("87-day"));
 }
 
-void Form1Test::incompleteOrBadSettingsAreHandled_data() {
+void MainWindowTest::incompleteOrBadSettingsAreHandled_data() {
   QTest::addColumn<QStringList>("values");  // name=value pairs stored before the start
   QTest::addColumn<int>("average1");
   QTest::addColumn<QSize>("size");
@@ -411,7 +411,7 @@ void Form1Test::incompleteOrBadSettingsAreHandled_data() {
                                  << 1 << QSize(1000, 700) << QColor(Qt::black) << 24;
 }
 
-void Form1Test::incompleteOrBadSettingsAreHandled() {
+void MainWindowTest::incompleteOrBadSettingsAreHandled() {
   QFETCH(QStringList, values);
   QFETCH(int, average1);
   QFETCH(QSize, size);
@@ -437,7 +437,7 @@ void Form1Test::incompleteOrBadSettingsAreHandled() {
   QCOMPARE(spin(*form, "spnHighLowMonths")->value(), highLowMonths);
 }
 
-void Form1Test::opensCentredAtItsSize_data() {
+void MainWindowTest::opensCentredAtItsSize_data() {
   QTest::addColumn<QSize>("stored");  // an outer size kept in the settings, or none
   QTest::newRow("design size") << QSize();
   QTest::newRow("restored larger") << QSize(1000, 700);
@@ -446,7 +446,7 @@ void Form1Test::opensCentredAtItsSize_data() {
 
 // The window stands in the middle of the screen at the size it opens with, and cannot
 // be made smaller than its minimum outer size.
-void Form1Test::opensCentredAtItsSize() {
+void MainWindowTest::opensCentredAtItsSize() {
   QFETCH(QSize, stored);
   WorkingFolder folder;
   folder.writePrices(sampleStore(2, 0));
@@ -474,5 +474,5 @@ void Form1Test::opensCentredAtItsSize() {
   QCOMPARE(form->frameGeometry().size(), QSize(726, 400));
 }
 
-QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -9,7 +9,7 @@
 #include "feed/demo/demo_service.h"
 #include "places/environment_folder.h"
 #include "places/prices_folder.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/prices_folder_chooser.h"
 #include "ui/sheets/delisted/delisted_sheet.h"
@@ -30,7 +30,7 @@ QString shownFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool TForm1::useFolder(const std::filesystem::path& folder) {
+bool MainWindow::useFolder(const std::filesystem::path& folder) {
   if (!document_.openFolder(folder)) return false;
   demoService_.reset();
   demoServiceProblem_.clear();
@@ -39,7 +39,7 @@ bool TForm1::useFolder(const std::filesystem::path& folder) {
   return true;
 }
 
-void TForm1::startDemoService(const std::filesystem::path& folder) {
+void MainWindow::startDemoService(const std::filesystem::path& folder) {
   try {
     demoService_ = std::make_unique<demo::DemoService>(folder);
   } catch (const std::runtime_error& error) {
@@ -48,7 +48,7 @@ void TForm1::startDemoService(const std::filesystem::path& folder) {
 }
 
 // "Tarnwick - ~/market", and for the demo market whether its service runs here.
-void TForm1::showFolderInTitle() {
+void MainWindow::showFolderInTitle() {
   QString title = QString(ApplicationName) + " - " + shownFolder(document_.folder());
   if (demoService_)
     title += " (demo market, served on this computer)";
@@ -62,13 +62,13 @@ void TForm1::showFolderInTitle() {
 // a store of the folder before. A folder without prices is refused before anything is
 // asked; the unsaved changes of the folder open are then saved or dropped as on leaving
 // a portfolio, Cancel staying where it is.
-void TForm1::openPricesFolderClick() {
+void MainWindow::openPricesFolderClick() {
   const auto chosen = choosePricesFolder(this, QString::fromStdString(document_.folder().string()));
   if (!chosen) return;
   if (!chosen->refusal.isEmpty()) return env.boxes->error(this, chosen->refusal);
   if (document_.unsaved()) {
     const MessageBoxes::Answer answer = env.boxes->confirm(this, "Save changes?", true);
-    if (answer == MessageBoxes::Answer::Cancel || (answer == MessageBoxes::Answer::Yes && !btnSaveClick())) return;
+    if (answer == MessageBoxes::Answer::Cancel || (answer == MessageBoxes::Answer::Yes && !saveChanges())) return;
   }
   // The window moves only to a folder it can be the one writer of.
   FolderLock lock = FolderLock::take(chosen->folder, "tarnwick");

@@ -14,12 +14,13 @@ class QPushButton;
 
 namespace tarnwick {
 
-class TfrmDownload : public QDialog {
+class DownloadDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `today` ends the days the download asks for.
-  TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today, QWidget* owner);
+  DownloadDialog(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today,
+                 QWidget* owner);
   void downloadPrices();
   // After a successful end: the store with the new days, and the names the merges removed.
   PriceStore takeStore() { return std::move(working_); }
@@ -37,7 +38,7 @@ class TfrmDownload : public QDialog {
 
  private:
   void centreOnScreen();
-  void btnCancelClick();
+  void cancelDownload();
   void showWaiting(const QString& endpoint, int seconds);
   void downloadFinished(DownloadEnd end, const QString& message);
 

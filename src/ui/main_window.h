@@ -4,7 +4,7 @@
 //   SharesPanel     search, scope and the Shares list; the share shown
 //   GraphPanel      title, price row, graph, months, grid and legend
 //   the sheets      Averages, Risers & Fallers, New & Delisted, Portfolios, Highs & Lows
-//   TfrmDownload    the download dialog, working on a copy of the store
+//   DownloadDialog    the download dialog, working on a copy of the store
 //
 // The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
 // Exit), the Update button's menu (the price service's settings, the import of price
@@ -50,7 +50,7 @@ class PageControl;
 class PortfolioSheet;
 class SharesPanel;
 class Sheet;
-class TfrmDownload;
+class DownloadDialog;
 enum class DownloadEnd;
 struct DownloadEndpoints;
 namespace demo {
@@ -59,7 +59,7 @@ class DemoService;
 
 // What the window is given from outside: the working folder of its files, where its
 // settings live, how it asks the user, and its clock.
-struct FormEnvironment {
+struct WindowEnvironment {
   std::filesystem::path folder;  // holds "tarnwick.dat" and the portfolios at the start
   QString settingsFile;          // an INI file; empty for the user's own settings
   MessageBoxes* boxes = nullptr;
@@ -68,22 +68,22 @@ struct FormEnvironment {
   std::function<CalendarDate()> today = localToday;
 };
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(const FormEnvironment& environment, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(const WindowEnvironment& environment, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Start-up: takes the folder's lock, loads the prices, restores the settings, fills the
   // lists. `lock` is the folder's lock when the caller holds it already (the first run
   // writes the folder before there is a window); otherwise it is taken here. When another
   // program holds it, the user may open the folder read-only or quit. False when the user
   // chose to quit or no prices file could be loaded; the program must end.
-  bool FormCreate(FolderLock lock = {});
+  bool startUp(FolderLock lock = {});
   // Close: offers to save unsaved changes and writes the settings. False keeps the
   // window open.
-  bool FormCloseQuery();
+  bool mayClose();
 
   const MarketDocument& document() const { return document_; }
   const HelpSystem& help() const { return help_; }
@@ -116,10 +116,10 @@ class TForm1 : public QWidget {
   bool closeReadOnly();
 
   // The prices file and the download.
-  bool btnSaveClick();
-  void btnRevertClick();
-  void btnUpdateClick();
-  void downloadEnded(TfrmDownload* dialog, DownloadEnd end, const QString& message);
+  bool saveChanges();
+  void revertChanges();
+  void updatePrices();
+  void downloadEnded(DownloadDialog* dialog, DownloadEnd end, const QString& message);
   void serviceSettingsClick();
   // Price history imported into the prices open, taken over as one unsaved change.
   void importHistoryClick();
@@ -127,7 +127,7 @@ class TForm1 : public QWidget {
   // else the service the settings name.
   DownloadEndpoints downloadEndpoints() const;
 
-  // The folder of the files (form1_folder.cpp).
+  // The folder of the files (main_window_folder.cpp).
   // Works on the files of `folder` from now on: the one place where the window's folder
   // changes, at the start and when another is opened. False, with everything as it was,
   // when its prices do not read.
@@ -141,16 +141,16 @@ class TForm1 : public QWidget {
   void openPricesFolderClick();
 
   // The window's own behaviour.
-  void FormResize();
+  void layOutWindow();
   void placeOnScreen();
   void awaitNormalFrame();
   bool maximisedOrFullScreen() const;
   // The outer size the window has, or comes back to when the user restores it from
   // maximised.
   QSize normalOuterSize() const;
-  void btnHelpClick();
-  void btnHintClick();
-  void btnExitClick();
+  void showHelpContents();
+  void toggleHelpMode();
+  void closeWindow();
   bool helpMode() const;
   // The help topic help mode shows for a control, and whether as a pop-up.
   struct HelpRequest {
@@ -164,16 +164,16 @@ class TForm1 : public QWidget {
   void showSharesMenu(ListBox* list, const QPoint& globalPos);
   std::vector<ListBox*> sharesMenuLists() const;
   ListBox* menuList() const;
-  void AddtoPortfolioClick();
-  void AdjustForSplitClick();
-  void Copytoclipboard1Click();
+  void addToPortfolio();
+  void adjustShareForSplit();
+  void copyListToClipboard();
 
   // Settings.
   std::unique_ptr<QSettings> openSettings() const;
   void restoreSettings();
   void writeSettings();
 
-  FormEnvironment env;
+  WindowEnvironment env;
   FolderLock folderLock_;  // held for as long as the window lives, unless read-only
   MarketDocument document_;
   HelpSystem help_{this};
@@ -181,11 +181,11 @@ class TForm1 : public QWidget {
 
   QPushButton *btnUpdate, *btnSave, *btnRevert, *btnHelp, *btnExit;
   QToolButton* btnHint;
-  PageControl* PageControl2;
-  QMenu* PopupMenu1;
-  QAction *AddtoPortfolio, *Copytoclipboard1, *AdjustForSplit;
-  QMenu* UpdateMenu;
-  QAction *ServiceSettings, *ImportHistory, *OpenPricesFolder;
+  PageControl* sheetTabs;
+  QMenu* shareMenu;
+  QAction *addToPortfolioAction, *copyToClipboardAction, *adjustForSplitAction;
+  QMenu* updateMenu;
+  QAction *serviceSettingsAction, *importHistoryAction, *openPricesFolderAction;
 
   SharesPanel* shares_;
   GraphPanel* graph_;

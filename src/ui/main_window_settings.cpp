@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "places/environment_folder.h"
-#include "ui/form1.h"
 #include "ui/graph/graph_panel.h"
+#include "ui/main_window.h"
 #include "ui/shares/shares_panel.h"
 #include "ui/sheets/sheet.h"
 #include "ui/window_frame.h"
@@ -27,14 +27,14 @@ std::optional<std::uint32_t> readValue(const QSettings& settings, const char* na
 
 }  // namespace
 
-std::unique_ptr<QSettings> TForm1::openSettings() const {
+std::unique_ptr<QSettings> MainWindow::openSettings() const {
   if (env.settingsFile.isEmpty()) return std::make_unique<QSettings>(OrganisationName, ApplicationName);
   return std::make_unique<QSettings>(env.settingsFile, QSettings::IniFormat);
 }
 
 // Nothing is applied unless "defaults", "flags" and "xy" are all there and are
 // integers; the colours are optional, and a bad "colour2" stops after "colour1".
-void TForm1::restoreSettings() {
+void MainWindow::restoreSettings() {
   const auto settings = openSettings();
   const auto defaults = readValue(*settings, "defaults");
   const auto flags = readValue(*settings, "flags");
@@ -62,13 +62,13 @@ void TForm1::restoreSettings() {
 
 // A maximised window's normal size is a stored size not yet applied, or the size it had
 // before it was maximised, in the frame it had then.
-QSize TForm1::normalOuterSize() const {
+QSize MainWindow::normalOuterSize() const {
   if (!maximisedOrFullScreen()) return outerSize(*this);
   if (pendingOuterSize.isValid()) return pendingOuterSize;
   return normalGeometry().marginsAdded(normalFrame_).size();
 }
 
-void TForm1::writeSettings() {
+void MainWindow::writeSettings() {
   FormSettings s;
   s.maximised = isMaximized() || (windowState() & Qt::WindowMaximized);
   const QSize outer = normalOuterSize();

@@ -1,4 +1,4 @@
-#include "ui/download/download_form.h"
+#include "ui/download/download_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,8 +9,8 @@
 
 namespace tarnwick {
 
-TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today,
-                           QWidget* owner)
+DownloadDialog::DownloadDialog(const DownloadEndpoints& endpoints, const PriceStore& store, const CalendarDate& today,
+                               QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::CustomizeWindowHint),
       working_(store),
@@ -32,14 +32,14 @@ TfrmDownload::TfrmDownload(const DownloadEndpoints& endpoints, const PriceStore&
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
   btnCancel->setGeometry((Width - 75) / 2, 72, 75, 25);
-  connect(btnCancel, &QPushButton::clicked, this, &TfrmDownload::btnCancelClick);
+  connect(btnCancel, &QPushButton::clicked, this, &DownloadDialog::cancelDownload);
   connect(&driver_, &DownloadDriver::message, lblMessage, &QLabel::setText);
-  connect(&driver_, &DownloadDriver::waiting, this, &TfrmDownload::showWaiting);
-  connect(&driver_, &DownloadDriver::finished, this, &TfrmDownload::downloadFinished);
+  connect(&driver_, &DownloadDriver::waiting, this, &DownloadDialog::showWaiting);
+  connect(&driver_, &DownloadDriver::finished, this, &DownloadDialog::downloadFinished);
 }
 
 // Shows the dialog without waiting, lets it paint, then starts the exchange.
-void TfrmDownload::downloadPrices() {
+void DownloadDialog::downloadPrices() {
   centreOnScreen();
   show();
   QApplication::processEvents();
@@ -48,7 +48,7 @@ void TfrmDownload::downloadPrices() {
 
 // The dialog opens in the middle of its owner's screen, wherever the owner is: its outer
 // frame, taken to be as thick as the owner's, is centred on the screen's free area.
-void TfrmDownload::centreOnScreen() {
+void DownloadDialog::centreOnScreen() {
   const QWidget* owner = parentWidget()->window();
   QRect outer(QPoint(), size() + (outerSize(*owner) - owner->size()));
   outer.moveCenter(owner->screen()->availableGeometry().center());
@@ -57,17 +57,17 @@ void TfrmDownload::centreOnScreen() {
 
 // Cancel drops the working copy and closes the dialog; the Escape key and the close box
 // do the same.
-void TfrmDownload::btnCancelClick() { reject(); }
+void DownloadDialog::cancelDownload() { reject(); }
 
 // The server talked to, and once it has kept quiet for a second, how long it has and how
 // long it may.
-void TfrmDownload::showWaiting(const QString& endpoint, int seconds) {
+void DownloadDialog::showWaiting(const QString& endpoint, int seconds) {
   if (seconds == 0) return lblWaiting->setText(endpoint);
   lblWaiting->setText(
       QString("%1\nno answer for %2 of %3 s").arg(endpoint).arg(seconds).arg(driver_.noProgressSeconds()));
 }
 
-void TfrmDownload::reject() {
+void DownloadDialog::reject() {
   driver_.cancel();
   emit downloadEnded(DownloadEnd::NoPrices, QString());
   QDialog::reject();
@@ -76,7 +76,7 @@ void TfrmDownload::reject() {
 
 // After a success the dialog stays up, saying so, while the window rebuilds its lists;
 // otherwise it goes first, so that it does not stand over the message about the end.
-void TfrmDownload::downloadFinished(DownloadEnd end, const QString& message) {
+void DownloadDialog::downloadFinished(DownloadEnd end, const QString& message) {
   if (end == DownloadEnd::Success) {
     lblMessage->setText("Updating lists");
     QApplication::processEvents();
