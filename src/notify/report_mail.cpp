@@ -7,7 +7,7 @@ namespace tarnwick::notify {
 
 namespace {
 
-// No line of base64 starts with "-", so no part's lines can be taken for the boundary.
+// Base64 holds no "-", so no line of a part can be taken for a boundary line.
 const QByteArray Boundary = "=_tarnwick_evening_report";
 
 QByteArray base64Lines(const QByteArray& content) {
@@ -37,6 +37,8 @@ QByteArray eveningReportMessage(const QString& address, const EveningReportMail&
 }
 
 MailOutcome mailEveningReport(const QString& address, const EveningReportMail& mail, const SendmailSettings& settings) {
+  // Checked before it goes into the To: header, and by sendMail again before it goes
+  // onto sendmail's command line.
   if (const auto problem = mailAddressProblem(address)) return {false, *problem};
   return sendMail(address, eveningReportMessage(address, mail, QDateTime::currentDateTime()), settings);
 }
