@@ -5,6 +5,8 @@
 // alerts.
 #include "notify/desktop_notification.h"
 
+#include <sys/prctl.h>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -35,6 +37,11 @@ const QString NotificationPath = QStringLiteral("/org/freedesktop/Notifications"
 
 MarketDate day(int year, int month, int dayOfMonth) { return makeMarketDate({year, month, dayOfMonth}); }
 
+// The process is killed when the test ends, however it ends (a timeout included).
+void endWithTheTest(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 // A session bus of the test's own, in a temporary folder: no service files, so nothing
 // is started on demand and only what the test runs answers.
 class PrivateBus {
@@ -51,6 +58,7 @@ class PrivateBus {
     file.close();
     // It complains of limits it may not raise where the test runs, which matters not here.
     daemon_.setStandardErrorFile(QProcess::nullDevice());
+    endWithTheTest(daemon_);
     daemon_.start(TARNWICK_DBUS_DAEMON, {"--config-file=" + config, "--print-address", "--nofork"});
     if (daemon_.waitForReadyRead(10000)) address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   }
@@ -83,6 +91,7 @@ class StandInService {
         notifyCode.isEmpty()
             ? QStringList{"-m", "dbusmock", "--template", "notification_daemon"}
             : QStringList{"-m", "dbusmock", NotificationService, NotificationPath, NotificationService};
+    endWithTheTest(mock_);
     mock_.start(TARNWICK_PYTHON3, arguments);
     QElapsedTimer waited;
     waited.start();
