@@ -6,6 +6,7 @@
 #   src/feed     core, feed                 (and no Qt)
 #   src/cli      core, cli                  (and no Qt)
 #   src/net      core, cli, net             (what tarnwick_net links)
+#   src/notify   core, notify               (what tarnwick_notify links)
 #   src/places   core, places
 #   src/version  version
 #   src/ui, src/app                     anything under src/
@@ -40,13 +41,14 @@ check() {
 check src/core 'core' no-qt
 check src/feed 'core|feed' no-qt
 check src/net 'core|cli|net'
+check src/notify 'core|notify'
 check src/places 'core|places'
 check src/version 'version'
 check src/cli 'core|cli' no-qt
-check src/ui 'core|feed|cli|net|places|version|ui'
-check src/app 'core|feed|cli|net|places|version|ui'
+check src/ui 'core|feed|cli|net|notify|places|version|ui'
+check src/app 'core|feed|cli|net|notify|places|version|ui'
 for program in tools/*/; do
   program=${program%/}
-  check "$program" "core|feed|net|places|version|cli|$program"
+  check "$program" "core|feed|net|notify|places|version|cli|$program"
 done
 exit $status

@@ -40,15 +40,17 @@ EveningAlerts fireEveningAlerts(const std::filesystem::path& folder, const Price
   return evening;
 }
 
+std::string alertLine(const FiredAlert& alert) {
+  std::string share = alert.share;
+  while (!share.empty() && share.back() == ' ') share.pop_back();
+  return marketDateText(alert.date) + " " + share + " " + priceText(alert.close) +
+         "p: " + utf8ToWindows1252Substituting(alert.rule, '?') + " (" + alert.detail + ")";
+}
+
 std::vector<std::string> eveningAlertLines(const EveningAlerts& alerts) {
   std::vector<std::string> lines;
   if (!alerts.fired.empty()) lines.push_back("Alerts:");
-  for (const FiredAlert& alert : alerts.fired) {
-    std::string share = alert.share;
-    while (!share.empty() && share.back() == ' ') share.pop_back();
-    lines.push_back(marketDateText(alert.date) + " " + share + " " + priceText(alert.close) +
-                    "p: " + utf8ToWindows1252Substituting(alert.rule, '?') + " (" + alert.detail + ")");
-  }
+  for (const FiredAlert& alert : alerts.fired) lines.push_back(alertLine(alert));
   for (const RuleProblem& problem : alerts.problems)
     lines.push_back("alerts.txt " + utf8ToWindows1252Substituting(ruleProblemText(problem), '?'));
   if (!alerts.logError.empty()) lines.push_back("The alerts log " + alerts.logError);

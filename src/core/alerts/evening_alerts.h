@@ -28,6 +28,10 @@ std::vector<AlertHolding> alertHoldings(const std::vector<PortfolioRow>& rows, i
 EveningAlerts fireEveningAlerts(const std::filesystem::path& folder, const PriceStore& store, MarketDate latestBefore,
                                 AveragePeriods periods, AverageType type, std::vector<AlertHolding> holdings);
 
+// One alert as a person reads it: "16/12/26 VOD 61¼p: VOD below 62 (below 62p)"
+// (Windows-1252).
+std::string alertLine(const FiredAlert& alert);
+
 // The lines a person reads after the days arrived: "Alerts:" and one per alert, the rule
 // lines that did not read, and a log that could not be written (Windows-1252).
 std::vector<std::string> eveningAlertLines(const EveningAlerts& alerts);
