@@ -43,8 +43,8 @@ QString placeholderFor(Value value) {
   switch (value) {
     case Value::Price:
       return QString::fromUtf8(
-          "pence (60) or \xC2\xA3 (\xC2\xA3"
-          "1.20)");
+          "pence, such as 60, or pounds, such as \xC2\xA3"
+          "1.20");
     case Value::Percent:
       return "percent, such as 15";
     case Value::Months:

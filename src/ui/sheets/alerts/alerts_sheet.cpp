@@ -81,7 +81,7 @@ void AlertsSheet::createControls() {
   // Two lines an alert: the share and its close over the rule, which then has the
   // sheet's width less the day's for itself.
   grdAlerts->verticalHeader()->setMinimumSectionSize(4);
-  grdAlerts->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(listFont()).lineSpacing() + 4);
+  grdAlerts->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(grdAlerts->font()).lineSpacing() + 4);
   grdAlerts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   // The scroll bar is always there, so that the alerts keep their width however many
   // there are.
@@ -92,7 +92,10 @@ void AlertsSheet::createControls() {
   grdAlerts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdAlerts->setTabKeyNavigation(false);
   grdAlerts->setWordWrap(false);
-  const int dayWidth = QFontMetrics(grdAlerts->font()).horizontalAdvance("28/12/28") + textMargins(grdAlerts) + 1;
+  // A character to spare: a platform's hinting may draw the text a pixel or two wider
+  // than it measures.
+  const QFontMetrics metrics(grdAlerts->font());
+  const int dayWidth = metrics.horizontalAdvance("28/12/28") + textMargins(grdAlerts) + metrics.averageCharWidth();
   grdAlerts->setColumnWidth(DayColumn, std::max(dayWidth, grdAlerts->horizontalHeader()->sectionSizeHint(DayColumn)));
   lblAlertDetail = place(new QLabel(this), "lblAlertDetail", {}, "The alert chosen: its close and what happened");
   lblAlertDetail->setWordWrap(true);
