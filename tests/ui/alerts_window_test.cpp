@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -53,14 +51,13 @@ const QByteArray Log =
     "2026-12-02,VOD,VOD below\n"
     "2026-12-02,WWWWWWWWW,WWWWWWWWW crosses-below short,75\xC2\xBC,the short average is 80p\n";
 
-QStringList row(const QTableWidget* grid, int at) { return {grid->item(at, 0)->text(), grid->item(at, 1)->text()}; }
+QStringList entries(const QListWidget* list) {
+  QStringList texts;
+  for (int at = 0; at < list->count(); ++at) texts << list->item(at)->text();
+  return texts;
+}
 
 QString title(const MainWindow& form) { return control<QLabel>(form, "lblGraphTitle")->text(); }
-
-void clickCell(QTableWidget* grid, int at, int column) {
-  grid->scrollToItem(grid->item(at, column));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(at, column)).center());
-}
 
 void showAlertsSheet(MainWindow& form) {
   auto* pages = control<PageControl>(form, "sheetTabs");
@@ -149,43 +146,38 @@ class AlertsWindowTest : public QObject {
     auto form = shown(folder);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     showAlertsSheet(*form);
-    auto* grid = control<QTableWidget>(*form, "grdAlerts");
-    QCOMPARE(grid->rowCount(), 4);
-    QCOMPARE(row(grid, 0),
-             (QStringList{"2/12/26", QString::fromUtf8("WWWWWWWWW  75\xC2\xBCp\nWWWWWWWWW crosses-below short")}));
-    QCOMPARE(row(grid, 1), (QStringList{"2/12/26", QString::fromUtf8("CAF\xC3\x89  120p\nmarket new-high 12")}));
-    QCOMPARE(row(grid, 2), (QStringList{"1/12/26", "BRACK  410p\nholdings crosses-below long"}));
-    QCOMPARE(row(grid, 3), (QStringList{"1/12/26", QString::fromUtf8("VOD  58\xC2\xBDp\nVOD below 60")}));
+    auto* list = control<QListWidget>(*form, "lstAlerts");
+    const QStringList listed{QString::fromUtf8("2/12/26  WWWWWWWWW  75\xC2\xBCp\nWWWWWWWWW crosses-below short"),
+                             QString::fromUtf8("2/12/26  CAF\xC3\x89  120p\nmarket new-high 12"),
+                             "1/12/26  BRACK  410p\nholdings crosses-below long",
+                             QString::fromUtf8("1/12/26  VOD  58\xC2\xBDp\nVOD below 60")};
+    QCOMPARE(entries(list), listed);
     QCOMPARE(control<QLabel>(*form, "lblAlerts")->text(), QString("Alerts (4), 1 line does not read"));
     QVERIFY(control<QLabel>(*form, "lblAlerts")->toolTip().startsWith("Line 5 of alerts.log"));
 
-    const QFontMetrics metrics(grid->font());
-    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-    for (int at = 0; at < grid->rowCount(); ++at)
-      for (int column : {0, 1}) {
-        const QString text = grid->item(at, column)->text();
-        for (const QString& line : text.split('\n'))
-          QVERIFY2(metrics.horizontalAdvance(line) <= grid->columnWidth(column) - margins, qPrintable(line));
-        QVERIFY(metrics.lineSpacing() * (text.count('\n') + 1) <= grid->rowHeight(at));
-      }
-    QCOMPARE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width());
+    const QFontMetrics metrics(list->font());
+    const int room =
+        list->viewport()->width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (const QString& entry : listed)
+      for (const QString& line : entry.split('\n')) QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
+    QVERIFY(2 * metrics.lineSpacing() <= list->visualItemRect(list->item(0)).height());
 
-    clickCell(grid, 3, 1);
+    clickEntry(list, listed[3]);
     QVERIFY2(title(*form).startsWith("VOD "), qPrintable(title(*form)));
     QCOMPARE(control<QLabel>(*form, "lblAlertDetail")->text(),
              QString::fromUtf8("VOD closed at 58\xC2\xBDp on 1/12/26: below 60p"));
-    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
     QVERIFY2(title(*form).startsWith("BRACK "), qPrintable(title(*form)));
-    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
     QVERIFY2(title(*form).startsWith(QString::fromUtf8("CAF\xC3\x89 ")), qPrintable(title(*form)));
     QCOMPARE(control<ListBox>(*form, "lstAllShares")->currentText().trimmed(), QString::fromUtf8("CAF\xC3\x89"));
-    QTest::keyClick(grid, Qt::Key_F1);
+    QTest::keyClick(list, Qt::Key_F1);
     QVERIFY(helpWindow(*form));
     QCOMPARE(helpWindow(*form)->source().toString(), QString("qrc:/help/topics/470.html"));
 
     // The share chosen elsewhere chooses its newest alert here.
     clickEntry(control<ListBox>(*form, "lstAllShares"), padName("VOD").c_str());
-    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(list->currentRow(), 3);
   }
 
   // Written by another program while the window is open (made, appended to, replaced
@@ -198,32 +190,31 @@ class AlertsWindowTest : public QObject {
     auto form = shown(folder);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     showAlertsSheet(*form);
-    auto* grid = control<QTableWidget>(*form, "grdAlerts");
+    auto* list = control<QListWidget>(*form, "lstAlerts");
     auto* detail = control<QLabel>(*form, "lblAlertDetail");
-    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(list->count(), 0);
     QVERIFY(detail->isVisible() && detail->text().contains("Alert Rules..."));
 
     folder.writeBytes("alerts.log", "date,share,rule,close,detail\n2026-12-01,VOD,VOD below 60,58,below 60p\n");
-    QTRY_COMPARE(grid->rowCount(), 1);
+    QTRY_COMPARE(list->count(), 1);
     QVERIFY(!detail->isVisible());
     {
       QFile log(QString::fromStdString((folder.path() / "alerts.log").string()));
       QVERIFY(log.open(QIODevice::Append));
       log.write("2026-12-02,KESH,market day-move 5%,130,up 6.2% from 122p\n");
     }
-    QTRY_COMPARE(grid->rowCount(), 2);
-    QVERIFY(grid->item(0, 1)->text().startsWith("KESH "));
+    QTRY_COMPARE(list->count(), 2);
+    QVERIFY(list->item(0)->text().startsWith("2/12/26  KESH  130p\n"));
     other.writeBytes("replacement", Log);
     std::filesystem::rename(other.path() / "replacement", folder.path() / "alerts.log");
-    QTRY_COMPARE(grid->rowCount(), 4);
+    QTRY_COMPARE(list->count(), 4);
 
     std::filesystem::remove(other.path() / "alerts.log");
     other.writeBytes("alerts.log", "2026-12-03,BRACK,BRACK above 400,420,above 400p\n");
     chooseFolderWhenAsked(*form, QString::fromStdString(other.path().string()));
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(form->document().folder(), other.path());
-    QCOMPARE(grid->rowCount(), 1);
-    QCOMPARE(row(grid, 0), (QStringList{"3/12/26", "BRACK  420p\nBRACK above 400"}));
+    QCOMPARE(entries(list), QStringList{"3/12/26  BRACK  420p\nBRACK above 400"});
   }
 
   // From the Update button's menu: a line that does not read is named with its number as

@@ -1,12 +1,10 @@
 #include "ui/sheets/alerts/alerts_sheet.h"
 
 #include <QFileSystemWatcher>
-#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QSignalBlocker>
 #include <QStringList>
-#include <QStyle>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,8 +22,6 @@
 namespace tarnwick {
 
 namespace {
-
-enum Column { DayColumn, AlertColumn };
 
 // A write seldom comes alone (a temporary file, a rename, the folder synced): the log is
 // read once the writer has had a moment to finish.
@@ -45,11 +41,6 @@ QString alertText(const alerts::LoggedAlert& alert) {
   return text;
 }
 
-// The room a cell's text leaves on its two sides.
-int textMargins(const QTableWidget* table) {
-  return 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-}
-
 }  // namespace
 
 AlertsSheet::AlertsSheet(MarketDocument& document, const PartServices& services)
@@ -62,41 +53,22 @@ AlertsSheet::AlertsSheet(MarketDocument& document, const PartServices& services)
   connect(rereadDelay_, &QTimer::timeout, this, &AlertsSheet::showLog);
   connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &AlertsSheet::logTouched);
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, &AlertsSheet::logTouched);
-  connect(grdAlerts, &QTableWidget::currentCellChanged, this, [this](int row) { alertChosen(row); });
-  fillTable();
+  connect(lstAlerts, &QListWidget::currentRowChanged, this, &AlertsSheet::alertChosen);
+  fillList();
 }
 
 void AlertsSheet::createControls() {
   lblAlerts = place(new QLabel(this), "lblAlerts", {}, "The alerts the rules of alerts.txt fired, newest first");
-  grdAlerts = place(new QTableWidget(0, 2, this), "grdAlerts", {},
+  lstAlerts = place(new QListWidget(this), "lstAlerts", {},
                     "The alerts the rules fired, newest first: choose one to see its share");
-  grdAlerts->setFont(listFont());
-  grdAlerts->horizontalHeader()->setFont(listFont());
-  grdAlerts->setHorizontalHeaderLabels({"Day", "Alert"});
-  grdAlerts->horizontalHeader()->setMinimumSectionSize(4);
-  grdAlerts->horizontalHeader()->setStretchLastSection(true);
-  grdAlerts->horizontalHeader()->setSectionsClickable(false);
-  grdAlerts->horizontalHeader()->setHighlightSections(false);
-  grdAlerts->verticalHeader()->hide();
-  // Two lines an alert: the share and its close over the rule, which then has the
-  // sheet's width less the day's for itself.
-  grdAlerts->verticalHeader()->setMinimumSectionSize(4);
-  grdAlerts->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(grdAlerts->font()).lineSpacing() + 4);
-  grdAlerts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  // The scroll bar is always there, so that the alerts keep their width however many
-  // there are.
-  grdAlerts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  grdAlerts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grdAlerts->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdAlerts->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdAlerts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdAlerts->setTabKeyNavigation(false);
-  grdAlerts->setWordWrap(false);
-  // A character to spare: a platform's hinting may draw the text a pixel or two wider
-  // than it measures.
-  const QFontMetrics metrics(grdAlerts->font());
-  const int dayWidth = metrics.horizontalAdvance("28/12/28") + textMargins(grdAlerts) + metrics.averageCharWidth();
-  grdAlerts->setColumnWidth(DayColumn, std::max(dayWidth, grdAlerts->horizontalHeader()->sectionSizeHint(DayColumn)));
+  // Two lines an alert, the day, the share and its close over the rule, so that the rule
+  // has the sheet's whole width.
+  lstAlerts->setFont(listFont());
+  lstAlerts->setUniformItemSizes(true);
+  lstAlerts->setAlternatingRowColors(true);
+  lstAlerts->setWordWrap(false);
+  lstAlerts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lstAlerts->setSelectionMode(QAbstractItemView::SingleSelection);
   lblAlertDetail = place(new QLabel(this), "lblAlertDetail", {}, "The alert chosen: its close and what happened");
   lblAlertDetail->setWordWrap(true);
 
@@ -104,7 +76,7 @@ void AlertsSheet::createControls() {
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(4);
   layout->addWidget(lblAlerts);
-  layout->addWidget(grdAlerts, 1);
+  layout->addWidget(lstAlerts, 1);
   layout->addWidget(lblAlertDetail);
 }
 
@@ -138,33 +110,24 @@ void AlertsSheet::showLog() {
   if (unreadable == logUnreadable_ && text == logText_) return;
   logUnreadable_ = unreadable;
   logText_ = std::move(text);
-  fillTable();
+  fillList();
 }
 
-void AlertsSheet::fillTable() {
-  const int chosenRow = grdAlerts->currentRow();
+void AlertsSheet::fillList() {
+  const int chosenRow = lstAlerts->currentRow();
   const std::optional<alerts::LoggedAlert> chosen = chosenRow >= 0 && chosenRow < int(log_.alerts.size())
                                                         ? std::optional(log_.alerts[std::size_t(chosenRow)])
                                                         : std::nullopt;
   log_ = alerts::readAlertLog(logText_);
   {
-    const QSignalBlocker quiet(grdAlerts);
-    grdAlerts->setRowCount(0);
-    grdAlerts->setRowCount(int(log_.alerts.size()));
-    for (int row = 0; row < grdAlerts->rowCount(); ++row) {
-      const alerts::LoggedAlert& alert = log_.alerts[std::size_t(row)];
-      const QString whole = alertText(alert);
-      const QString cells[] = {QString::fromStdString(marketDateText(alert.date)),
-                               toQt(alert.share) + "  " +
-                                   (alert.close ? toQt(priceText(alert.close)) + "p" : "no price") + "\n" +
-                                   QString::fromStdString(alert.rule)};
-      for (int column = DayColumn; column <= AlertColumn; ++column) {
-        auto* item = new QTableWidgetItem(cells[column]);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-        item->setToolTip(whole);
-        grdAlerts->setItem(row, column, item);
-      }
+    const QSignalBlocker quiet(lstAlerts);
+    lstAlerts->clear();
+    for (const alerts::LoggedAlert& alert : log_.alerts) {
+      const QString close = alert.close ? toQt(priceText(alert.close)) + "p" : "no price";
+      auto* item = new QListWidgetItem(QString::fromStdString(marketDateText(alert.date)) + "  " + toQt(alert.share) +
+                                           "  " + close + "\n" + QString::fromStdString(alert.rule),
+                                       lstAlerts);
+      item->setToolTip(alertText(alert));
     }
   }
   QString caption = QString("Alerts (%1)").arg(log_.alerts.size());
@@ -198,7 +161,7 @@ void AlertsSheet::alertChosen(int row) {
 void AlertsSheet::autoSelect() {
   const std::string& name = shown().name;
   const auto ofShown = [&name](const alerts::LoggedAlert& alert) { return padName(alert.share) == name; };
-  const int current = grdAlerts->currentRow();
+  const int current = lstAlerts->currentRow();
   if (current >= 0 && current < int(log_.alerts.size()) && ofShown(log_.alerts[std::size_t(current)]))
     return showDetail();
   const auto newest = std::find_if(log_.alerts.begin(), log_.alerts.end(), ofShown);
@@ -207,20 +170,18 @@ void AlertsSheet::autoSelect() {
 
 void AlertsSheet::selectRow(int row) {
   {
-    const QSignalBlocker quiet(grdAlerts);
-    if (row < 0) {
-      grdAlerts->clearSelection();
-      grdAlerts->setCurrentCell(-1, -1);
-    } else {
-      grdAlerts->setCurrentCell(row, DayColumn);
-      grdAlerts->scrollToItem(grdAlerts->item(row, DayColumn));
-    }
+    const QSignalBlocker quiet(lstAlerts);
+    lstAlerts->setCurrentRow(row);
+    if (row < 0)
+      lstAlerts->clearSelection();
+    else
+      lstAlerts->scrollToItem(lstAlerts->item(row));
   }
   showDetail();
 }
 
 void AlertsSheet::showDetail() {
-  const int row = grdAlerts->currentRow();
+  const int row = lstAlerts->currentRow();
   QString text;
   if (row >= 0 && row < int(log_.alerts.size())) {
     const alerts::LoggedAlert& alert = log_.alerts[std::size_t(row)];

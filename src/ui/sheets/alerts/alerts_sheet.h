@@ -14,7 +14,7 @@
 
 class QFileSystemWatcher;
 class QLabel;
-class QTableWidget;
+class QListWidget;
 class QTimer;
 
 namespace tarnwick {
@@ -43,14 +43,14 @@ class AlertsSheet : public Sheet {
   void showLog();
   // Lists the log last read, keeping the alert chosen where it still holds it, else
   // choosing the shown share's newest.
-  void fillTable();
+  void fillList();
   void alertChosen(int row);
   void selectRow(int row);
   // What the chosen alert says in full, or how to make rules while there are no alerts.
   void showDetail();
 
   QLabel* lblAlerts;
-  QTableWidget* grdAlerts;
+  QListWidget* lstAlerts;
   QLabel* lblAlertDetail;
   QFileSystemWatcher* watcher_;
   QTimer* rereadDelay_;
