@@ -1,8 +1,8 @@
 // Alerts in the window: the Alerts sheet lists alerts.log newest first, a chosen alert
-// shows its share, and the list follows the file on disk and the folder open; the Alert
-// Rules dialog names the lines that do not read as they are typed, builds a rule that
-// reads, saves the file whole with its comments, or says why it could not; and "Alert Me
-// When..." on a share's menu opens it set to that share.
+// shows its share, and the list follows the file on disk, an Update and the folder open;
+// the Alert Rules dialog names the lines that do not read as they are typed, builds a
+// rule that reads, saves the file whole with its comments, or says why it could not; and
+// "Alert Me When..." on a share's menu opens it set to that share.
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "feed/demo/demo_folder.h"
 #include "places/folder_lock.h"
 #include "support/write_protected_folder.h"
 #include "test_support.h"
@@ -215,6 +216,27 @@ class AlertsWindowTest : public QObject {
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(form->document().folder(), other.path());
     QCOMPARE(entries(list), QStringList{"3/12/26  BRACK  420p\nBRACK above 400"});
+  }
+
+  // The alerts an Update fires on the days it brings are listed as soon as it ends: those
+  // the box that names the days lists. (The demo market's days, from its own service.)
+  void anUpdateListsTheAlertsItFired() {
+    WorkingFolder folder;
+    demo::MarketOptions options;
+    options.today = localToday();
+    options.shareCount = 200;
+    QVERIFY(demo::writeDemoFolder(folder.path(), demo::generateMarket(options)).ok);
+    folder.writeBytes("alerts.txt", "market day-move 3%\n");
+    auto form = shown(folder);
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    showAlertsSheet(*form);
+    auto* list = control<QListWidget>(*form, "lstAlerts");
+    QCOMPARE(list->count(), 0);
+    QTest::mouseClick(control<QPushButton>(*form, "btnUpdate"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.informed.isEmpty(), 60000);
+    const qsizetype fired = boxes.informed.last().count(": market day-move 3% (");
+    QVERIFY2(fired > 0, qPrintable(boxes.informed.last()));
+    QCOMPARE(list->count(), fired);
   }
 
   // From the Update button's menu: a line that does not read is named with its number as
