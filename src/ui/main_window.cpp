@@ -25,6 +25,7 @@
 #include "ui/help/help_topics.h"
 #include "ui/message_boxes.h"
 #include "ui/shares/shares_panel.h"
+#include "ui/sheets/alerts/alerts_sheet.h"
 #include "ui/sheets/averages/averages_sheet.h"
 #include "ui/sheets/delisted/delisted_sheet.h"
 #include "ui/sheets/highlow/highlow_sheet.h"
@@ -97,9 +98,12 @@ void MainWindow::createControls() {
   shareMenu->addSeparator();
   adjustForSplitAction = shareMenu->addAction("Adjust for a Split...");
   adjustForSplitAction->setObjectName("adjustForSplitAction");
+  alertMeWhenAction = shareMenu->addAction("Alert Me When...");
+  alertMeWhenAction->setObjectName("alertMeWhenAction");
 
-  // The price service's endpoints, the import of price history and another prices
-  // folder: from the Update button's own menu, or their shortcuts anywhere in the window.
+  // The price service's endpoints, the import of price history, another prices folder and
+  // the alert rules: from the Update button's own menu, or their shortcuts anywhere in the
+  // window.
   updateMenu = new QMenu(this);
   updateMenu->setObjectName("updateMenu");
   serviceSettingsAction = updateMenu->addAction("Price Service Settings...");
@@ -111,7 +115,11 @@ void MainWindow::createControls() {
   openPricesFolderAction = updateMenu->addAction("Open Prices Folder...");
   openPricesFolderAction->setObjectName("openPricesFolderAction");
   openPricesFolderAction->setShortcut(QKeySequence("Ctrl+Shift+O"));
-  for (QAction* action : {serviceSettingsAction, importHistoryAction, openPricesFolderAction}) {
+  updateMenu->addSeparator();
+  alertRulesAction = updateMenu->addAction("Alert Rules...");
+  alertRulesAction->setObjectName("alertRulesAction");
+  alertRulesAction->setShortcut(QKeySequence("Ctrl+Shift+A"));
+  for (QAction* action : {serviceSettingsAction, importHistoryAction, openPricesFolderAction, alertRulesAction}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
@@ -126,11 +134,13 @@ void MainWindow::createParts() {
   delisted_ = new DelistedSheet(document_, services_);
   portfolio_ = new PortfolioSheet(document_, services_);
   highLow_ = new HighLowSheet(document_, services_);
+  alerts_ = new AlertsSheet(document_, services_);
   sheetTabs->addPage(averages_, "Averages");
   sheetTabs->addPage(movers_, "Risers && Fallers");
   sheetTabs->addPage(delisted_, "New && Delisted");
   sheetTabs->addPage(portfolio_, "Portfolios");
   sheetTabs->addPage(highLow_, "Highs && Lows");
+  sheetTabs->addPage(alerts_, "Alerts");
   sheetTabs->setCurrentIndex(3);
   // The top row in reading order: the search box stands between Revert and Help.
   setTabOrder(btnRevert, shares_->searchBox());
@@ -139,7 +149,9 @@ void MainWindow::createParts() {
   setTabOrder(btnHint, btnExit);
 }
 
-std::vector<Sheet*> MainWindow::sheets() const { return {averages_, movers_, delisted_, portfolio_, highLow_}; }
+std::vector<Sheet*> MainWindow::sheets() const {
+  return {averages_, movers_, delisted_, portfolio_, highLow_, alerts_};
+}
 
 void MainWindow::connectParts() {
   connect(btnSave, &QPushButton::clicked, this, [this] { saveChanges(); });
@@ -151,6 +163,8 @@ void MainWindow::connectParts() {
   connect(addToPortfolioAction, &QAction::triggered, this, &MainWindow::addToPortfolio);
   connect(adjustForSplitAction, &QAction::triggered, this, &MainWindow::adjustShareForSplit);
   connect(copyToClipboardAction, &QAction::triggered, this, &MainWindow::copyListToClipboard);
+  connect(alertMeWhenAction, &QAction::triggered, this, &MainWindow::alertMeWhen);
+  connect(alertRulesAction, &QAction::triggered, this, &MainWindow::alertRulesClick);
   connect(serviceSettingsAction, &QAction::triggered, this, &MainWindow::serviceSettingsClick);
   connect(importHistoryAction, &QAction::triggered, this, &MainWindow::importHistoryClick);
   connect(openPricesFolderAction, &QAction::triggered, this, &MainWindow::openPricesFolderClick);

@@ -3,12 +3,13 @@
 //   MarketDocument  (core)  the prices, the portfolio shown, unsaved changes, the verbs
 //   SharesPanel     search, scope and the Shares list; the share shown
 //   GraphPanel      title, price row, graph, months, grid and legend
-//   the sheets      Averages, Risers & Fallers, New & Delisted, Portfolios, Highs & Lows
+//   the sheets      Averages, Risers & Fallers, New & Delisted, Portfolios, Highs & Lows,
+//                   Alerts
 //   DownloadDialog    the download dialog, working on a copy of the store
 //
 // The frame itself owns the buttons along the top (Update, Save, Revert, Help, "?",
 // Exit), the Update button's menu (the price service's settings, the import of price
-// history, another prices folder), the folder it works in (with its lock, or without it
+// history, another prices folder, the alert rules), the folder it works in (with its lock, or without it
 // the read-only state of the document, and the demo market's own price service), the
 // page control, the lists' context menu and the settings file. The parts read and change
 // the data only through the document, and tell each other of a chosen share, changed
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/document/market_document.h"
@@ -39,6 +41,7 @@ class QToolButton;
 
 namespace tarnwick {
 
+class AlertsSheet;
 class AveragesSheet;
 class DelistedSheet;
 class GraphPanel;
@@ -168,6 +171,12 @@ class MainWindow : public QWidget {
   void adjustShareForSplit();
   void copyListToClipboard();
 
+  // The alert rules (main_window_alerts.cpp): the dialog that edits them, from the Update
+  // button's menu, and from a share's menu with its builder set to that share.
+  void alertRulesClick();
+  void alertMeWhen();
+  void editAlertRules(const std::string& share);
+
   // Settings.
   std::unique_ptr<QSettings> openSettings() const;
   void restoreSettings();
@@ -183,9 +192,9 @@ class MainWindow : public QWidget {
   QToolButton* btnHint;
   PageControl* sheetTabs;
   QMenu* shareMenu;
-  QAction *addToPortfolioAction, *copyToClipboardAction, *adjustForSplitAction;
+  QAction *addToPortfolioAction, *copyToClipboardAction, *adjustForSplitAction, *alertMeWhenAction;
   QMenu* updateMenu;
-  QAction *serviceSettingsAction, *importHistoryAction, *openPricesFolderAction;
+  QAction *serviceSettingsAction, *importHistoryAction, *openPricesFolderAction, *alertRulesAction;
 
   SharesPanel* shares_;
   GraphPanel* graph_;
@@ -194,6 +203,7 @@ class MainWindow : public QWidget {
   DelistedSheet* delisted_;
   PortfolioSheet* portfolio_;
   HighLowSheet* highLow_;
+  AlertsSheet* alerts_;
 
   // The demo market's price service, while the folder open is the demo's; why it could not
   // start, when it could not.

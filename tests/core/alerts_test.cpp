@@ -3,7 +3,11 @@
 #include "core/alerts/alert_evaluation.h"
 #include "core/alerts/alert_log.h"
 #include "core/alerts/alert_rules.h"
+#include "core/alerts/rules_file.h"
+#include "core/store/generation_file.h"
 #include "core/store/price_text.h"
+#include "support/temp_folder.h"
+#include "support/write_protected_folder.h"
 
 namespace tarnwick::alerts {
 namespace {
@@ -117,6 +121,81 @@ TEST(AlertEvaluation, TheLogKeepsAnAlertFromFiringTwice) {
   const std::string log = std::string(AlertLogHeader) + alertLogLine(fired[0]) + alertLogLine(fired[1]);
   EXPECT_EQ(alertsNotLogged(fired, log), (std::vector<FiredAlert>{fired[2], fired[3]}));
   EXPECT_EQ(alertsNotLogged({fired[0], fired[0]}, ""), std::vector<FiredAlert>{fired[0]});
+}
+
+// The log as the window lists it: newest first, every field as written, and the lines
+// another program or a hand left broken passed over with their numbers.
+TEST(AlertLog, ReadsNewestFirstAndLeavesOutLinesThatDoNotRead) {
+  const AlertLog log = readAlertLog(
+      "date,share,rule,close,detail\n"
+      "2026-12-01,VOD,VOD below 60,58\xC2\xBD,below 60p\n"                             // 2: ½ in UTF-8
+      "2026-12-02,CAF\xC3\x89,market new-high 12,120,the highest close of the last 12 months\r\n"  // 3
+      "2026-12-01,BP,market day-move 5%,410\xBE,\"up 5.5%, from 389p\"\n"  // 4: ¾ as an old log wrote it
+      "\n"
+      "2026-12-02,GONE,market delisted,-,no price since 50p on 1/12/26\n"  // 6
+      "2026-13-01,VOD,VOD below 60,58,below 60p\n"                       // 7: no such day
+      "2026-12-03,VOD,VOD below 60,58\n"                                 // 8: four fields
+      "2026-12-03,VOD,,58,below 60p\n"                                   // 9: no rule
+      "2026-12-03,TOOLONGNAME,market new-low 1,58,x\n"                   // 10
+      "2026-12-03,VOD,VOD below 60,58p,below 60p\n"                      // 11: no close as written
+      "2026-12-03,\xC4\x80UR,market new-low 1,58,x\n");  // 12: a name Windows-1252 cannot hold
+  std::vector<std::string> order;
+  for (const LoggedAlert& alert : log.alerts) order.push_back(std::to_string(alert.lineNumber));
+  EXPECT_EQ(order, (std::vector<std::string>{"6", "3", "4", "2"}));
+  EXPECT_EQ(log.unreadLines, (std::vector<int>{7, 8, 9, 10, 11, 12}));
+  const LoggedAlert& cafe = log.alerts[1];
+  EXPECT_EQ(cafe.share, "CAF\xC9");
+  EXPECT_EQ(cafe.date, makeMarketDate({2026, 12, 2}));
+  EXPECT_EQ(cafe.detail, "the highest close of the last 12 months");
+  EXPECT_EQ(priceText(log.alerts[2].close), "410\xBE");
+  EXPECT_EQ(log.alerts[2].detail, "up 5.5%, from 389p");
+  EXPECT_EQ(priceText(log.alerts[3].close), "58\xBD");
+  EXPECT_EQ(log.alerts[0].close, 0);
+}
+
+TEST(AlertLog, WhatTheLogWritesReadsBack) {
+  const FiredAlert fired{makeMarketDate({2026, 12, 4}), padName("CAF\xC9"), "holdings falls 15%", parsePrice("60\xBE"),
+                         "Portfolio 2: paid 72p, 15.6% below"};
+  const std::string line = alertLogLine(fired);
+  EXPECT_EQ(line, "2026-12-04,CAF\xC3\x89,holdings falls 15%,60\xC2\xBE,\"Portfolio 2: paid 72p, 15.6% below\"\n");
+  const AlertLog log = readAlertLog(AlertLogHeader + line);
+  ASSERT_EQ(log.alerts.size(), 1u);
+  EXPECT_EQ(log.alerts[0], (LoggedAlert{fired.date, "CAF\xC9", fired.rule, fired.close, fired.detail, 2}));
+}
+
+// An edited alerts.txt goes back in the layout it came in: its line ends and its mark.
+TEST(RulesFile, KeepsTheFilesLayoutAndSaysWhyItCouldNotWrite) {
+  const TempFolder folder;
+  EXPECT_FALSE(readRulesFile(folder.path()).found);
+
+  struct Case {
+    const char* name;
+    std::string bytes, text, edited, written;
+  };
+  const Case cases[] = {
+      {"plain", "# mine\nVOD below 60\n", "# mine\nVOD below 60\n", "# mine\nVOD below 59", "# mine\nVOD below 59\n"},
+      {"crlf with a mark", "\xEF\xBB\xBF# mine\r\nVOD below 60\r\n", "# mine\nVOD below 60\n",
+       "# mine\nVOD below 60\nBP above 400\n", "\xEF\xBB\xBF# mine\r\nVOD below 60\r\nBP above 400\r\n"},
+      {"emptied", "VOD below 60\n", "VOD below 60\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    writeBytes(folder.path() / AlertRulesFileName, std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+    const RulesFile read = readRulesFile(folder.path());
+    EXPECT_TRUE(read.found && read.error.empty()) << c.name;
+    EXPECT_EQ(read.text, c.text) << c.name;
+    EXPECT_EQ(writeRulesFile(folder.path(), c.edited, read), "") << c.name;
+    std::string written;
+    ASSERT_TRUE(readWholeFileInto(folder.path() / AlertRulesFileName, written));
+    EXPECT_EQ(written, c.written) << c.name;
+  }
+
+  const WriteProtectedFolder locked(folder.path());
+  if (!locked.whyNot().empty()) GTEST_SKIP() << locked.whyNot();
+  const std::string why = writeRulesFile(folder.path(), "VOD below 10\n", readRulesFile(folder.path()));
+  EXPECT_EQ(why, "cannot write " + (folder.path() / ".alerts.txt.new").string() + ": Permission denied");
+  std::string kept;
+  ASSERT_TRUE(readWholeFileInto(folder.path() / AlertRulesFileName, kept));
+  EXPECT_EQ(kept, "");
 }
 
 }  // namespace

@@ -397,6 +397,8 @@ TEST(MarketDocument, AnnouncesWhatEachChangeTouched) {
        SharesChanged | PricesChanged | UnsavedChanged},
       {"other portfolio", [&] { s.document.showPortfolio(2); }, PortfolioReplaced | UnsavedChanged},
       {"downloading", [&] { s.document.setDownloading(true); }, DownloadingChanged},
+      {"open folder", [&] { s.document.openFolder(s.folder.path()); },
+       SharesChanged | PricesChanged | PortfolioReplaced | UnsavedChanged | FolderChanged},
   };
   for (const Case& c : cases) EXPECT_EQ(heardFrom(c.run), c.expected) << c.verb;
 
@@ -409,6 +411,16 @@ TEST(MarketDocument, AnnouncesWhatEachChangeTouched) {
     EXPECT_TRUE(heard.empty());
   }
   EXPECT_EQ(heard, std::vector<DocumentChanges>{ScopeChanged | ShownShareChanged});
+
+  // The alerts that a download's day fires reach the log once, and the listeners hear of it.
+  PriceStore raised = s.document.store();
+  raised.row(*s.document.findShare(padName("S3")))[DayCount - 1] = 50;
+  s.document.commitDownload(raised, {});
+  const std::string rules = "S3 above 45\n";
+  writeBytes(s.file("alerts.txt"), std::vector<std::uint8_t>(rules.begin(), rules.end()));
+  const MarketDate dayBefore = raised.DayDates[DayCount - 2];
+  EXPECT_EQ(heardFrom([&] { s.document.fireAlerts(dayBefore); }), AlertsLogged);
+  EXPECT_EQ(heardFrom([&] { s.document.fireAlerts(dayBefore); }), 0u) << "logged already";
 }
 
 }  // namespace

@@ -318,9 +318,11 @@ class WindowBehaviourTest : public QObject {
     search->setFocus();
     const std::pair<QKeyCombination, int> turns[] = {
         {Qt::CTRL | Qt::Key_Tab, 4},
-        {Qt::CTRL | Qt::Key_PageDown, 0},
-        {Qt::CTRL | Qt::Key_PageUp, 4},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 3},
+        {Qt::CTRL | Qt::Key_PageDown, 5},
+        {Qt::CTRL | Qt::Key_Tab, 0},
+        {Qt::CTRL | Qt::Key_PageUp, 5},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 4},
+        {Qt::CTRL | Qt::Key_PageUp, 3},
     };
     for (const auto& [keys, page] : turns) {
       QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());

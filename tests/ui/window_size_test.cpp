@@ -45,12 +45,13 @@ bool showsEveryColumn(const QTableWidget* table) {
   return width <= table->viewport()->width() && table->horizontalScrollBar()->maximum() == 0;
 }
 
-// Where a control shows on its parent: a label its text as aligned in it, any other
-// control its whole rectangle.
+// Where a control shows on its parent: a label its text as aligned (and wrapped) in it,
+// any other control its whole rectangle.
 QRect shownRect(const QWidget* control) {
   const auto* label = qobject_cast<const QLabel*>(control);
   if (!label) return control->geometry();
-  const QRect text = label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+  const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect text = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
   return text.translated(label->pos());
 }
 

@@ -1,5 +1,7 @@
 #include "core/alerts/alert_log.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -17,18 +19,21 @@ std::string field(std::string_view text) {
   return quoted + "\"";
 }
 
+const std::string_view HeaderLine =
+    std::string_view(AlertLogHeader).substr(0, std::string_view(AlertLogHeader).size() - 1);
+
 std::string trimmed(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return std::string(name);
 }
 
-// The first three fields of a log line (date, share, rule), quotes undone.
-std::tuple<std::string, std::string, std::string> keyOf(std::string_view line) {
-  std::string fields[3];
+// The fields of a log line, quotes undone.
+std::vector<std::string> fieldsOf(std::string_view line) {
+  std::vector<std::string> fields;
   std::size_t at = 0;
-  for (std::string& value : fields) {
-    if (at >= line.size()) break;
-    if (line[at] == '"') {
+  do {
+    std::string& value = fields.emplace_back();
+    if (at < line.size() && line[at] == '"') {
       for (++at; at < line.size(); ++at) {
         if (line[at] == '"' && at + 1 < line.size() && line[at + 1] == '"') {
           value += '"';
@@ -40,38 +45,86 @@ std::tuple<std::string, std::string, std::string> keyOf(std::string_view line) {
           value += line[at];
         }
       }
+      at = std::min(line.find(',', at), line.size());
     } else {
-      const std::size_t comma = line.find(',', at);
-      value = std::string(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-      at = comma == std::string_view::npos ? line.size() : comma;
+      const std::size_t comma = std::min(line.find(',', at), line.size());
+      value = std::string(line.substr(at, comma - at));
+      at = comma;
     }
-    if (at < line.size() && line[at] == ',') ++at;
+  } while (at++ < line.size());
+  return fields;
+}
+
+// Calls `each` with every line of the text and its number, without its line end.
+template <class Each>
+void forEachLine(std::string_view text, Each each) {
+  for (int number = 1; !text.empty(); ++number) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    each(line, number);
   }
-  return {fields[0], fields[1], fields[2]};
+}
+
+// A close as the log writes it: "-" for none, else the whole pence and a quarter symbol,
+// in UTF-8 or, as logs written before the close was converted hold it, in Windows-1252.
+std::optional<SharePrice> closeOf(const std::string& text) {
+  if (text == "-") return SharePrice(0);
+  const std::string stored = utf8ToWindows1252(text).value_or(text);
+  const auto price = parseKeepablePrice(stored);
+  if (!price || *price == 0 || priceText(*price) != stored) return std::nullopt;
+  return price;
+}
+
+std::optional<LoggedAlert> loggedAlertOf(std::string_view line, int number) {
+  const std::vector<std::string> fields = fieldsOf(line);
+  if (fields.size() != 5) return std::nullopt;
+  const auto date = parseIsoDate(fields[0]);
+  const auto share = utf8ToWindows1252(fields[1]);
+  const auto close = closeOf(fields[3]);
+  if (!date || date->year < 2000 || date->year > 2127 || !share || share->empty() ||
+      share->size() > std::size_t(NameWidth) || fields[2].empty() || !close)
+    return std::nullopt;
+  return LoggedAlert{makeMarketDate(*date), *share, fields[2], *close, fields[4], number};
 }
 
 }  // namespace
 
 std::string alertLogLine(const FiredAlert& alert) {
   return isoDateText(alert.date) + "," + field(windows1252ToUtf8(trimmed(alert.share))) + "," + field(alert.rule) +
-         "," + priceText(alert.close) + "," + field(windows1252ToUtf8(alert.detail)) + "\n";
+         "," + windows1252ToUtf8(priceText(alert.close)) + "," + field(windows1252ToUtf8(alert.detail)) + "\n";
 }
 
 std::vector<FiredAlert> alertsNotLogged(const std::vector<FiredAlert>& fired, std::string_view log) {
   std::set<std::tuple<std::string, std::string, std::string>> logged;
-  while (!log.empty()) {
-    const std::size_t end = log.find('\n');
-    std::string_view line = log.substr(0, end);
-    log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) logged.insert(keyOf(line));
-  }
+  forEachLine(log, [&logged](std::string_view line, int) {
+    if (line.empty()) return;
+    std::vector<std::string> fields = fieldsOf(line);
+    fields.resize(std::max<std::size_t>(fields.size(), 3));
+    logged.emplace(std::move(fields[0]), std::move(fields[1]), std::move(fields[2]));
+  });
   std::vector<FiredAlert> fresh;
   for (const FiredAlert& alert : fired) {
     auto key = std::make_tuple(isoDateText(alert.date), windows1252ToUtf8(trimmed(alert.share)), alert.rule);
     if (logged.insert(std::move(key)).second) fresh.push_back(alert);
   }
   return fresh;
+}
+
+AlertLog readAlertLog(std::string_view log) {
+  AlertLog read;
+  forEachLine(log, [&read](std::string_view line, int number) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos || line == HeaderLine) return;
+    if (auto alert = loggedAlertOf(line, number))
+      read.alerts.push_back(std::move(*alert));
+    else
+      read.unreadLines.push_back(number);
+  });
+  std::reverse(read.alerts.begin(), read.alerts.end());
+  std::stable_sort(read.alerts.begin(), read.alerts.end(),
+                   [](const LoggedAlert& a, const LoggedAlert& b) { return a.date > b.date; });
+  return read;
 }
 
 }  // namespace tarnwick::alerts

@@ -22,4 +22,26 @@ std::string alertLogLine(const FiredAlert& alert);
 // The alerts of `fired` that the log does not hold yet (by day, share and rule).
 std::vector<FiredAlert> alertsNotLogged(const std::vector<FiredAlert>& fired, std::string_view log);
 
+// One alert as the log holds it.
+struct LoggedAlert {
+  MarketDate date = 0;
+  std::string share;     // the name as the store holds it (Windows-1252), without padding
+  std::string rule;      // UTF-8, as the rule was written
+  SharePrice close = 0;  // 0 where the share had no price that day (it left the market)
+  std::string detail;    // UTF-8
+  int lineNumber = 0;
+  friend bool operator==(const LoggedAlert&, const LoggedAlert&) = default;
+};
+
+struct AlertLog {
+  std::vector<LoggedAlert> alerts;  // newest first
+  std::vector<int> unreadLines;     // the numbers of the lines that do not read
+};
+
+// The alerts of a log's text, newest first: the latest day first, and within a day the
+// alert logged last first. The header and blank lines are passed over; a line that is not
+// a market day, a share's name, a rule, a close and a detail is left out, and its number
+// kept. A close logged with its quarter symbol as the Windows-1252 byte reads as well.
+AlertLog readAlertLog(std::string_view log);
+
 }  // namespace tarnwick::alerts

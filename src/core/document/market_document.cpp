@@ -122,7 +122,7 @@ bool MarketDocument::openFolder(std::filesystem::path folder) {
   pendingSplits_.clear();
   storeChanged();
   showPortfolio(portfolio_.number);
-  announce(SharesChanged | PricesChanged | UnsavedChanged);
+  announce(SharesChanged | PricesChanged | UnsavedChanged | FolderChanged);
   return true;
 }
 
@@ -361,7 +361,7 @@ std::optional<LoadedPortfolio> MarketDocument::otherPortfolioSplit(std::size_t r
   return portfolioFileAfterSplits(folder_, 3 - portfolio_.number, store_, pendingSplits_, reportFrom, lines);
 }
 
-alerts::EveningAlerts MarketDocument::fireAlerts(MarketDate latestBefore) const {
+alerts::EveningAlerts MarketDocument::fireAlerts(MarketDate latestBefore) {
   if (readOnly()) return {};
   std::vector<alerts::AlertHolding> holdings = alerts::alertHoldings(portfolio_.holdings, portfolio_.number);
   const int other = 3 - portfolio_.number;
@@ -369,7 +369,10 @@ alerts::EveningAlerts MarketDocument::fireAlerts(MarketDate latestBefore) const 
   const PortfolioLoad load = split ? PortfolioLoad{} : loadPortfolio(folder_, portfolioBaseName(other), store_);
   for (alerts::AlertHolding& holding : alerts::alertHoldings(split ? split->rows : load.portfolio.rows, other))
     holdings.push_back(std::move(holding));
-  return alerts::fireEveningAlerts(folder_, store_, latestBefore, periods_, averageType_, std::move(holdings));
+  alerts::EveningAlerts fired =
+      alerts::fireEveningAlerts(folder_, store_, latestBefore, periods_, averageType_, std::move(holdings));
+  if (!fired.fired.empty() && fired.logError.empty()) announce(AlertsLogged);
+  return fired;
 }
 
 void MarketDocument::commitImport(PriceStore imported) {

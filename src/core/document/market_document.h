@@ -56,6 +56,8 @@ enum DocumentChange : unsigned {
   UnsavedChanged = 1u << 5,      // what has unsaved changes, or whether it may be saved
   ShownShareChanged = 1u << 6,   // the share shown
   DownloadingChanged = 1u << 7,  // a download began or ended
+  FolderChanged = 1u << 8,       // the document works on another folder's files
+  AlertsLogged = 1u << 9,        // alerts were added to the folder's alerts log
 };
 using DocumentChanges = unsigned;
 using DocumentListener = std::function<void(DocumentChanges)>;
@@ -187,7 +189,7 @@ class MarketDocument {
   // The folder's alert rules judged on the market days after `latestBefore`, over the
   // holdings of both portfolios; the new alerts are added to the folder's log. Nothing
   // is judged in a read-only window, which writes nothing.
-  alerts::EveningAlerts fireAlerts(MarketDate latestBefore) const;
+  alerts::EveningAlerts fireAlerts(MarketDate latestBefore);
 
   // --- Splits ---
   // A split that no service reported, as a download applies one: the share's prices before

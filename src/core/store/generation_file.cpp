@@ -170,4 +170,20 @@ std::optional<ReplaceFailure> replaceFile(const fs::path& path, const std::vecto
   return std::nullopt;
 }
 
+std::string replaceFailureText(const fs::path& path, const ReplaceFailure& failure) {
+  std::string what;
+  switch (failure.step) {
+    case ReplaceFailure::Step::Create:
+      what = "cannot write " + failure.file.string();
+      break;
+    case ReplaceFailure::Step::Rename:
+      what = "cannot rename " + failure.file.string() + " to " + path.string();
+      break;
+    case ReplaceFailure::Step::SyncFolder:
+      what = "cannot sync the folder " + failure.file.string();
+      break;
+  }
+  return what + ": " + std::strerror(failure.error);
+}
+
 }  // namespace tarnwick

@@ -54,6 +54,8 @@ struct ReplaceFailure {
 // sure to survive a crash.
 std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                                           FileOps& ops = systemFileOps());
+// What failed in replacing `path`, for a person: "cannot rename ... to ...: No space left on device".
+std::string replaceFailureText(const std::filesystem::path& path, const ReplaceFailure& failure);
 
 // Reads exactly `size` bytes from an open file; false on an error or an early end.
 bool readFully(int fd, void* to, std::size_t size);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,8 +18,6 @@ constexpr std::string_view LatestPrefix = "latest ";
 constexpr std::size_t MaxPositions = 0xFFFF;
 
 std::string utf8Name(std::string_view name) { return windows1252ToUtf8(name); }
-
-std::string withErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 }  // namespace
 
@@ -220,19 +217,8 @@ BuildResult buildDay(std::span<const std::string> listing, std::span<const Price
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
   const auto failure = replaceFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  if (!failure) return true;
-  switch (failure->step) {
-    case ReplaceFailure::Step::Create:
-      error = withErrno("cannot write " + failure->file.string(), failure->error);
-      break;
-    case ReplaceFailure::Step::Rename:
-      error = withErrno("cannot rename " + failure->file.string() + " to " + path.string(), failure->error);
-      break;
-    case ReplaceFailure::Step::SyncFolder:
-      error = withErrno("cannot sync the folder " + failure->file.string(), failure->error);
-      break;
-  }
-  return false;
+  if (failure) error = replaceFailureText(path, *failure);
+  return !failure;
 }
 
 std::optional<Listing> readListing(const fs::path& folder, std::string& error) {

@@ -50,5 +50,7 @@ inline constexpr int WithinPercent = 435;
 inline constexpr int HighsList = 440;
 inline constexpr int LowsList = 450;
 inline constexpr int Grid = 460;
+inline constexpr int AlertsSheet = 470;
+inline constexpr int AlertRulesDialog = 480;
 
 }  // namespace tarnwick::HelpTopic
