@@ -1,9 +1,11 @@
 // "alerts.log" beside the prices file: one line per alert fired, "date,share,rule,close,
 // detail" (the date ISO, the share without padding, the close in pence), appended in the
 // order they fired. An alert already logged for the same day, share and rule never fires
-// twice, whoever judges the rules.
+// twice, whoever judges the rules: the window and tarnwick-update may both append to the
+// same log at once, so each reads, checks and replaces it under an flock on the log file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +23,15 @@ std::string alertLogLine(const FiredAlert& alert);
 
 // The alerts of `fired` that the log does not hold yet (by day, share and rule).
 std::vector<FiredAlert> alertsNotLogged(const std::vector<FiredAlert>& fired, std::string_view log);
+
+struct LogAppend {
+  std::vector<FiredAlert> added;  // the alerts of `fired` the log did not hold, in their order
+  std::string error;              // why the log could not be written; empty when it was
+};
+
+// Adds to the log file the alerts of `fired` it does not hold yet, the file replaced
+// whole. Waits for whoever else is appending to the same log; nothing is created when
+// nothing fired.
+LogAppend appendToAlertLog(const std::filesystem::path& logFile, const std::vector<FiredAlert>& fired);
 
 }  // namespace tarnwick::alerts
