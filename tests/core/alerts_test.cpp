@@ -119,6 +119,9 @@ TEST(AlertEvaluation, TheLogKeepsAnAlertFromFiringTwice) {
       evaluateAlerts(readAlertRules("RISER above 100\nportfolio1 falls 20%\n").rules, m.market, SmallMarket::First);
   ASSERT_EQ(fired.size(), 4u);
   EXPECT_EQ(alertLogLine(fired[0]), "2026-12-05,DIPPER,portfolio1 falls 20%,80,\"Portfolio 1: paid 100p, 20.0% below\"\n");
+  // The log is UTF-8 throughout, a close in quarter pence too.
+  EXPECT_EQ(alertLogLine({fired[0].date, padName("EDEE"), "market below 1", makePrice(0, 2), "\xBD"}),
+            "2026-12-05,EDEE,market below 1,\xC2\xBD,\xC2\xBD\n");
   const std::string log = std::string(AlertLogHeader) + alertLogLine(fired[0]) + alertLogLine(fired[1]);
   EXPECT_EQ(alertsNotLogged(fired, log), (std::vector<FiredAlert>{fired[2], fired[3]}));
   EXPECT_EQ(alertsNotLogged({fired[0], fired[0]}, ""), std::vector<FiredAlert>{fired[0]});

@@ -113,7 +113,7 @@ class LogLock {
 
 std::string alertLogLine(const FiredAlert& alert) {
   return isoDateText(alert.date) + "," + field(windows1252ToUtf8(trimmed(alert.share))) + "," + field(alert.rule) +
-         "," + priceText(alert.close) + "," + field(windows1252ToUtf8(alert.detail)) + "\n";
+         "," + windows1252ToUtf8(priceText(alert.close)) + "," + field(windows1252ToUtf8(alert.detail)) + "\n";
 }
 
 std::vector<FiredAlert> alertsNotLogged(const std::vector<FiredAlert>& fired, std::string_view log) {

@@ -26,7 +26,8 @@ EveningAlerts fireEveningAlerts(const std::filesystem::path& folder, const Price
   if (firstNew >= DayCount || book.rules.empty()) return evening;
 
   const AlertMarket market{&store, periods, type, std::move(holdings)};
-  LogAppend logged = appendToAlertLog(folder / AlertLogFileName, evaluateAlerts(book.rules, market, firstNew));
+  evening.judged = evaluateAlerts(book.rules, market, firstNew);
+  LogAppend logged = appendToAlertLog(folder / AlertLogFileName, evening.judged);
   evening.fired = std::move(logged.added);
   evening.logError = std::move(logged.error);
   return evening;
