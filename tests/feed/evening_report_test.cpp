@@ -161,38 +161,43 @@ TEST(EveningReport, ListsFollowTheSheetsSettings) {
 }
 
 // What there is not is said in words: a portfolio without holdings, a holding whose share
-// left the market or is not in the prices file, no rules, rules that fired nothing.
+// left the market, has no close on the latest day or is not in the prices file, no rules,
+// rules that fired nothing, no new day.
 TEST(EveningReport, SaysPlainlyWhatThereIsNot) {
-  const PriceStore store = eveningMarket();
   struct Case {
     const char* what;
-    void (*change)(EveningReportInput&);
+    void (*change)(EveningReportInput&, PriceStore&);
     std::string says;
   };
   const Case cases[] = {
-      {"a delisted holding", [](EveningReportInput&) {},
-       "<th scope=\"row\">GONE</th><td colspan=\"5\" class=\"note\">Delisted? It has left the market: its last close "
+      {"a delisted holding", [](EveningReportInput&, PriceStore&) {},
+       "<th scope=\"row\">GONE</th><td colspan=\"5\" class=\"note\">Delisted: it has left the market; its last close "
        "was 50p on 2022-01-17.</td>"},
+      {"a holding without a close on the latest day",
+       [](EveningReportInput&, PriceStore& store) { store.row(1)[Latest] = 0; },
+       "<th scope=\"row\">RISER</th><td colspan=\"5\" class=\"note\">No close on the latest day; its last close was "
+       "100p on 2022-01-19.</td>"},
       {"a holding not in the prices file",
-       [](EveningReportInput& input) { input.portfolios[1].push_back(holding("NOSUCH", 10, 1)); },
-       "<th scope=\"row\">NOSUCH</th><td colspan=\"5\" class=\"note\">not in the prices file</td>"},
-      {"an empty portfolio", [](EveningReportInput& input) { input.portfolios[1].clear(); },
+       [](EveningReportInput& input, PriceStore&) { input.portfolios[1].push_back(holding("NOSUCH", 10, 1)); },
+       "<th scope=\"row\">NOSUCH</th><td colspan=\"5\" class=\"note\">Not in the prices file.</td>"},
+      {"an empty portfolio", [](EveningReportInput& input, PriceStore&) { input.portfolios[1].clear(); },
        "<h2>Portfolio 2</h2><p class=\"note\">Portfolio 2 holds no shares.</p>"},
-      {"rules that fired nothing", [](EveningReportInput& input) { input.alerts.clear(); },
+      {"rules that fired nothing", [](EveningReportInput& input, PriceStore&) { input.alerts.clear(); },
        "<h2>Alerts</h2><p class=\"note\">No alert fired on the new days.</p>"},
       {"no rules",
-       [](EveningReportInput& input) {
+       [](EveningReportInput& input, PriceStore&) {
          input.alertRules = false;
          input.alerts.clear();
        },
        "<h2>Alerts</h2><p class=\"note\">There are no alert rules: write them in alerts.txt beside tarnwick.dat.</p>"},
-      {"no new day", [](EveningReportInput& input) { input.latestBefore = input.store->DayDates[Latest]; },
+      {"no new day", [](EveningReportInput& input, PriceStore& store) { input.latestBefore = store.DayDates[Latest]; },
        "No new market day arrived; the latest is Thursday 2022-01-20."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    PriceStore store = eveningMarket();
     EveningReportInput input = eveningInput(store);
-    c.change(input);
+    c.change(input, store);
     const std::string html = eveningReportHtml(input);
     EXPECT_NE(html.find(c.says), std::string::npos) << html;
   }

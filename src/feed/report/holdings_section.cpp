@@ -23,40 +23,39 @@ std::string changeHtml(SharePrice before, SharePrice after) {
          signedFigure(percentChangeText(quarterCount(before), quarterCount(after)) + "%") + "</small>";
 }
 
-// The last day column with a price; -1 when the row has none.
-int lastPricedDay(std::span<const SharePrice, DayCount> prices) {
+// "its last close was 236p on 2026-04-09", or that it has none.
+std::string lastCloseText(const PriceStore& store, std::span<const SharePrice, DayCount> prices) {
   int day = Latest;
   while (day >= 0 && prices[std::size_t(day)] == 0) --day;
-  return day;
+  if (day < 0) return "it has no close";
+  return "its last close was " + priceHtml(prices[std::size_t(day)]) + " on " +
+         isoDateText(store.DayDates[std::size_t(day)]);
 }
 
+// One holding, its computed cells (those of the portfolio table) filled in.
 std::string holdingRow(const PriceStore& store, const PortfolioRow& row, const ReportAverages& averages) {
-  const std::string name = "<th scope=\"row\">" + storeHtml(row[NameColumn]) + "</th>";
+  const std::string name = "<tr><th scope=\"row\">" + storeHtml(row[NameColumn]) + "</th>";
+  const auto note = [&name](const std::string& text) {
+    return name + "<td colspan=\"5\" class=\"note\">" + text + "</td></tr>";
+  };
   const std::optional<int> slot = findShare(store, row[NameColumn]);
-  if (!slot) return "<tr>" + name + "<td colspan=\"5\" class=\"note\">not in the prices file</td></tr>";
+  if (!slot) return note("Not in the prices file.");
   const auto prices = store.row(*slot);
+  if (*slot < store.DelistedCount)
+    return note("Delisted: it has left the market; " + lastCloseText(store, prices) + ".");
   const SharePrice latest = prices[Latest];
-  if (*slot < store.DelistedCount || latest == 0) {
-    const int last = lastPricedDay(prices);
-    const std::string lastClose = last < 0 ? "it has no close"
-                                           : "its last close was " + priceHtml(prices[std::size_t(last)]) + " on " +
-                                                 isoDateText(store.DayDates[std::size_t(last)]);
-    return "<tr>" + name + "<td colspan=\"5\" class=\"note\">Delisted? It has left the market: " + lastClose +
-           ".</td></tr>";
-  }
+  if (latest == 0) return note("No close on the latest day; " + lastCloseText(store, prices) + ".");
 
-  const HoldingCells cells = computeHoldingCells(store, row[NameColumn], row[PricePaidColumn], row[SharesColumn],
-                                                 averages.periods, averages.type);
   const SharePrice before = prices[Latest - 1];
   const SharePrice paid = parseKeepablePrice(row[PricePaidColumn]).value_or(0);
   const std::string sinceBought = paid == 0
                                       ? "<span class=\"note\">no price paid</span>"
                                       : changeHtml(paid, latest) + "<br><small>paid " + priceHtml(paid) + "</small>";
+  const std::string& value = row[CurrentValueColumn];
   const GraphRequest graph{HoldingGraphMonths, false, *slot, averages.periods, averages.type};
-  return "<tr>" + name + cell(priceHtml(latest), true) +
+  return name + cell(priceHtml(latest), true) +
          cell(before == 0 ? "<span class=\"note\">new</span>" : changeHtml(before, latest), true) +
-         cell(sinceBought, true) +
-         cell(cells.currentValue.empty() ? "-" : "\xC2\xA3" + htmlEscaped(cells.currentValue), true) +
+         cell(sinceBought, true) + cell(value.empty() ? "-" : "\xC2\xA3" + htmlEscaped(value), true) +
          cell(holdingGraphSvg(store, graph, averages.average1Colour, averages.average2Colour)) + "</tr>";
 }
 
@@ -74,8 +73,8 @@ std::string portfolioSection(const PriceStore& store, int number, const std::vec
       std::to_string(HoldingGraphMonths) + " months</th></tr></thead><tbody>";
   std::vector<PortfolioRow> computed = rows;
   for (PortfolioRow& row : computed) {
-    html += holdingRow(store, row, averages);
     updateHoldingRow(row, store, averages.periods, averages.type);
+    html += holdingRow(store, row, averages);
   }
   const GraphRequest graphs{HoldingGraphMonths, false, 0, averages.periods, averages.type};
   return html + "</tbody></table><p class=\"total\">" + storeHtml(totalCaption(portfolioTotal(computed))) + "</p>" +

@@ -48,7 +48,7 @@ std::string storeHtml(std::string_view windows1252) {
   return htmlEscaped(windows1252ToUtf8(windows1252));
 }
 
-std::string priceHtml(SharePrice price) { return storeHtml(priceText(price)) + "p"; }
+std::string priceHtml(SharePrice price) { return price == 0 ? "-" : storeHtml(priceText(price)) + "p"; }
 
 std::string signedFigure(std::string_view windows1252) {
   const std::string text = storeHtml(windows1252);

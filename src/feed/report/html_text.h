@@ -18,7 +18,7 @@ std::string htmlEscaped(std::string_view utf8);
 // padding.
 std::string storeHtml(std::string_view windows1252);
 
-// A price as the prices show it, with its unit: "123½p".
+// A price as the prices show it, with its unit: "123½p"; "-" for no price.
 std::string priceHtml(SharePrice price);
 
 // A figure with its sign ("+1¼", "-0.25", "0"), in store text, as HTML coloured by
