@@ -11,6 +11,7 @@
 
 #include "core/analysis/scope.h"
 #include "core/store/price_text.h"
+#include "feed/report/html_text.h"
 #include "support/store_fixture.h"
 
 namespace tarnwick::report {
@@ -201,6 +202,22 @@ TEST(EveningReport, SaysPlainlyWhatThereIsNot) {
     const std::string html = eveningReportHtml(input);
     EXPECT_NE(html.find(c.says), std::string::npos) << html;
   }
+}
+
+// Text from outside shows literally: markup escaped, and a control character, which has
+// no place in a page, as the replacement character; every other character as it is.
+TEST(HtmlText, EscapesMarkupAndReplacesControlCharacters) {
+  struct Case {
+    std::string text, html;
+  };
+  const Case cases[] = {
+      {"<b>&\"'", "&lt;b&gt;&amp;&quot;&#39;"},
+      {std::string("a\0b\x01\x7F", 5), "a&#xFFFD;b&#xFFFD;&#xFFFD;"},
+      {"\xC2\x81\xC2\x9F", "&#xFFFD;&#xFFFD;"},                          // C1 controls
+      {"\xC2\xA0\xC2\xA3 caf\xC3\xA9", "\xC2\xA0\xC2\xA3 caf\xC3\xA9"},  // beyond them
+      {"a\tb\nc", "a\tb\nc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(htmlEscaped(c.text), c.html) << c.html;
 }
 
 }  // namespace
