@@ -70,4 +70,9 @@ std::filesystem::path folderValue(std::string_view option, std::string_view valu
   return std::filesystem::path(value);
 }
 
+std::filesystem::path fileValue(std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError{std::string(option) + " wants a file"};
+  return std::filesystem::path(value);
+}
+
 }  // namespace tarnwick::cli

@@ -40,5 +40,7 @@ HostAndPort hostAndPortValue(std::string_view option, std::string_view value);
 
 // A folder's name; "OPTION wants a folder" when it is empty.
 std::filesystem::path folderValue(std::string_view option, std::string_view value);
+// A file's name; "OPTION wants a file" when it is empty.
+std::filesystem::path fileValue(std::string_view option, std::string_view value);
 
 }  // namespace tarnwick::cli

@@ -17,14 +17,17 @@ std::string holderRecord(std::string_view program) {
   return std::to_string(::getpid()) + " " + std::string(program) + "\n";
 }
 
-// "tarnwick (pid 1234)" from the lock file's text; empty unless it reads.
-std::string holderText(const std::string& record) {
+// The holder's process id and program from the lock file's text; both empty unless it reads.
+struct Holder {
+  std::string pid, program;
+};
+Holder holderOf(const std::string& record) {
   const std::size_t space = record.find(' ');
   const std::size_t end = record.find('\n');
   if (space == 0 || space == std::string::npos || end == std::string::npos || end <= space + 1) return {};
   const std::string pid = record.substr(0, space);
   if (pid.find_first_not_of("0123456789") != std::string::npos) return {};
-  return record.substr(space + 1, end - space - 1) + " (pid " + pid + ")";
+  return {pid, record.substr(space + 1, end - space - 1)};
 }
 
 std::string readRecord(int descriptor) {
@@ -52,7 +55,9 @@ FolderLock FolderLock::take(const std::filesystem::path& folder, std::string_vie
   if (lock.descriptor_ < 0) return unavailable("cannot create ", errno);
   if (::flock(lock.descriptor_, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) return unavailable("cannot lock ", errno);
-    lock.holder_ = holderText(readRecord(lock.descriptor_));
+    const Holder holder = holderOf(readRecord(lock.descriptor_));
+    if (!holder.program.empty()) lock.holder_ = holder.program + " (pid " + holder.pid + ")";
+    lock.holderProgram_ = holder.program;
     lock.status_ = Status::LockedElsewhere;
     lock.release();
     return lock;
@@ -73,6 +78,7 @@ FolderLock::FolderLock(FolderLock&& other) noexcept
       descriptor_(std::exchange(other.descriptor_, -1)),
       folder_(std::move(other.folder_)),
       holder_(std::move(other.holder_)),
+      holderProgram_(std::move(other.holderProgram_)),
       problem_(std::move(other.problem_)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
@@ -82,6 +88,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   descriptor_ = std::exchange(other.descriptor_, -1);
   folder_ = std::move(other.folder_);
   holder_ = std::move(other.holder_);
+  holderProgram_ = std::move(other.holderProgram_);
   problem_ = std::move(other.problem_);
   return *this;
 }

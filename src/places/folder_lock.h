@@ -13,6 +13,8 @@
 namespace tarnwick {
 
 inline constexpr const char* LockFileName = "tarnwick.lock";
+// The name the window holds its folder's lock under.
+inline constexpr const char* WindowProgramName = "tarnwick";
 
 class FolderLock {
  public:
@@ -41,6 +43,8 @@ class FolderLock {
   // Who holds the folder when it is locked elsewhere, as "tarnwick (pid 1234)"; empty when
   // the holder wrote nothing (yet) that reads.
   const std::string& holder() const { return holder_; }
+  // The holder's program alone ("tarnwick"); empty when the holder wrote nothing that reads.
+  const std::string& holderProgram() const { return holderProgram_; }
   // Why the lock is not held, for a message: "/home/ann/market is open in tarnwick (pid
   // 1234)" (or "in another program"), or "cannot create /home/ann/market/tarnwick.lock:
   // Permission denied"; empty while held or not taken.
@@ -53,6 +57,7 @@ class FolderLock {
   int descriptor_ = -1;
   std::filesystem::path folder_;
   std::string holder_;
+  std::string holderProgram_;
   std::string problem_;  // the step that failed and the system's reason, when Unavailable
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "core/alerts/alert_evaluation.h"
 #include "core/alerts/alert_log.h"
 #include "core/alerts/alert_rules.h"
@@ -118,6 +121,9 @@ TEST(AlertEvaluation, TheLogKeepsAnAlertFromFiringTwice) {
       evaluateAlerts(readAlertRules("RISER above 100\nportfolio1 falls 20%\n").rules, m.market, SmallMarket::First);
   ASSERT_EQ(fired.size(), 4u);
   EXPECT_EQ(alertLogLine(fired[0]), "2026-12-05,DIPPER,portfolio1 falls 20%,80,\"Portfolio 1: paid 100p, 20.0% below\"\n");
+  // The log is UTF-8 throughout, a close in quarter pence too.
+  EXPECT_EQ(alertLogLine({fired[0].date, padName("EDEE"), "market below 1", makePrice(0, 2), "\xBD"}),
+            "2026-12-05,EDEE,market below 1,\xC2\xBD,\xC2\xBD\n");
   const std::string log = std::string(AlertLogHeader) + alertLogLine(fired[0]) + alertLogLine(fired[1]);
   EXPECT_EQ(alertsNotLogged(fired, log), (std::vector<FiredAlert>{fired[2], fired[3]}));
   EXPECT_EQ(alertsNotLogged({fired[0], fired[0]}, ""), std::vector<FiredAlert>{fired[0]});
@@ -196,6 +202,47 @@ TEST(RulesFile, KeepsTheFilesLayoutAndSaysWhyItCouldNotWrite) {
   std::string kept;
   ASSERT_TRUE(readWholeFileInto(folder.path() / AlertRulesFileName, kept));
   EXPECT_EQ(kept, "");
+}
+
+// The window and tarnwick-update (or two of them) may append one evening's alerts to the
+// same log at the same moment, each with the alerts it judged: every alert reaches the log
+// once, and only one of them reports it as new. A log is made only for an alert.
+TEST(AlertLog, TwoWritersAtOnceLogEachAlertOnce) {
+  const SmallMarket m;
+  const std::vector<FiredAlert> fired =
+      evaluateAlerts(readAlertRules("RISER above 100\nportfolio1 falls 20%\n").rules, m.market, SmallMarket::First);
+  ASSERT_EQ(fired.size(), 4u);
+  const std::vector<FiredAlert> judged[3] = {
+      {fired[0], fired[1], fired[2]}, {fired[1], fired[2], fired[3]}, {fired[0], fired[3]}};
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    TempFolder folder;
+    const std::filesystem::path log = folder.path() / AlertLogFileName;
+    LogAppend appended[3];
+    {
+      std::vector<std::jthread> writers;
+      for (int writer = 0; writer < 3; ++writer)
+        writers.emplace_back([&, writer] { appended[writer] = appendToAlertLog(log, judged[writer]); });
+    }
+    std::size_t added = 0;
+    for (const LogAppend& writer : appended) {
+      EXPECT_EQ(writer.error, "");
+      added += writer.added.size();
+    }
+    EXPECT_EQ(added, fired.size());
+    std::string text;
+    ASSERT_TRUE(readWholeFileInto(log, text));
+    ASSERT_TRUE(text.starts_with(AlertLogHeader));
+    for (const FiredAlert& alert : fired) {
+      const std::string line = alertLogLine(alert);
+      EXPECT_EQ(text.find(line), text.rfind(line)) << line;
+      EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + std::ptrdiff_t(fired.size()));
+  }
+  TempFolder quiet;
+  EXPECT_TRUE(appendToAlertLog(quiet.path() / AlertLogFileName, {}).added.empty());
+  EXPECT_TRUE(folderEntries(quiet.path()).empty());
 }
 
 }  // namespace

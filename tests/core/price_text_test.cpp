@@ -147,6 +147,26 @@ TEST(ParseKeepablePrice, RefusesWholePenceBeyondFourteenBits) {
   }
 }
 
+// A change in quarter pence and in per cent of the price before, as a price list shows it.
+TEST(PriceChange, ShowsQuarterPenceAndPerCentToTwoPlaces) {
+  struct Case {
+    int before, after;  // quarter pence
+    std::string pence, percent;
+  };
+  const Case cases[] = {
+      {400, 401, "+" + Quarter, "+0.25"},
+      {405, 400, "-1" + Quarter, "-1.23"},
+      {400, 400, "0", "0.00"},
+      {1, 65535, "+16383" + Half, "+6553400.00"},
+      {30000, 29999, "-" + Quarter, "-0.00"},  // a fall too small for two places keeps its sign
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pence);
+    EXPECT_EQ(priceChangeText(c.after - c.before), c.pence);
+    EXPECT_EQ(percentChangeText(c.before, c.after), c.percent);
+  }
+}
+
 TEST(TwoDigits, PadsSingleDigits) {
   struct Case {
     std::uint16_t n;

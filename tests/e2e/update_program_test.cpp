@@ -2,8 +2,9 @@
 // starts with its name, the first one naming the price server it contacts; what it says
 // when it saved days, when the server never answers and without a prices file; --server
 // and --web taking effect for one run without touching the settings; the new days'
-// splits reaching the history and the holdings; a folder another program has open
-// left alone; and the usage errors of their values.
+// splits reaching the history and the holdings; a folder another tool has open left
+// alone, and one the window has open left to the window; and the usage errors of their
+// values.
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -156,28 +157,44 @@ class UpdateProgramTest : public QObject {
     QCOMPARE(fileBytes(folder.filePath("tarnwick.dat")), dat);
   }
 
-  // While another program holds the folder's lock (here this test, as a window would) the
-  // run is refused naming the folder, the holder and what to do, and writes nothing; once
-  // the holder lets go, the same run saves.
-  void refusesAFolderOpenElsewhereUntilItIsFree() {
+  // While another tool holds the folder's lock (here this test, as tarnwick-import would)
+  // the run is refused naming the folder, the holder and what to do; while the window holds
+  // it, the run downloads the days but leaves them to the window, saying so. Either way the
+  // prices are as they were, and once the holder lets go the same run saves.
+  void leavesAFolderOpenElsewhereAloneUntilItIsFree() {
     PriceService service(serviceFolder());
     QVERIFY(service.serverPort && service.webPort);
     QTemporaryDir home;
     writeUpdateSettings(home, service.serverPort, service.webPort, 10);
     const QByteArray dat = fileBytes(folder.filePath("tarnwick.dat")), bak = fileBytes(folder.filePath("tarnwick.bak"));
+    const QString held =
+        QString("%1 is open in %3 (pid %2)").arg(folder.path()).arg(QCoreApplication::applicationPid());
+    {
+      const FolderLock tool = FolderLock::take(folder.path().toStdString(), "tarnwick-import");
+      QVERIFY(tool.held());
+      const UpdateRun refused = runUpdate(home, folder.path());
+      QCOMPARE(refused.exitCode, 1);
+      QCOMPARE(refused.err, Prefix + held.arg("tarnwick-import") +
+                                ": close the Tarnwick window on that folder, or run again later\n");
+      QCOMPARE(refused.out, QString());
+    }
     {
       const FolderLock window = FolderLock::take(folder.path().toStdString(), "tarnwick");
       QVERIFY(window.held());
-      const UpdateRun refused = runUpdate(home, folder.path());
-      QCOMPARE(refused.exitCode, 1);
-      QCOMPARE(refused.err, QString("%1%2 is open in tarnwick (pid %3): close the Tarnwick window on that folder, "
-                                    "or run again later\n")
-                                .arg(Prefix, folder.path())
-                                .arg(QCoreApplication::applicationPid()));
-      QCOMPARE(refused.out, QString());
-      QCOMPARE(fileBytes(folder.filePath("tarnwick.dat")), dat);
-      QCOMPARE(fileBytes(folder.filePath("tarnwick.bak")), bak);
+      const UpdateRun left = runUpdate(home, folder.path());
+      QCOMPARE(left.exitCode, 4);
+      const QString lastLine = left.err.section('\n', -2, -2);
+      QVERIFY2(lastLine.startsWith(Prefix + held.arg("tarnwick") +
+                                   ": its prices are left as they were, and the window "
+                                   "gets the " +
+                                   QString::number(serviceDays()) + " new days, ") &&
+                   lastLine.endsWith(", at its next Update"),
+               qPrintable(left.err));
+      QCOMPARE(unnamedLine(left), QString());
+      QCOMPARE(left.out, QString());
     }
+    QCOMPARE(fileBytes(folder.filePath("tarnwick.dat")), dat);
+    QCOMPARE(fileBytes(folder.filePath("tarnwick.bak")), bak);
     const UpdateRun update = runUpdate(home, folder.path());
     QVERIFY2(update.exitCode == 0, qPrintable(update.err));
     QCOMPARE(update.out, savedLine());

@@ -42,6 +42,7 @@ TEST(FolderLock, OneHolderAtATimeNamedToTheOthersUntilItLetsGo) {
     const FolderLock second = FolderLock::take(market, "tarnwick");
     EXPECT_EQ(second.status(), FolderLock::Status::LockedElsewhere);
     EXPECT_EQ(second.refusal(), named);
+    EXPECT_EQ(second.holderProgram(), "tarnwick-update");
     EXPECT_EQ(lockRefusalText(second), named + ": close the Tarnwick window on that folder, or run again later");
   }
   // Moved, it holds on; the moved-from object lets go of nothing.
@@ -98,6 +99,7 @@ TEST(FolderLock, AHolderThatWroteNothingReadableIsAnotherProgram) {
     const FolderLock refused = FolderLock::take(folder.path(), "tarnwick");
     EXPECT_EQ(refused.status(), FolderLock::Status::LockedElsewhere);
     EXPECT_EQ(refused.refusal(), folder.path().string() + " is open in another program");
+    EXPECT_EQ(refused.holderProgram(), "");
     ::close(other);
   }
 }

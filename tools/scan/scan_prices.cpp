@@ -1,7 +1,5 @@
 #include "tools/scan/scan_prices.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "core/analysis/scope.h"
@@ -17,23 +15,6 @@ struct PriceRow {
   std::optional<std::string> date, price, change, percent;
   std::string status;
 };
-
-// Exact: every price is a whole number of quarters well within a float's precision.
-int quartersOf(SharePrice price) { return int(priceValue(price) * 4); }
-
-// A signed number of quarter pence in the form of the window's prices: "+1¼", "-¼", "0".
-std::string changeText(int quarters) {
-  if (quarters == 0) return "0";
-  std::string text(quarters > 0 ? "+" : "-");
-  return text += penceText(float(std::abs(quarters)) / 4);
-}
-
-std::string percentText(int changeQuarters, int previousQuarters) {
-  if (changeQuarters == 0) return "0.00";
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.2f", 100.0 * changeQuarters / previousQuarters);
-  return text;
-}
 
 PriceRow rowOf(const PriceStore& store, int slot) {
   PriceRow row;
@@ -53,9 +34,9 @@ PriceRow rowOf(const PriceStore& store, int slot) {
   row.price = priceText(prices[day]);
   const int before = lastPricedBefore(day);
   if (before < 0) return row;
-  const int change = quartersOf(prices[day]) - quartersOf(prices[before]);
-  row.change = changeText(change);
-  row.percent = percentText(change, quartersOf(prices[before]));
+  const int latest = int(quarterCount(prices[day])), previous = int(quarterCount(prices[before]));
+  row.change = priceChangeText(latest - previous);
+  row.percent = percentChangeText(previous, latest);
   return row;
 }
 

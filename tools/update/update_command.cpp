@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <array>
 #include <ostream>
 
 #include "cli/command_line.h"
@@ -10,10 +11,11 @@
 #include "core/download/up_to_date.h"
 #include "core/portfolio/holding_split.h"
 #include "core/store/prices_file.h"
-#include "core/text/windows1252.h"
 #include "net/download_settings.h"
 #include "places/environment_folder.h"
 #include "places/folder_lock.h"
+#include "tools/update/after_days.h"
+#include "tools/update/window_settings.h"
 
 namespace tarnwick::update {
 namespace {
@@ -24,11 +26,12 @@ UpdateOptions readOptions(const std::vector<std::string>& args) {
   CLI::App app;
   // As a nightly job's command line is often added to, the last of an option given twice wins.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string dir, timeout, server, web;
+  std::string dir, timeout, server, web, report;
   app.add_option("--dir", dir);
   app.add_option("--timeout", timeout);
   app.add_option("--server", server);
   app.add_option("--web", web);
+  app.add_option("--report", report);
   std::vector<std::string> words;
   if (const auto mistake = cli::parseArguments(app, args, words)) throw UsageError{*mistake};
   if (!words.empty()) throw UsageError{"unknown argument " + cli::quoted(words.front())};
@@ -40,54 +43,94 @@ UpdateOptions readOptions(const std::vector<std::string>& args) {
         cli::wholeNumberValue("--timeout", timeout, 1, LongestDownloadTimeout, "a whole number of seconds");
   if (app.count("--server")) options.server = cli::hostAndPortValue("--server", server);
   if (app.count("--web")) options.web = cli::hostAndPortValue("--web", web);
+  if (app.count("--report")) options.report = cli::fileValue("--report", report);
   return options;
 }
 
-// Every line the run prints starts with the program's name, so that a nightly job's log
-// tells whose line it is.
-class Lines {
- public:
-  explicit Lines(std::ostream& stream) : stream_(stream) {}
-  void operator()(const std::string& text) const { stream_ << Program << ": " << text << '\n' << std::flush; }
-  void operator()(const char* text) const { (*this)(std::string(text)); }
-  void operator()(const QString& text) const { (*this)(text.toStdString()); }
-  // A line of the store's text, which is Windows-1252.
-  void store(const std::string& text) const { (*this)(windows1252ToUtf8(text)); }
-
- private:
-  std::ostream& stream_;
-};
+// "3 new days, 2026-12-14 to 2026-12-16", "1 new day, 2026-12-17".
+std::string newDaysText(const ArrivedDays& days) {
+  const std::string last = isoDateText(days.last);
+  return days.count == 1 ? "1 new day, " + last
+                         : std::to_string(days.count) + " new days, " + isoDateText(days.first) + " to " + last;
+}
 
 // The days a run saved, and the file they went to:
 // "saved 3 new days, 2026-12-14 to 2026-12-16, to /home/ann/market/tarnwick.dat".
 std::string savedDaysText(const ArrivedDays& days, const std::filesystem::path& folder) {
-  const std::string last = isoDateText(days.last);
-  const std::string text = days.count == 1
-                               ? "1 new day, " + last
-                               : std::to_string(days.count) + " new days, " + isoDateText(days.first) + " to " + last;
   const std::filesystem::path file = std::filesystem::absolute(pricesFilePath(folder, "dat")).lexically_normal();
-  return "saved " + text + ", to " + file.string();
+  return "saved " + newDaysText(days) + ", to " + file.string();
 }
 
-// Says what the download's splits did, and carries them into both portfolio files. False
+// Both portfolios as their files hold them with the new days' splits carried in, the
+// portfolios the splits changed, and their lines.
+struct SplitHoldings {
+  std::array<std::vector<PortfolioRow>, 2> rows;
+  std::array<std::optional<LoadedPortfolio>, 2> changed;
+  std::array<std::vector<std::string>, 2> changes;
+};
+SplitHoldings holdingsAfterSplits(const std::filesystem::path& folder, const PriceStore& store,
+                                  const DownloadSplits& splits) {
+  SplitHoldings holdings;
+  for (const std::size_t p : {0u, 1u}) {
+    const int portfolio = int(p) + 1;
+    holdings.changed[p] = portfolioFileAfterSplits(folder, portfolio, store, splits.applied, 0, &holdings.changes[p]);
+    holdings.rows[p] = holdings.changed[p] ? holdings.changed[p]->rows
+                                           : loadPortfolio(folder, portfolioBaseName(portfolio), store).portfolio.rows;
+  }
+  return holdings;
+}
+
+// Says what the download's splits did, and saves the portfolio files they changed. False
 // when a portfolio file could not be written.
-bool splitHoldings(const std::filesystem::path& folder, const PriceStore& store, const DownloadSplits& splits,
-                   const Lines& line) {
+bool saveSplitHoldings(const std::filesystem::path& folder, const DownloadSplits& splits, const SplitHoldings& holdings,
+                       const Lines& line) {
   for (const std::string& text : downloadSplitsLines(splits)) line.store(text);
   bool written = true;
-  for (const int portfolio : {1, 2}) {
-    std::vector<std::string> changes;
-    const auto adjusted = portfolioFileAfterSplits(folder, portfolio, store, splits.applied, 0, &changes);
+  for (const std::size_t p : {0u, 1u}) {
+    const auto& adjusted = holdings.changed[p];
     if (!adjusted) continue;
-    const SaveResult saved = savePortfolio(folder, portfolioBaseName(portfolio), adjusted->columns, adjusted->rows);
+    const SaveResult saved = savePortfolio(folder, portfolioBaseName(int(p) + 1), adjusted->columns, adjusted->rows);
     if (!saved.ok) {
       line(saved.error);
       written = false;
       continue;
     }
-    for (const std::string& text : changes) line.store(text);
+    for (const std::string& text : holdings.changes[p]) line.store(text);
   }
   return written;
+}
+
+// Where the run stands in its folder: its one writer, or beside the window that holds it.
+struct RunFolder {
+  std::filesystem::path folder;
+  FolderLock lock;
+  bool besideWindow() const { return !lock.held(); }
+};
+
+// The run's end once the download brought days: saved, with the splits carried into the
+// portfolio files, or, beside the window, left in the folder as they were; then the
+// alerts and the report.
+int endWithNewDays(const RunFolder& run, const PriceStore& store, MarketDate latestBefore, const DownloadSplits& splits,
+                   const UpdateOptions& options, const UpdateContext& context) {
+  const Lines line(context.err);
+  const ArrivedDays days = arrivedDays(store, latestBefore);
+  const SplitHoldings holdings = holdingsAfterSplits(run.folder, store, splits);
+  bool written = true;
+  if (!run.besideWindow()) {
+    const SaveResult saved = savePricesFile(run.folder, store);
+    if (!saved.ok) {
+      line(saved.error);
+      return ExitFailed;
+    }
+    Lines(context.out)(savedDaysText(days, run.folder));
+    written = saveSplitHoldings(run.folder, splits, holdings, line);
+  }
+  const NewDays newDays{run.folder, &store, latestBefore, holdings.rows, savedWindowSettings(*context.openSettings())};
+  written = finishEvening(newDays, options.report, line).ok && written;
+  if (!run.besideWindow()) return written ? ExitSaved : ExitFailed;
+  line(run.lock.refusal() + ": its prices are left as they were, and the window gets the " + newDaysText(days) +
+       ", at its next Update");
+  return written ? ExitLeftToWindow : ExitFailed;
 }
 
 }  // namespace
@@ -99,7 +142,7 @@ UpdateArguments readUpdateArguments(const std::vector<std::string>& args) {
 const std::string& updateUsage() {
   static const std::string usage =
       "usage: tarnwick-update [--dir DIR] [--timeout SECONDS] [--server HOST:PORT]\n"
-      "                       [--web HOST:PORT]\n"
+      "                       [--web HOST:PORT] [--report FILE.html]\n"
       "\n"
       "Fetches the market days after the latest one in DIR/tarnwick.dat (or tarnwick.bak)\n"
       "from the price service named in Tarnwick's settings, and saves them as the new\n"
@@ -110,7 +153,9 @@ const std::string& updateUsage() {
       "The splits and consolidations of the new days, read from the web host's\n"
       "/Prices/splits.csv, are applied to the earlier prices of their shares and to the\n"
       "holdings of both portfolios (portfolio.dat, portfolio2.dat), each with its .bak;\n"
-      "a line on standard error names each one.\n"
+      "a line on standard error names each one. Then the alert rules of DIR/alerts.txt\n"
+      "are judged on the new days, as the window's Update judges them: the alerts not\n"
+      "yet in DIR/alerts.log are added to it and named on standard error.\n"
       "\n"
       "  --dir DIR          folder of the prices file [the current folder when it holds\n"
       "                     a prices file, else ~/.local/share/Orrinbury/Tarnwick]\n"
@@ -120,16 +165,24 @@ const std::string& updateUsage() {
       "  --server HOST:PORT the price server for this run [the settings' server]\n"
       "  --web HOST:PORT    the web host of the day files for this run [the settings'\n"
       "                     web host]; with either, the settings are left as they are\n"
+      "  --report FILE.html once new days arrived, write the evening report to\n"
+      "                     FILE.html (whole, or not at all): the day, the market,\n"
+      "                     both portfolios, the alerts and the day's lists, in one\n"
+      "                     page; a run with no new day writes none\n"
       "  -h, --help         show this help\n"
       "  --version          print the version\n"
       "\n"
-      "The folder is written by one program at a time: while a Tarnwick window or\n"
-      "another tool has it open, the run fails, naming the holder.\n"
+      "The folder is written by one program at a time. While a Tarnwick window has it\n"
+      "open, the run saves nothing there but the alerts log: it downloads the new days\n"
+      "for the alerts and the report, leaves the prices and portfolios to the window,\n"
+      "which gets the days at its next Update, and says so. While another tool has it\n"
+      "open, the run fails, naming the holder.\n"
       "\n"
       "Exit status: 0 new days saved, 1 failure (nothing written, also when the folder\n"
-      "is open elsewhere; or the prices saved but a portfolio could not be adjusted,\n"
-      "as said), 2 usage error, 3 already up to date or today's prices not yet\n"
-      "available.\n";
+      "is open in another tool; or the prices saved but a portfolio, the alerts log or\n"
+      "the report could not be written, as said), 2 usage error, 3 already up to date\n"
+      "or today's prices not yet available (no report), 4 the new days judged and\n"
+      "reported but left to the window that has the folder open.\n";
   return usage;
 }
 
@@ -143,10 +196,14 @@ int runUpdate(const UpdateOptions& options, const UpdateContext& context) {
     return ExitFailed;
   }
   // The folder's one writer for the whole run, so that the prices it saves are the ones it
-  // read, and no window's unsaved work is saved over.
-  const FolderLock lock = FolderLock::take(folder, Program);
-  if (!lock.held()) {
-    line(lockRefusalText(lock));
+  // read, and no window's unsaved work is saved over. Beside the window that holds it, the
+  // run reads the saved prices and writes nothing but the alerts log, which has a lock
+  // of its own; a tool's hold is short, and is waited out by running again.
+  RunFolder run{folder, FolderLock::take(folder, Program)};
+  const bool windowHolds =
+      run.lock.status() == FolderLock::Status::LockedElsewhere && run.lock.holderProgram() == WindowProgramName;
+  if (!run.lock.held() && !windowHolds) {
+    line(lockRefusalText(run.lock));
     return ExitFailed;
   }
   auto loaded = loadCurrentPrices(folder);
@@ -186,24 +243,15 @@ int runUpdate(const UpdateOptions& options, const UpdateContext& context) {
   QObject::connect(&driver, &DownloadDriver::finished, [&](DownloadEnd end, const QString& message) {
     if (!message.isEmpty()) line(message);
     switch (end) {
-      case DownloadEnd::Success: {
+      case DownloadEnd::Success:
         // The web host may have had no file for any of the days asked for.
-        const ArrivedDays days = arrivedDays(store, latestBefore);
-        if (days.count == 0) {
+        if (arrivedDays(store, latestBefore).count == 0) {
           line(NoNewDayMessage);
           status = ExitNothingNew;
           break;
         }
-        const SaveResult saved = savePricesFile(folder, store);
-        if (!saved.ok) {
-          line(saved.error);
-          status = ExitFailed;
-          break;
-        }
-        Lines(context.out)(savedDaysText(days, folder));
-        status = splitHoldings(folder, store, updater.splits(), line) ? ExitSaved : ExitFailed;
+        status = endWithNewDays(run, store, latestBefore, updater.splits(), options, context);
         break;
-      }
       case DownloadEnd::NotYetAvailable:
       case DownloadEnd::UpToDate:
         status = ExitNothingNew;

@@ -1,10 +1,19 @@
 #include "core/alerts/alert_log.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
+#include "core/store/generation_file.h"
 #include "core/store/price_text.h"
 #include "core/text/windows1252.h"
 
@@ -89,6 +98,56 @@ std::optional<LoggedAlert> loggedAlertOf(std::string_view line, int number) {
   return LoggedAlert{makeMarketDate(*date), *share, fields[2], *close, fields[4], number};
 }
 
+// The flock on the log file, held from before the log is read until it has been replaced.
+// A writer that replaced the file while this one waited for the lock leaves it holding a
+// file no longer at the path: it lets go and locks the new one.
+class LogLock {
+ public:
+  explicit LogLock(const std::filesystem::path& file) {
+    while (lock(file)) {
+      struct stat held, named;
+      if (::fstat(descriptor_, &held) != 0) {
+        fail(errno);
+        return;
+      }
+      if (::stat(file.c_str(), &named) == 0) {
+        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return;
+      } else if (errno != ENOENT) {
+        fail(errno);
+        return;
+      }
+      ::close(std::exchange(descriptor_, -1));
+    }
+  }
+  ~LogLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  LogLock(const LogLock&) = delete;
+  LogLock& operator=(const LogLock&) = delete;
+  // The errno value of the step that failed; 0 while the lock is held.
+  int error() const { return error_; }
+
+ private:
+  // Opens (creating it when missing) and locks the file; false on a failure.
+  bool lock(const std::filesystem::path& file) {
+    descriptor_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (descriptor_ < 0) return fail(errno);
+    int locked;
+    while ((locked = ::flock(descriptor_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return locked == 0 || fail(errno);
+  }
+  bool fail(int error) {
+    error_ = error;
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    return false;
+  }
+
+  int descriptor_ = -1;
+  int error_ = 0;
+};
+
 }  // namespace
 
 std::string alertLogLine(const FiredAlert& alert) {
@@ -125,6 +184,27 @@ AlertLog readAlertLog(std::string_view log) {
   std::stable_sort(read.alerts.begin(), read.alerts.end(),
                    [](const LoggedAlert& a, const LoggedAlert& b) { return a.date > b.date; });
   return read;
+}
+
+LogAppend appendToAlertLog(const std::filesystem::path& logFile, const std::vector<FiredAlert>& fired) {
+  LogAppend appended;
+  if (fired.empty()) return appended;
+  const auto failed = [&](int error) {
+    appended.error = "could not write " + logFile.string() + ": " + std::strerror(error);
+    return appended;
+  };
+  const LogLock lock(logFile);
+  if (lock.error()) return failed(lock.error());
+  std::string log;
+  readWholeFileInto(logFile, log);
+  appended.added = alertsNotLogged(fired, log);
+  if (appended.added.empty()) return appended;
+  if (log.empty()) log = AlertLogHeader;
+  if (!log.ends_with('\n')) log += '\n';
+  for (const FiredAlert& alert : appended.added) log += alertLogLine(alert);
+  if (const auto failure = replaceFile(logFile, std::vector<std::uint8_t>(log.begin(), log.end())))
+    return failed(failure->error);
+  return appended;
 }
 
 }  // namespace tarnwick::alerts

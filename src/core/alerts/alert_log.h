@@ -1,9 +1,11 @@
 // "alerts.log" beside the prices file: one line per alert fired, "date,share,rule,close,
 // detail" (the date ISO, the share without padding, the close in pence), appended in the
 // order they fired. An alert already logged for the same day, share and rule never fires
-// twice, whoever judges the rules.
+// twice, whoever judges the rules: the window and tarnwick-update may both append to the
+// same log at once, so each reads, checks and replaces it under an flock on the log file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +45,15 @@ struct AlertLog {
 // a market day, a share's name, a rule, a close and a detail is left out, and its number
 // kept. A close logged with its quarter symbol as the Windows-1252 byte reads as well.
 AlertLog readAlertLog(std::string_view log);
+
+struct LogAppend {
+  std::vector<FiredAlert> added;  // the alerts of `fired` the log did not hold, in their order
+  std::string error;              // why the log could not be written; empty when it was
+};
+
+// Adds to the log file the alerts of `fired` it does not hold yet, the file replaced
+// whole. Waits for whoever else is appending to the same log; nothing is created when
+// nothing fired.
+LogAppend appendToAlertLog(const std::filesystem::path& logFile, const std::vector<FiredAlert>& fired);
 
 }  // namespace tarnwick::alerts

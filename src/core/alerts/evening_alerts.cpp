@@ -1,7 +1,5 @@
 #include "core/alerts/evening_alerts.h"
 
-#include <cstring>
-
 #include "core/store/generation_file.h"
 #include "core/store/price_text.h"
 #include "core/text/windows1252.h"
@@ -28,15 +26,10 @@ EveningAlerts fireEveningAlerts(const std::filesystem::path& folder, const Price
   if (firstNew >= DayCount || book.rules.empty()) return evening;
 
   const AlertMarket market{&store, periods, type, std::move(holdings)};
-  std::string log;
-  readWholeFileInto(folder / AlertLogFileName, log);
-  evening.fired = alertsNotLogged(evaluateAlerts(book.rules, market, firstNew), log);
-  if (evening.fired.empty()) return evening;
-  if (log.empty()) log = AlertLogHeader;
-  if (!log.ends_with('\n')) log += '\n';
-  for (const FiredAlert& alert : evening.fired) log += alertLogLine(alert);
-  if (const auto failure = replaceFile(folder / AlertLogFileName, std::vector<std::uint8_t>(log.begin(), log.end())))
-    evening.logError = "could not write " + (folder / AlertLogFileName).string() + ": " + std::strerror(failure->error);
+  evening.judged = evaluateAlerts(book.rules, market, firstNew);
+  LogAppend logged = appendToAlertLog(folder / AlertLogFileName, evening.judged);
+  evening.fired = std::move(logged.added);
+  evening.logError = std::move(logged.error);
   return evening;
 }
 

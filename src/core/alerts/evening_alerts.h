@@ -14,7 +14,8 @@ namespace tarnwick::alerts {
 
 struct EveningAlerts {
   bool rulesFound = false;            // the folder holds alerts.txt
-  std::vector<FiredAlert> fired;      // new ones, in the order they fired
+  std::vector<FiredAlert> judged;     // every alert of the new days, logged before or not
+  std::vector<FiredAlert> fired;      // those new to the log, in the order they fired
   std::vector<RuleProblem> problems;  // lines of the rules that do not read
   std::string logError;               // why the log could not be written; empty when it was
 };

@@ -164,6 +164,19 @@ std::string signedText(std::int64_t n) {
   return text.append(std::to_string(n));
 }
 
+std::string priceChangeText(int quarters) {
+  if (quarters == 0) return "0";
+  std::string text(quarters > 0 ? "+" : "-");
+  return text += priceText(priceOfQuarters(std::uint32_t(quarters > 0 ? quarters : -quarters)));
+}
+
+std::string percentChangeText(double before, double after) {
+  if (after == before) return "0.00";
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.2f", 100.0 * (after - before) / before);
+  return text;
+}
+
 MarketDate makeMarketDate(const CalendarDate& date) { return packDate(date.year - 2000, date.month, date.day); }
 
 CalendarDate marketDateParts(MarketDate date) { return unpackDate(date, 2000); }

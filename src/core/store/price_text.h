@@ -38,6 +38,12 @@ std::optional<int> parseWholeNumber(std::string_view text);
 std::string twoDigits(std::uint16_t n);
 // A whole number with its sign: "+5", "-5", "0".
 std::string signedText(std::int64_t n);
+// A change of a price in quarter pence (at most 16383¾p either way), in the form of the
+// prices: "+1¼", "-¼", "0".
+std::string priceChangeText(int quarters);
+// The change from `before` to `after` (before > 0) in per cent of `before`, to two places
+// with its sign: "+1.02", "-0.25", and "0.00" for no change.
+std::string percentChangeText(double before, double after);
 
 MarketDate makeMarketDate(const CalendarDate& date);
 CalendarDate marketDateParts(MarketDate date);

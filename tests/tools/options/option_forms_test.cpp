@@ -150,8 +150,8 @@ TEST(OptionForms, ReadAValueAfterABlankAsAfterEquals) {
        {"export-web", "--days", "d", "--to", "w", "--location", "10.0.0.1:80"},
        {"export-web", "--days=d", "--to=w", "--location=10.0.0.1:80"}},
       {updateReader(),
-       {"--dir", "/m", "--timeout", "30", "--server", "127.0.0.1:7070", "--web", "[::1]:80"},
-       {"--dir=/m", "--timeout=30", "--server=127.0.0.1:7070", "--web=[::1]:80"}},
+       {"--dir", "/m", "--timeout", "30", "--server", "127.0.0.1:7070", "--web", "[::1]:80", "--report", "r.html"},
+       {"--dir=/m", "--timeout=30", "--server=127.0.0.1:7070", "--web=[::1]:80", "--report=r.html"}},
       {demoReader(),
        {"--seed", "7", "/m", "--today", "2026-12-16", "--shares", "300"},
        {"--seed=7", "/m", "--today=2026-12-16", "--shares=300"}},
@@ -213,6 +213,7 @@ TEST(OptionForms, RefuseUnknownOptionsMissingValuesAndFlagValues) {
       {updateReader(), {"--server"}, "--server needs a value"},
       {updateReader(), {"--dir="}, "--dir needs a value"},
       {updateReader(), {"--dir", ""}, "--dir wants a folder"},
+      {updateReader(), {"--report", ""}, "--report wants a file"},
       {updateReader(), {"--server", "x", "-h"}, ""},  // the help wins, whatever else is wrong
       {updateReader(), {"/m"}, "unknown argument \"/m\""},
       {updateReader(), {"--timeout", "0"}, "--timeout wants a whole number of seconds from 1 to 86400, not \"0\""},
