@@ -12,9 +12,11 @@
 #include "core/portfolio/holding_split.h"
 #include "core/store/prices_file.h"
 #include "net/download_settings.h"
+#include "notify/mail_address.h"
 #include "places/environment_folder.h"
 #include "places/folder_lock.h"
 #include "tools/update/after_days.h"
+#include "tools/update/evening_delivery.h"
 #include "tools/update/window_settings.h"
 
 namespace tarnwick::update {
@@ -26,12 +28,14 @@ UpdateOptions readOptions(const std::vector<std::string>& args) {
   CLI::App app;
   // As a nightly job's command line is often added to, the last of an option given twice wins.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string dir, timeout, server, web, report;
+  std::string dir, timeout, server, web, report, mail;
   app.add_option("--dir", dir);
   app.add_option("--timeout", timeout);
   app.add_option("--server", server);
   app.add_option("--web", web);
   app.add_option("--report", report);
+  app.add_flag("--notify");
+  app.add_option("--mail", mail);
   std::vector<std::string> words;
   if (const auto mistake = cli::parseArguments(app, args, words)) throw UsageError{*mistake};
   if (!words.empty()) throw UsageError{"unknown argument " + cli::quoted(words.front())};
@@ -44,6 +48,14 @@ UpdateOptions readOptions(const std::vector<std::string>& args) {
   if (app.count("--server")) options.server = cli::hostAndPortValue("--server", server);
   if (app.count("--web")) options.web = cli::hostAndPortValue("--web", web);
   if (app.count("--report")) options.report = cli::fileValue("--report", report);
+  options.notify = app.count("--notify") > 0;
+  if (app.count("--mail")) {
+    // The address goes onto sendmail's command line and into the message's header.
+    if (const auto problem = notify::mailAddressProblem(QString::fromStdString(mail)))
+      throw UsageError{"--mail " + cli::quoted(mail) + ": " + problem->toStdString()};
+    if (!options.report) throw UsageError{"--mail mails the evening report, so it needs --report FILE.html"};
+    options.mailTo = mail;
+  }
   return options;
 }
 
@@ -126,7 +138,9 @@ int endWithNewDays(const RunFolder& run, const PriceStore& store, MarketDate lat
     written = saveSplitHoldings(run.folder, splits, holdings, line);
   }
   const NewDays newDays{run.folder, &store, latestBefore, holdings.rows, savedWindowSettings(*context.openSettings())};
-  written = finishEvening(newDays, options.report, line).ok && written;
+  const EveningDone done = finishEvening(newDays, options.report, line);
+  const Delivery delivery{options.notify, options.mailTo, context.openSettings()->value(SendmailSetting).toString()};
+  written = deliverEvening(done, days.last, delivery, line) && done.ok && written;
   if (!run.besideWindow()) return written ? ExitSaved : ExitFailed;
   line(run.lock.refusal() + ": its prices are left as they were, and the window gets the " + newDaysText(days) +
        ", at its next Update");
@@ -142,7 +156,8 @@ UpdateArguments readUpdateArguments(const std::vector<std::string>& args) {
 const std::string& updateUsage() {
   static const std::string usage =
       "usage: tarnwick-update [--dir DIR] [--timeout SECONDS] [--server HOST:PORT]\n"
-      "                       [--web HOST:PORT] [--report FILE.html]\n"
+      "                       [--web HOST:PORT] [--report FILE.html] [--notify]\n"
+      "                       [--mail ADDRESS]\n"
       "\n"
       "Fetches the market days after the latest one in DIR/tarnwick.dat (or tarnwick.bak)\n"
       "from the price service named in Tarnwick's settings, and saves them as the new\n"
@@ -169,6 +184,11 @@ const std::string& updateUsage() {
       "                     FILE.html (whole, or not at all): the day, the market,\n"
       "                     both portfolios, the alerts and the day's lists, in one\n"
       "                     page; a run with no new day writes none\n"
+      "  --notify           show the alerts new to the log as one desktop notification\n"
+      "                     (nothing is shown, and nothing fails, without a session bus)\n"
+      "  --mail ADDRESS     mail the report to ADDRESS (a plain name@domain) through\n"
+      "                     sendmail [the Sendmail setting, else /usr/sbin/sendmail];\n"
+      "                     needs --report\n"
       "  -h, --help         show this help\n"
       "  --version          print the version\n"
       "\n"
@@ -180,7 +200,7 @@ const std::string& updateUsage() {
       "\n"
       "Exit status: 0 new days saved, 1 failure (nothing written, also when the folder\n"
       "is open in another tool; or the prices saved but a portfolio, the alerts log or\n"
-      "the report could not be written, as said), 2 usage error, 3 already up to date\n"
+      "the report could not be written or mailed, as said), 2 usage error, 3 already up to date\n"
       "or today's prices not yet available (no report), 4 the new days judged and\n"
       "reported but left to the window that has the folder open.\n";
   return usage;

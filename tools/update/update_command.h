@@ -31,6 +31,8 @@ struct UpdateOptions {
   std::optional<cli::HostAndPort> server;       // --server, for this run only
   std::optional<cli::HostAndPort> web;          // --web, for this run only
   std::optional<std::filesystem::path> report;  // --report: the evening report's file
+  bool notify = false;                          // --notify: the alerts as a desktop notification
+  std::optional<std::string> mailTo;            // --mail: the address the report is mailed to
 
   friend bool operator==(const UpdateOptions&, const UpdateOptions&) = default;
 };

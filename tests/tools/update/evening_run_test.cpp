@@ -78,8 +78,11 @@ struct Evening {
 
   int run(std::optional<fs::path> report, CalendarDate today = Today) {
     UpdateOptions options;
-    options.dir = folder;
     options.report = std::move(report);
+    return run(options, today);
+  }
+  int run(UpdateOptions options, CalendarDate today = Today) {
+    options.dir = folder;
     const UpdateContext context{[today] { return today; }, [this] { return folder; },
                                 [this] {
                                   return std::make_unique<QSettings>(QString::fromStdString(settingsFile.string()),
@@ -89,6 +92,49 @@ struct Evening {
     return runUpdate(options, context);
   }
 };
+
+// A stand-in sendmail that keeps its arguments and the message it is given.
+fs::path standInSendmail(const fs::path& folder) {
+  const fs::path script = folder / "sendmail";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (folder / "sendmail.args").string()
+                        << "'\ncat >> '" << (folder / "sendmail.mail").string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return script;
+}
+
+TEST(EveningRun, NotifiesAndMailsTheEveningOnceAndASecondRunFiresNothing) {
+  Evening evening;
+  ASSERT_TRUE(evening.demo.ok) << evening.demo.error;
+  const fs::path sendmail = standInSendmail(evening.elsewhere.path());
+  QSettings(QString::fromStdString(evening.settingsFile.string()), QSettings::IniFormat)
+      .setValue("Sendmail", QString::fromStdString(sendmail.string()));
+  // No session bus: the notification is skipped with a line, and the run goes on.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QByteArray::fromStdString((evening.home.path() / "no-bus").string()));
+  UpdateOptions options;
+  options.report = evening.elsewhere.path() / "evening.html";
+  options.notify = true;
+  options.mailTo = "ann@example.org";
+
+  EXPECT_EQ(evening.run(options), ExitSaved) << evening.err.str();
+  const std::string err = evening.err.str();
+  EXPECT_NE(err.find("tarnwick-update: no desktop notification: "), std::string::npos) << err;
+  EXPECT_NE(err.find("tarnwick-update: the evening report was handed to sendmail for ann@example.org\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(fileText(evening.elsewhere.path() / "sendmail.args"), "-i\n--\nann@example.org\n");
+  const std::string mail = fileText(evening.elsewhere.path() / "sendmail.mail");
+  EXPECT_NE(mail.find("To: ann@example.org\n"), std::string::npos) << mail.substr(0, 400);
+  EXPECT_NE(mail.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << mail.substr(0, 800);
+  const std::string log = fileText(evening.folder / "alerts.log");
+
+  // The same evening again: nothing new arrives, so nothing is logged, shown or mailed.
+  evening.err.str("");
+  EXPECT_EQ(evening.run(options), ExitNothingNew) << evening.err.str();
+  EXPECT_EQ(fileText(evening.folder / "alerts.log"), log);
+  EXPECT_EQ(fileText(evening.elsewhere.path() / "sendmail.mail"), mail);
+  EXPECT_EQ(evening.err.str().find("notification"), std::string::npos) << evening.err.str();
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
 
 TEST(EveningRun, EachEndJudgesReportsAndWritesOnlyWhatItMay) {
   enum class Holder { None, Window, Tool };
