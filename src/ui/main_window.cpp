@@ -16,6 +16,7 @@
 #include "core/store/price_text.h"
 #include "feed/demo/demo_service.h"
 #include "net/download_settings.h"
+#include "notify/alerts_notification.h"
 #include "places/environment_folder.h"
 #include "ui/controls.h"
 #include "ui/dialog_stacking.h"
@@ -369,12 +370,16 @@ void MainWindow::downloadEnded(DownloadDialog* dialog, DownloadEnd end, const QS
     const std::vector<std::string> holdings =
         document_.commitDownload(dialog->takeStore(), dialog->report().removed, splits.applied);
     std::string text = arrivedDaysText(arrivedDays(document_.store(), latestBefore));
-    const std::vector<std::string> alerts = alerts::eveningAlertLines(document_.fireAlerts(latestBefore));
+    const alerts::EveningAlerts fired = document_.fireAlerts(latestBefore);
+    const std::vector<std::string> alerts = alerts::eveningAlertLines(fired);
     for (const std::vector<std::string>& lines : {downloadSplitsLines(splits), holdings, alerts})
       for (const std::string& line : lines) text += "\n" + line;
     const QString arrived = toQt(text);
     // Told once the dialog, which stays on top while the lists are rebuilt, has gone.
     QTimer::singleShot(0, this, [this, arrived] { env.boxes->inform(this, arrived); });
+    // One notification for the alerts new to the log, which no other run has told.
+    if (!fired.fired.empty())
+      env.notifyDesktop(notify::alertsNotification(fired.fired, document_.store().DayDates[DayCount - 1]));
   }
   if (end == DownloadEnd::ConnectionFailed || end == DownloadEnd::DamagedData) {
     if (env.boxes->errorOffering(this, message + "\n\n" + dialog->triedServersText(), serviceSettingsAction->text()))

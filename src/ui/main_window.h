@@ -29,6 +29,7 @@
 
 #include "core/document/market_document.h"
 #include "core/text/calendar.h"
+#include "notify/desktop_notification.h"
 #include "places/folder_lock.h"
 #include "ui/help/help_system.h"
 #include "ui/window_part.h"
@@ -69,6 +70,11 @@ struct WindowEnvironment {
   // Today's local date, asked whenever the window needs it (whether Update has anything
   // to fetch, the days it asks for, a holding bought today, the movers' dates).
   std::function<CalendarDate()> today = localToday;
+  // Shows the alerts an Update fired outside the window too, as a desktop notification
+  // (nothing, without a session bus); tests give their own.
+  std::function<void(const notify::DesktopNotification&)> notifyDesktop = [](const notify::DesktopNotification& n) {
+    notify::sendDesktopNotification(n);
+  };
 };
 
 class MainWindow : public QWidget {

@@ -220,7 +220,7 @@ class AlertsWindowTest : public QObject {
 
   // The alerts an Update fires on the days it brings are listed as soon as it ends: those
   // the box that names the days lists. (The demo market's days, from its own service.)
-  void anUpdateListsTheAlertsItFired() {
+  void anUpdateListsTheAlertsItFiredAndNotifiesThemOnce() {
     WorkingFolder folder;
     demo::MarketOptions options;
     options.today = localToday();
@@ -237,6 +237,10 @@ class AlertsWindowTest : public QObject {
     const qsizetype fired = boxes.informed.last().count(": market day-move 3% (");
     QVERIFY2(fired > 0, qPrintable(boxes.informed.last()));
     QCOMPARE(list->count(), fired);
+    // One desktop notification for the evening, counting every alert.
+    QCOMPARE(boxes.notified.size(), 1);
+    QVERIFY2(boxes.notified.front().startsWith(QString::number(fired) + (fired == 1 ? " alert " : " alerts ")),
+             qPrintable(boxes.notified.front()));
   }
 
   // From the Update button's menu: a line that does not read is named with its number as

@@ -148,7 +148,11 @@ bool WorkingFolder::exists(const char* file) const { return QFile::exists(dir_.f
 
 std::unique_ptr<MainWindow> WorkingFolder::window(ScriptedBoxes& boxes,
                                               const std::function<CalendarDate()>& today) const {
-  return std::make_unique<MainWindow>(WindowEnvironment{path(), settingsFile(), &boxes, today});
+  WindowEnvironment environment{path(), settingsFile(), &boxes, today};
+  environment.notifyDesktop = [&boxes](const notify::DesktopNotification& shown) {
+    boxes.notified << shown.summary + '\n' + shown.body;
+  };
+  return std::make_unique<MainWindow>(environment);
 }
 
 std::unique_ptr<MainWindow> WorkingFolder::started(ScriptedBoxes& boxes,

@@ -32,6 +32,8 @@ class ScriptedBoxes final : public MessageBoxes {
   void tell(QWidget*, const QString& text) override;
 
   std::deque<Answer> answers;  // taken in order; an empty script answers No (Cancel if offered)
+  QStringList notified;        // the desktop notifications, summary and body apart by '\n'
+
   QStringList asked;           // every question, in order
   QStringList errors;          // every error shown, in order
   QStringList informed;        // every information shown, in order
