@@ -6,7 +6,6 @@
 #include <cstring>
 #include <numeric>
 #include <optional>
-#include <ranges>
 #include <span>
 
 #include "core/analysis/highs_lows.h"
@@ -240,10 +239,12 @@ class Judge {
         store_(*market.store),
         firstDay_(firstDay),
         averages_(market, firstDay),
+        allSlots_(std::size_t(store_.ShareCount())),
         slotsOfRule_(rules.size()),
         wantsAverages_(std::size_t(store_.ShareCount())),
         wantsExtremes_(std::size_t(store_.ShareCount())),
         held_(std::size_t(store_.ShareCount())) {
+    std::iota(allSlots_.begin(), allSlots_.end(), 0);
     for (const AlertHolding& holding : market.holdings) {
       holdingSlots_.push_back(findShare(store_, holding.share));
       if (holdingSlots_.back()) held_[std::size_t(*holdingSlots_.back())] = true;
@@ -281,15 +282,16 @@ class Judge {
         for (std::size_t r = 0; r < rules_.size(); ++r) {
           const AlertRule& rule = rules_[r];
           const int delisted = std::clamp(int(store_.DelistedCount), begin, end);
+          const std::span<const int> slots = allSlots_;
           if (rule.subject != Subject::Market) {
-            const std::vector<int>& slots = slotsOfRule_[r];
-            const auto from = std::lower_bound(slots.begin(), slots.end(), begin);
-            judgeRule(rule, std::span(from, std::lower_bound(from, slots.end(), end)), fired);
+            const std::vector<int>& ruleSlots = slotsOfRule_[r];
+            const auto from = std::lower_bound(ruleSlots.begin(), ruleSlots.end(), begin);
+            judgeRule(rule, std::span(from, std::lower_bound(from, ruleSlots.end(), end)), fired);
           } else if (rule.condition == Condition::Delisted) {
-            judgeRule(rule, std::views::iota(begin, delisted), fired);
+            judgeRule(rule, slots.subspan(std::size_t(begin), std::size_t(delisted - begin)), fired);
           } else {
             // A delisted share has left the market; only the rule that looks for that sees it.
-            judgeRule(rule, std::views::iota(delisted, end), fired);
+            judgeRule(rule, slots.subspan(std::size_t(delisted), std::size_t(end - delisted)), fired);
           }
           places.resize(fired.size(), std::size_t(day - firstDay_) * rules_.size() + r);
         }
@@ -368,8 +370,7 @@ class Judge {
 
   using Test = bool (Judge::*)(const AlertRule&, const ShareDay&);
 
-  template <class Slots>
-  void judgeRule(const AlertRule& rule, const Slots& slots, std::vector<FiredAlert>& fired) {
+  void judgeRule(const AlertRule& rule, std::span<const int> slots, std::vector<FiredAlert>& fired) {
     switch (rule.condition) {
       case Condition::Above:
       case Condition::Below:
@@ -396,13 +397,18 @@ class Judge {
   // condition looks at the day before, so none holds on day column 0 (a cheap one is
   // judged there all the same, and comes to nothing). The day before of the others is
   // judged only when the day holds.
-  template <Test holds, bool cheap = true, class Slots>
-  void judgeSlots(const AlertRule& rule, const Slots& slots, std::vector<FiredAlert>& fired) {
+  template <Test holds, bool cheap = true>
+  void judgeSlots(const AlertRule& rule, std::span<const int> slots, std::vector<FiredAlert>& fired) {
     for (const int slot : slots) {
       const std::array<SharePrice, 3>& closes = closes_[std::size_t(slot - begin_)];
       const ShareDay today{slot, day_, closes[2], closes[1]}, dayBefore{slot, day_ - 1, closes[1], closes[0]};
-      const bool fires = cheap ? (this->*holds)(rule, today) & !((day_ > 1) & (this->*holds)(rule, dayBefore))
-                               : (this->*holds)(rule, today) && !(day_ > 1 && (this->*holds)(rule, dayBefore));
+      bool fires;
+      if constexpr (cheap) {
+        const bool holdsToday = (this->*holds)(rule, today), heldBefore = (this->*holds)(rule, dayBefore);
+        fires = holdsToday & !(heldBefore & (day_ > 1));
+      } else {
+        fires = (this->*holds)(rule, today) && !(day_ > 1 && (this->*holds)(rule, dayBefore));
+      }
       if (!fires) continue;
       fired.push_back(
           {store_.DayDates[std::size_t(day_)], shareName(store_, slot), rule.text, today.close, detail(rule, today)});
@@ -531,6 +537,7 @@ class Judge {
   const PriceStore& store_;
   const int firstDay_;
   BlockAverages averages_;
+  std::vector<int> allSlots_;                     // every slot, in order, for the rules on the market
   std::vector<std::vector<int>> slotsOfRule_;     // in slot order; none for a rule on the market
   std::vector<bool> wantsAverages_;               // per slot: some rule on it reads its averages
   std::vector<bool> wantsExtremes_;               // or looks for new highs or lows
