@@ -53,10 +53,10 @@ std::string fiftyRules(const PriceStore& store) {
   return rules;
 }
 
-void BM_FiftyRulesOneDay(benchmark::State& state) {
+void judgeFiftyRulesOneDay(benchmark::State& state, AverageType type) {
   const PriceStore& store = market();
   const std::vector<AlertRule> rules = readAlertRules(fiftyRules(store)).rules;
-  AlertMarket judged{&store, {28, 87}, AverageType::Simple, {}};
+  AlertMarket judged{&store, {28, 87}, type, {}};
   for (int slot = store.DelistedCount; slot < store.DelistedCount + 20; ++slot)
     judged.holdings.push_back({shareName(store, slot), store.row(slot)[DayCount - 30], 1 + slot % 2});
   std::size_t fired = 0;
@@ -69,6 +69,13 @@ void BM_FiftyRulesOneDay(benchmark::State& state) {
   state.counters["fired"] = double(fired);
 }
 
+void BM_FiftyRulesOneDay(benchmark::State& state) { judgeFiftyRulesOneDay(state, AverageType::Simple); }
+
+// The same with exponential averages, which run from each share's first price.
+void BM_FiftyRulesOneDayExponential(benchmark::State& state) {
+  judgeFiftyRulesOneDay(state, AverageType::Exponential);
+}
+
 // The yardstick: one rebuild of the lists with the window's default settings.
 void BM_RebuildLists(benchmark::State& state) {
   for (auto _ : state) bench::rebuildLists(market(), AverageListSettings{}, 0);
@@ -78,4 +85,5 @@ void BM_RebuildLists(benchmark::State& state) {
 
 BENCHMARK(BM_RebuildLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftyRulesOneDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiftyRulesOneDayExponential)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

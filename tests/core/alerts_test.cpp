@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <thread>
 
 #include "core/alerts/alert_evaluation.h"
@@ -243,6 +245,115 @@ TEST(AlertLog, TwoWritersAtOnceLogEachAlertOnce) {
   TempFolder quiet;
   EXPECT_TRUE(appendToAlertLog(quiet.path() / AlertLogFileName, {}).added.empty());
   EXPECT_TRUE(folderEntries(quiet.path()).empty());
+}
+
+// 300 shares over every day column but the first four (a store of a shorter history) from
+// a fixed seed: random walks, ten shares that left the market, late listings, days
+// without a price, runs of one price, and ten shares dear enough that the sums of a long
+// simple average pass 2^24 quarter pennies, where the float sums start to round.
+PriceStore generatedMarket() {
+  PriceStore store;
+  CalendarDate date{2024, 1, 1};
+  for (int day = 4; day < DayCount; ++day, date = nextCalendarDay(date))
+    store.DayDates[std::size_t(day)] = makeMarketDate(date);
+  std::mt19937 random(2026);  // the same sequence on every platform; only its raw draws are used
+  for (int share = 0; share < 300; ++share) {
+    char name[8];
+    std::snprintf(name, sizeof name, "S%03d", share);
+    const auto row = store.row(store.addShare(name));
+    const bool dear = share >= 290, late = share >= 10 && share < 40;
+    std::int64_t quarters = dear ? 56000 + random() % 8000 : 40 + random() % 4000;
+    const int first = late ? 380 + share * 7 % 118 : 4;
+    const int last = share < 10 ? 300 + share * 19 : DayCount - 1;
+    for (int day = first; day <= last; ++day) {
+      const std::int64_t step = std::int64_t(random() % 81) - 40;  // per mille
+      if (!(share % 23 == 7 && day > 420))
+        quarters = std::clamp<std::int64_t>(quarters + quarters * step / 1000, 1, 65535);
+      const bool gap = share % 17 == 5 && day / 9 % 7 == 0;
+      row[std::size_t(day)] = gap ? SharePrice(0) : priceOfQuarters(std::uint64_t(quarters));
+    }
+  }
+  store.DelistedCount = 10;
+  return store;
+}
+
+// A digest of the alerts: every field, in order (not the log's line, whose layout may
+// change without the alerts changing).
+std::uint64_t logDigest(const std::vector<FiredAlert>& alerts) {
+  std::uint64_t hash = 14695981039346656037u;  // 64-bit FNV-1a
+  const auto add = [&hash](const std::string& field) {
+    for (const char c : field) hash = (hash ^ std::uint8_t(c)) * 1099511628211u;
+    hash = (hash ^ 0u) * 1099511628211u;
+  };
+  for (const FiredAlert& alert : alerts) {
+    for (const std::string& field : {std::to_string(alert.date), alert.share, alert.rule, std::to_string(alert.close),
+                                     alert.detail})
+      add(field);
+  }
+  return hash;
+}
+
+// Every condition on the market, on holdings and on single shares, judged over the
+// generated market from the latest day only up to nearly every day, with simple and
+// exponential averages. The counts and digests were fixed by a judge that took one rule
+// and one share at a time; judging share blocks rule by rule has to fire the same alerts
+// in the same order, with the same closes and details.
+TEST(AlertEvaluation, AGeneratedMarketFiresTheAlertsFixedForIt) {
+  const PriceStore store = generatedMarket();
+  const std::vector<AlertRule> rules = readAlertRules(
+      "market above 150\n"
+      "market below 20\n"
+      "market crosses-above short\n"
+      "market crosses-below long\n"
+      "market averages-cross-up\n"
+      "market averages-cross-down\n"
+      "market day-move 3%\n"
+      "market new-high 1\n"
+      "market new-low 3\n"
+      "market new-high 24\n"
+      "market delisted\n"
+      "holdings falls 10%\n"
+      "portfolio2 falls 3%\n"
+      "portfolio1 day-move 2%\n"
+      "S042 crosses-below short\n"
+      "S291 averages-cross-up\n"
+      "S003 delisted\n"
+      "S150 new-low 24\n"
+      "S015 new-high 2\n").rules;
+  ASSERT_EQ(rules.size(), 19u);
+  AlertMarket market{&store, {}, AverageType::Simple, {}};
+  const auto paid = [&](const char* name, int day) { return store.row(*findShare(store, padName(name)))[day]; };
+  market.holdings = {{padName("S120"), paid("S120", 380), 1},
+                     {padName("S121"), paid("S121", 400), 2},
+                     {padName("S003"), paid("S003", 200), 1},
+                     {padName("S295"), paid("S295", 450), 2},
+                     {padName("S120"), paid("S120", 470), 2},
+                     {padName("S200"), 0, 1},
+                     {padName("NOPE"), 100, 1},
+                     {padName("S015"), paid("S015", 490), 1}};
+  struct Case {
+    const char* what;
+    AverageType type;
+    AveragePeriods periods;
+    int firstDay;
+    std::size_t count;
+    std::uint64_t digest;
+  };
+  const Case cases[] = {
+      {"the latest day", AverageType::Simple, {28, 87}, DayCount - 1, 94, 12503652152498623061u},
+      {"the last week", AverageType::Simple, {28, 87}, DayCount - 5, 526, 12240450447983255326u},
+      {"every day, long sums past 2^24", AverageType::Simple, {5, 300}, 1, 60432, 18182232120583477825u},
+      {"every day, periods of one and two", AverageType::Simple, {1, 2}, 1, 136708, 1172475009719558191u},
+      {"exponential, the latest day", AverageType::Exponential, {28, 87}, DayCount - 1, 97, 14585876363519595900u},
+      {"exponential, from day column 200", AverageType::Exponential, {10, 60}, 200, 36723, 457958543056079409u},
+  };
+  for (const Case& c : cases) {
+    market.type = c.type;
+    market.periods = c.periods;
+    const std::vector<FiredAlert> fired = evaluateAlerts(rules, market, c.firstDay);
+    EXPECT_EQ(fired.size(), c.count) << c.what;
+    EXPECT_EQ(logDigest(fired), c.digest) << c.what;
+  }
 }
 
 }  // namespace

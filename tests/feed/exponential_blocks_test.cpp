@@ -1,5 +1,6 @@
-// The exponential averages and their crossing look-back, worked for many shares side by
-// side, must be bit for bit what one share worked alone step after step gives.
+// The exponential averages, on the latest day and on every day, and their crossing
+// look-back, worked for many shares side by side, must be bit for bit what one share
+// worked alone step after step gives.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,23 +15,34 @@
 namespace tarnwick {
 namespace {
 
-// The definition, one share at a time: both averages seeded with the float-summed mean of
-// their first `period` days from the first priced day, then one rounded step per day.
-LatestAverages stepByStep(const PriceStore& store, int slot, AveragePeriods periods) {
+int firstPricedDay(const PriceStore& store, int slot) {
   const auto row = store.row(slot);
   int first = 0;
   while (first < DayCount && row[first] == 0) ++first;
-  if (first + periods.higher >= DayCount) return {};
-  auto average = [&](int period) {
-    float sum = 0;
-    for (int day = first; day < first + period; ++day) sum = float(double(sum) + priceValue(row[day]));
-    float value = float(double(sum) / period);
-    const double k = smoothingFactor(period);
-    for (int day = first + period; day < DayCount; ++day)
-      value = float((double(priceValue(row[day])) - double(value)) * k + double(value));
-    return value;
-  };
-  return {average(periods.lower), average(periods.higher), true};
+  return first;
+}
+
+// The definition, one share at a time: an average seeded on its day with the float-summed
+// mean of its first `period` days from the first priced day, then one rounded step per
+// day; 0 before the seed.
+std::vector<float> lineStepByStep(const PriceStore& store, int slot, int period) {
+  const auto row = store.row(slot);
+  const int first = firstPricedDay(store, slot);
+  std::vector<float> line(DayCount, 0.0f);
+  float sum = 0;
+  for (int day = first; day < first + period; ++day) sum = float(double(sum) + priceValue(row[day]));
+  line[std::size_t(first + period - 1)] = float(double(sum) / period);
+  const double k = smoothingFactor(period);
+  for (int day = first + period; day < DayCount; ++day)
+    line[std::size_t(day)] = float((double(priceValue(row[day])) - double(line[std::size_t(day - 1)])) * k +
+                                   double(line[std::size_t(day - 1)]));
+  return line;
+}
+
+// Both averages on the latest day, where the history is long enough.
+LatestAverages stepByStep(const PriceStore& store, int slot, AveragePeriods periods) {
+  if (firstPricedDay(store, slot) + periods.higher >= DayCount) return {};
+  return {lineStepByStep(store, slot, periods.lower).back(), lineStepByStep(store, slot, periods.higher).back(), true};
 }
 
 // The definition of the look-back, one share at a time: both averages stepped back from
@@ -119,6 +131,38 @@ TEST(LatestExponentialAverages, SideBySideEqualsOneShareStepByStep) {
       EXPECT_EQ(latestExponentialAverages(store, slot, p, lower, higher), expected.ok);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(lower), std::bit_cast<std::uint32_t>(expected.lower));
       EXPECT_EQ(std::bit_cast<std::uint32_t>(higher), std::bit_cast<std::uint32_t>(expected.higher));
+    }
+  }
+}
+
+// The first day on which two lines differ in any bit, from `fromDay` on; -1 when none does.
+int firstDifference(const float* line, const std::vector<float>& expected, int fromDay) {
+  for (int day = fromDay; day < DayCount; ++day)
+    if (std::bit_cast<std::uint32_t>(line[day - fromDay]) != std::bit_cast<std::uint32_t>(expected[std::size_t(day)]))
+      return day;
+  return -1;
+}
+
+TEST(ExponentialAverageLines, EveryDaySideBySideEqualsOneShareStepByStep) {
+  const PriceStore store = testMarket();
+  std::vector<int> slots(std::size_t(store.ShareCount()));
+  std::iota(slots.begin(), slots.end(), 0);
+  for (const AveragePeriods p : TestPeriods) {
+    // Every day column, and the latest few.
+    for (const int fromDay : {0, DayCount - 3}) {
+      SCOPED_TRACE(testing::Message() << "periods " << p.lower << "/" << p.higher << ", from day " << fromDay);
+      const std::size_t days = std::size_t(DayCount - fromDay);
+      std::vector<float> lower(slots.size() * days, -1), higher(slots.size() * days, -1);
+      std::vector<std::uint8_t> ok(slots.size());
+      exponentialAverageLines(store, slots, p, fromDay, lower, higher, ok);
+      for (const int slot : slots) {
+        SCOPED_TRACE(slot);
+        const std::size_t i = std::size_t(slot);
+        ASSERT_EQ(ok[i] != 0, stepByStep(store, slot, p).ok);
+        if (!ok[i]) continue;
+        ASSERT_EQ(firstDifference(&lower[i * days], lineStepByStep(store, slot, p.lower), fromDay), -1);
+        ASSERT_EQ(firstDifference(&higher[i * days], lineStepByStep(store, slot, p.higher), fromDay), -1);
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "core/store/price_store.h"
@@ -41,6 +42,13 @@ struct LatestAverages {
 };
 void latestExponentialAverages(const PriceStore& store, std::span<const int> slots, AveragePeriods periods,
                                std::span<LatestAverages> out);
+
+// Both averages of many shares, worked side by side as above, on every day column from
+// `fromDay` (0 to DayCount - 1) through the latest: for slots[i] on `day`, lower[i * n +
+// day - fromDay] and higher[i * n + day - fromDay], n = DayCount - fromDay, each 0 before
+// its seed. ok[i] is 0, and nothing is written, where the one-share form gives false.
+void exponentialAverageLines(const PriceStore& store, std::span<const int> slots, AveragePeriods periods, int fromDay,
+                             std::span<float> lower, std::span<float> higher, std::span<std::uint8_t> ok);
 
 // One day of the graph: the price value and the averages in slots 1 and 2.
 struct GraphPoint {

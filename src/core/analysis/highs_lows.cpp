@@ -34,8 +34,6 @@ TARNWICK_VECTOR_KERNEL QuarterPennyRange quarterPennyRange(const SharePrice* pri
 
 }  // namespace
 
-int monthsWindowStart(int months) { return DayCount - months * DayCount / 24; }
-
 HighLowLists highLowLists(const PriceStore& store, int percent, int months, Scope scope,
                           const std::vector<bool>& pennies) {
   HighLowLists lists;

@@ -8,8 +8,8 @@
 
 namespace tarnwick {
 
-// The first day column of a window of `months` (1..24): DayCount - months * DayCount / 24.
-int monthsWindowStart(int months);
+// The first day column of a window of `months` (1..24).
+constexpr int monthsWindowStart(int months) { return DayCount - months * DayCount / 24; }
 
 // The slots near their high and near their low, in the order found (from the last slot
 // down); a share is in at most one of them.

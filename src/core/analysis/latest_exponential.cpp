@@ -1,7 +1,9 @@
-// The latest exponential averages, worked for blocks of sixteen shares side by side.
+// The exponential averages on the latest day column, or on every day column from a given
+// one on, worked for blocks of sixteen shares side by side.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/analysis/averages.h"
 #include "core/analysis/share_lanes.h"
@@ -41,10 +43,13 @@ struct Block {
   int lastSeed = -1;    // the day column of the last seed
 };
 
-// Every lane's latest averages. Before its first price a lane reads zeros, which leave
-// its running sum at 0; its averages step along from 0 until their seed overwrites them,
-// so a lane's values on its seed day and after depend on its own prices only.
-TARNWICK_VECTOR_KERNEL void runBlock(const Block& block, AveragePeriods periods, float* lower, float* higher) {
+// Every lane's averages on the day columns from `fromDay` on, lower[lane * days + day -
+// fromDay] for days = DayCount - fromDay (and higher alike). Before its first price a lane
+// reads zeros, which leave its running sum at 0; its averages step along from 0 until
+// their seed overwrites them, so a lane's values on its seed day and after depend on its
+// own prices only. Days before the chunk of the block's first price are not written.
+TARNWICK_VECTOR_KERNEL void runBlock(const Block& block, AveragePeriods periods, int fromDay, float* lower,
+                                     float* higher) {
   const double kLower = smoothingFactor(periods.lower);
   const double kHigher = smoothingFactor(periods.higher);
   Floats4 sum[BlockGroups] = {};
@@ -77,6 +82,15 @@ TARNWICK_VECTOR_KERNEL void runBlock(const Block& block, AveragePeriods periods,
     }
   };
 
+  const int days = DayCount - fromDay;
+  auto record = [&](int day) {
+    if (day < fromDay) return;
+    for (int lane = 0; lane < BlockShares; ++lane) {
+      lower[lane * days + day - fromDay] = lowerValue[lane / Lanes][lane % Lanes];
+      higher[lane * days + day - fromDay] = higherValue[lane / Lanes][lane % Lanes];
+    }
+  };
+
   // From the chunk of the first priced day: before it every lane reads zeros.
   int day = block.from - block.from % ChunkDays;
   for (; day <= block.lastSeed; day += ChunkDays) {
@@ -86,15 +100,47 @@ TARNWICK_VECTOR_KERNEL void runBlock(const Block& block, AveragePeriods periods,
       for (int group = 0; group < BlockGroups; ++group) sum[group] = addRounded(sum[group], price[std::size_t(group)]);
       step(price);
       if (const std::uint32_t seeded = block.seeds[std::size_t(day + i)]) seed(seeded);
+      record(day + i);
     }
   }
   for (; day < DayCount; day += ChunkDays) {
     const ChunkValues values = valuesFrom(day);
-    for (const auto& price : values) step(price);
+    for (int i = 0; i < ChunkDays; ++i) {
+      step(values[std::size_t(i)]);
+      record(day + i);
+    }
   }
-  for (int lane = 0; lane < BlockShares; ++lane) {
-    lower[lane] = lowerValue[lane / Lanes][lane % Lanes];
-    higher[lane] = higherValue[lane / Lanes][lane % Lanes];
+}
+
+// Runs `slots` block by block and hands each slot that has the history, with its first
+// priced day and its lines from `fromDay` on, to `take(i, first, lower, higher)`.
+template <class Take>
+void runBlocks(const PriceStore& store, std::span<const int> slots, AveragePeriods periods, int fromDay, Take take) {
+  if (periods.lower < 1 || periods.higher < periods.lower) return;
+  const std::size_t days = std::size_t(DayCount - fromDay);
+  std::vector<float> lower(BlockShares * days), higher(BlockShares * days);
+  for (std::size_t start = 0; start < slots.size(); start += BlockShares) {
+    const std::size_t count = std::min(slots.size() - start, std::size_t(BlockShares));
+    Block block;
+    block.rows.fill(NoPrices.data());
+    std::array<int, BlockShares> firsts;
+    firsts.fill(DayCount);
+    for (std::size_t lane = 0; lane < count; ++lane) {
+      const auto row = store.row(slots[start + lane]);
+      const int first = int(std::find_if(row.begin(), row.end(), [](SharePrice p) { return p != 0; }) - row.begin());
+      // Each average is seeded with the mean of its first `period` days from the first
+      // priced day; the latest day has to come after the higher seed.
+      if (first + periods.higher >= DayCount) continue;
+      firsts[lane] = first;
+      block.rows[lane] = row.data();
+      block.from = std::min(block.from, first);
+      block.seeds[std::size_t(first + periods.lower - 1)] |= 1u << lane;
+      block.seeds[std::size_t(first + periods.higher - 1)] |= 1u << (BlockShares + lane);
+      block.lastSeed = std::max(block.lastSeed, first + periods.higher - 1);
+    }
+    runBlock(block, periods, fromDay, lower.data(), higher.data());
+    for (std::size_t lane = 0; lane < count; ++lane)
+      if (firsts[lane] < DayCount) take(start + lane, firsts[lane], &lower[lane * days], &higher[lane * days]);
   }
 }
 
@@ -103,32 +149,24 @@ TARNWICK_VECTOR_KERNEL void runBlock(const Block& block, AveragePeriods periods,
 void latestExponentialAverages(const PriceStore& store, std::span<const int> slots, AveragePeriods periods,
                                std::span<LatestAverages> out) {
   std::fill(out.begin(), out.end(), LatestAverages{});
-  if (periods.lower < 1 || periods.higher < periods.lower) return;
-  for (std::size_t start = 0; start < slots.size(); start += BlockShares) {
-    const std::size_t count = std::min(slots.size() - start, std::size_t(BlockShares));
-    Block block;
-    block.rows.fill(NoPrices.data());
-    for (std::size_t lane = 0; lane < count; ++lane) {
-      const auto row = store.row(slots[start + lane]);
-      const int first = int(std::find_if(row.begin(), row.end(), [](SharePrice p) { return p != 0; }) - row.begin());
-      // Each average is seeded with the mean of its first `period` days from the first
-      // priced day; the latest day has to come after the higher seed.
-      if (first + periods.higher >= DayCount) continue;
-      out[start + lane].ok = true;
-      block.rows[lane] = row.data();
-      block.from = std::min(block.from, first);
-      block.seeds[std::size_t(first + periods.lower - 1)] |= 1u << lane;
-      block.seeds[std::size_t(first + periods.higher - 1)] |= 1u << (BlockShares + lane);
-      block.lastSeed = std::max(block.lastSeed, first + periods.higher - 1);
-    }
-    float lower[BlockShares], higher[BlockShares];
-    runBlock(block, periods, lower, higher);
-    for (std::size_t lane = 0; lane < count; ++lane) {
-      if (!out[start + lane].ok) continue;
-      out[start + lane].lower = lower[lane];
-      out[start + lane].higher = higher[lane];
-    }
-  }
+  runBlocks(store, slots, periods, DayCount - 1, [&](std::size_t i, int, const float* lower, const float* higher) {
+    out[i] = {*lower, *higher, true};
+  });
+}
+
+void exponentialAverageLines(const PriceStore& store, std::span<const int> slots, AveragePeriods periods, int fromDay,
+                             std::span<float> lower, std::span<float> higher, std::span<std::uint8_t> ok) {
+  std::fill(ok.begin(), ok.end(), std::uint8_t(0));
+  const int days = DayCount - fromDay;
+  runBlocks(store, slots, periods, fromDay,
+            [&](std::size_t i, int first, const float* lowerLine, const float* higherLine) {
+              ok[i] = 1;
+              for (int day = fromDay; day < DayCount; ++day) {
+                const std::size_t at = i * std::size_t(days) + std::size_t(day - fromDay);
+                lower[at] = day >= first + periods.lower - 1 ? lowerLine[day - fromDay] : 0;
+                higher[at] = day >= first + periods.higher - 1 ? higherLine[day - fromDay] : 0;
+              }
+            });
 }
 
 bool latestExponentialAverages(const PriceStore& store, int slot, AveragePeriods periods, float& lower, float& higher) {
