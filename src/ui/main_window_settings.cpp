@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "places/environment_folder.h"
+#include "places/saved_settings.h"
 #include "ui/graph/graph_panel.h"
 #include "ui/main_window.h"
 #include "ui/shares/shares_panel.h"
@@ -12,20 +13,6 @@
 #include "ui/window_frame.h"
 
 namespace tarnwick {
-
-namespace {
-
-// A stored 32-bit value; nullopt when it is missing or not an unsigned 32-bit integer.
-std::optional<std::uint32_t> readValue(const QSettings& settings, const char* name) {
-  const QVariant value = settings.value(name);
-  if (!value.isValid()) return std::nullopt;
-  bool ok = false;
-  const qulonglong number = value.toString().toULongLong(&ok);
-  if (!ok || number > 0xFFFFFFFFull) return std::nullopt;
-  return std::uint32_t(number);
-}
-
-}  // namespace
 
 std::unique_ptr<QSettings> MainWindow::openSettings() const {
   if (env.settingsFile.isEmpty()) return std::make_unique<QSettings>(OrganisationName, ApplicationName);
@@ -35,20 +22,9 @@ std::unique_ptr<QSettings> MainWindow::openSettings() const {
 // Nothing is applied unless "defaults", "flags" and "xy" are all there and are
 // integers; the colours are optional, and a bad "colour2" stops after "colour1".
 void MainWindow::restoreSettings() {
-  const auto settings = openSettings();
-  const auto defaults = readValue(*settings, "defaults");
-  const auto flags = readValue(*settings, "flags");
-  const auto xy = readValue(*settings, "xy");
-  if (!defaults || !flags || !xy) return;
-
-  FormSettings s;
-  unpackDefaults(*defaults, s);
-  unpackXy(*xy, s);
-  unpackFlags(*flags, s);
-  const auto colour1 = readValue(*settings, "colour1");
-  const auto colour2 = colour1 ? readValue(*settings, "colour2") : std::nullopt;
-  if (colour1) unpackColour1(*colour1, s);
-  if (colour2) unpackColour2(*colour2, s);
+  const auto saved = readSavedSettings(*openSettings());
+  if (!saved) return;
+  const FormSettings& s = saved->settings;
 
   // The stored size is the window's normal size, also when it was closed maximised: the
   // size it comes back to when the user restores it.
@@ -56,8 +32,8 @@ void MainWindow::restoreSettings() {
   resize(pendingOuterSize);
   if (s.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   shares_->restoreSettings(s);
-  graph_->restoreSettings(s, colour1.has_value(), colour2.has_value());
-  for (Sheet* sheet : sheets()) sheet->restoreSettings(s, colour1.has_value(), colour2.has_value());
+  graph_->restoreSettings(s, saved->colour1, saved->colour2);
+  for (Sheet* sheet : sheets()) sheet->restoreSettings(s, saved->colour1, saved->colour2);
 }
 
 // A maximised window's normal size is a stored size not yet applied, or the size it had

@@ -15,9 +15,9 @@
 #include "notify/mail_address.h"
 #include "places/environment_folder.h"
 #include "places/folder_lock.h"
+#include "places/saved_settings.h"
 #include "tools/update/after_days.h"
 #include "tools/update/evening_delivery.h"
-#include "tools/update/window_settings.h"
 
 namespace tarnwick::update {
 namespace {
@@ -137,7 +137,8 @@ int endWithNewDays(const RunFolder& run, const PriceStore& store, MarketDate lat
     Lines(context.out)(savedDaysText(days, run.folder));
     written = saveSplitHoldings(run.folder, splits, holdings, line);
   }
-  const NewDays newDays{run.folder, &store, latestBefore, holdings.rows, savedWindowSettings(*context.openSettings())};
+  const NewDays newDays{run.folder, &store, latestBefore, holdings.rows,
+                        readSavedSettings(*context.openSettings()).value_or(SavedSettings{}).settings};
   const EveningDone done = finishEvening(newDays, options.report, line);
   const Delivery delivery{options.notify, options.mailTo, context.openSettings()->value(SendmailSetting).toString()};
   written = deliverEvening(done, days.last, delivery, line) && done.ok && written;
